@@ -1,0 +1,44 @@
+#pragma once
+// Animation state machine stand-in: game code sets parameters and triggers; tests and
+// the drawing side observe them. `OnTrigger` and `OnBool` let a visual animation react.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name) { pending_.erase(name); }
+    void SetBool(const std::string& name, bool v);
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float v) { floats_[name] = v; }
+    float GetFloat(const std::string& name) const;
+    void SetInteger(const std::string& name, int v) { ints_[name] = v; }
+    int GetInteger(const std::string& name) const;
+    void Play(const std::string& state);
+
+    // Triggers set so far, oldest first (what tests read).
+    const std::vector<std::string>& triggerHistory() const { return history_; }
+    int TriggerCount(const std::string& name) const;
+    bool IsTriggerPending(const std::string& name) const { return pending_.count(name) > 0; }
+    const std::string& currentState() const { return state_; }
+    void ClearHistory() { history_.clear(); }
+
+    Event<std::string> OnTrigger;
+    Event<std::string, bool> OnBool;
+
+private:
+    std::map<std::string, bool> bools_;
+    std::map<std::string, float> floats_;
+    std::map<std::string, int> ints_;
+    std::map<std::string, bool> pending_;
+    std::vector<std::string> history_;
+    std::string state_;
+};
+
+}  // namespace engine

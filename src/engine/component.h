@@ -1,0 +1,66 @@
+#pragma once
+// A scene component: lives on an entity and receives the lifecycle calls
+//   Awake (created) -> OnEnable -> Start (before its first Update) -> Update (every frame)
+//   -> OnApplicationPause -> OnDisable -> OnDestroy,
+// with enabling following the entity's active-in-hierarchy state. Awake runs the first
+// time the entity is active in the hierarchy; a component added to an inactive entity
+// waits for that.
+#include <memory>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/task.h"
+
+namespace engine {
+
+class Entity;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Entity* entity() const { return entity_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return onEnabled_; }
+
+    // Runs the first step now; see task.h.
+    TaskHandle StartTask(Task task);
+    void StopTask(TaskHandle& handle);
+    void StopAllTasks();
+    int RunningTaskCount() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Entity;
+    friend class World;
+    void ActivateFromEntity();
+    void DeactivateFromEntity();
+    void CallEnable();
+    void CallDisable();
+
+    Entity* entity_ = nullptr;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool onEnabled_ = false;
+    bool started_ = false;
+    bool listed_ = false;
+    bool destroyed_ = false;
+    std::vector<std::shared_ptr<TaskState>> tasks_;
+};
+
+}  // namespace engine

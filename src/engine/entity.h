@@ -1,0 +1,122 @@
+#pragma once
+// An entity of a scene: a named node with an own active flag, a parent, children in
+// sibling order, a transform and components. Entities are owned by the world and
+// created through `World::CreateEntity`.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+class World;
+
+// How to build an entity tree again: what makes an entity a copyable template.
+using Recipe = std::function<Entity*(Entity* parent)>;
+
+class Entity final : public Object {
+public:
+    Entity(World* world, Scene* scene, std::string name);
+    ~Entity() override;
+
+    std::string name;
+    int layer = 0;
+
+    World& world() const { return *world_; }
+    Scene* scene() const { return scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    std::string TypeName() const override { return "engine.Entity"; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return inHierarchy_; }
+    void SetActive(bool active);
+
+    Entity* parent() const { return parent_; }
+    const std::vector<Entity*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+    // Re-parents; with `worldPositionStays` the entity keeps its world placement.
+    void SetParent(Entity* newParent, bool worldPositionStays = true);
+    bool IsChildOf(const Entity* ancestor) const;  // true for itself too
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    // The first component that is a T (a class or an interface it implements).
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this entity first; inactive entities only with `includeInactive`.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        Walk([&](const Entity& e) {
+            if (!includeInactive && !e.activeInHierarchy()) return false;
+            for (T* t : e.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Entity* e = this; e; e = e->parent_)
+            if (T* t = e->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Entity* FindChild(const std::string& childName) const;
+
+    void SetRecipe(std::shared_ptr<const Recipe> recipe) { recipe_ = std::move(recipe); }
+    const std::shared_ptr<const Recipe>& recipe() const { return recipe_; }
+
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+private:
+    friend class World;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> component);
+    void Propagate();
+    bool ComputeActive() const;
+    static bool IsLive(const Component* c);
+    void Walk(const std::function<bool(const Entity&)>& visit) const;
+    void DetachFromParent();
+
+    World* world_;
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool inHierarchy_ = false;
+    bool destroying_ = false;
+    bool dontDestroyOnLoad_ = false;
+    Entity* parent_ = nullptr;
+    std::vector<Entity*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const Recipe> recipe_;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/task.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+void Suspend(std::coroutine_handle<Task::promise_type> h, std::function<bool()> ready,
+             bool endOfFrame = false) {
+    auto& p = h.promise();
+    p.ready = std::move(ready);
+    p.endOfFrame = endOfFrame;
+    p.suspendedAtFrame = CurrentFrame();
+}
+}  // namespace
+
+long CurrentFrame() { return World::Current().time.frameCount; }
+double CurrentScaledTime() { return World::Current().time.time; }
+double CurrentRealTime() { return World::Current().time.realtimeSinceStartup; }
+
+// Time accumulates in double; the tolerance keeps a wait of k fixed steps from
+// slipping a frame on rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
+TaskState::TaskState(std::coroutine_handle<Task::promise_type> handle, Component* host)
+    : handle_(handle), host_(host) {}
+
+TaskState::~TaskState() {
+    if (handle_) handle_.destroy();
+}
+
+void TaskState::Resume() {
+    if (!handle_ || running_) return;
+    running_ = true;
+    handle_.promise().ready = nullptr;
+    handle_.promise().endOfFrame = false;
+    handle_.resume();
+    running_ = false;
+    auto& p = handle_.promise();
+    if (p.exception) {
+        try {
+            std::rethrow_exception(p.exception);
+        } catch (const std::exception& e) {
+            Log::Error("Task of '{0}' ended by an error: {1}", host_->entity()->name, e.what());
+        } catch (...) {
+            Log::Error("Task of '{0}' ended by an unknown error", host_->entity()->name);
+        }
+        Finish();
+        return;
+    }
+    if (handle_.done() || stopRequested_) Finish();
+}
+
+void TaskState::Stop() {
+    if (!handle_) return;
+    if (running_) {
+        stopRequested_ = true;
+        return;
+    }
+    Finish();
+}
+
+void TaskState::Finish() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+}
+
+bool TaskState::WaitsEndOfFrame() const { return handle_ && handle_.promise().endOfFrame; }
+
+bool TaskState::ReadyToResume(long frame) const {
+    if (!handle_ || running_) return false;
+    auto& p = handle_.promise();
+    if (p.endOfFrame) return true;
+    if (p.suspendedAtFrame >= frame) return false;
+    return !p.ready || p.ready();
+}
+
+void TaskHandle::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    auto state = state_;
+    Suspend(h, [state] {
+        auto s = state.lock();
+        return !s || s->Done();
+    });
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    Suspend(h, nullptr);
+}
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    double until = CurrentScaledTime() + seconds - kTimeEpsilon;
+    Suspend(h, [until] { return CurrentScaledTime() >= until; });
+}
+
+void WaitRealtime::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    double until = CurrentRealTime() + seconds - kTimeEpsilon;
+    Suspend(h, [until] { return CurrentRealTime() >= until; });
+}
+
+void WaitUntil::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    Suspend(h, predicate);
+}
+
+void EndOfFrame::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    Suspend(h, nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/entity.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+EventSystem* g_eventSystem = nullptr;
+}
+
+float Canvas::scaleFactor() const {
+    const Screen& s = world().screen;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
+    float lh = std::log2(static_cast<float>(s.height) / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Vec2 Canvas::size() const {
+    float f = scaleFactor();
+    return {static_cast<float>(world().screen.width) / f,
+            static_cast<float>(world().screen.height) / f};
+}
+
+void Canvas::OnEnable() { Layout(); }
+
+void Canvas::Layout() {
+    float f = scaleFactor();
+    transform().localPosition = {0, 0, 0};
+    transform().localScale = {f, f, 1};
+    for (Entity* child : entity()->children())
+        if (auto* rt = child->GetComponent<RectTransform>()) rt->Layout();
+}
+
+std::vector<Canvas*> Canvas::AllSorted() {
+    auto all = World::Current().FindObjectsOfType<Canvas>();
+    std::stable_sort(all.begin(), all.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return all;
+}
+
+Vec2 RectTransform::ParentSize() const {
+    Entity* p = entity()->parent();
+    if (!p) return {static_cast<float>(world().screen.width), static_cast<float>(world().screen.height)};
+    if (auto* rt = p->GetComponent<RectTransform>()) return rt->size();
+    if (auto* c = p->GetComponent<Canvas>()) return c->size();
+    return {0, 0};
+}
+
+// In the parent's local space: canvases put their origin at the lower-left corner,
+// rectangles at their pivot.
+Vec2 RectTransform::ParentRectMin() const {
+    Entity* p = entity()->parent();
+    if (p) {
+        if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect().Min();
+    }
+    return {0, 0};
+}
+
+Vec2 RectTransform::size() const {
+    Vec2 ps = ParentSize();
+    return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x,
+            (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+}
+
+Rect RectTransform::rect() const {
+    Vec2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::Layout() {
+    Vec2 ps = ParentSize();
+    Vec2 pmin = ParentRectMin();
+    Vec2 amin{pmin.x + anchorMin.x * ps.x, pmin.y + anchorMin.y * ps.y};
+    Vec2 amax{pmin.x + anchorMax.x * ps.x, pmin.y + anchorMax.y * ps.y};
+    Vec2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
+    Vec2 pos = ref + anchoredPosition;
+    transform().localPosition.x = pos.x;
+    transform().localPosition.y = pos.y;
+    Vec2 s = size();
+    if (s != lastSize_) {
+        bool first = lastSize_.x < 0;
+        lastSize_ = s;
+        if (!first)
+            for (auto* l : entity()->GetComponents<IRectDimensionsListener>())
+                l->OnRectTransformDimensionsChange();
+    }
+    for (Entity* child : entity()->children())
+        if (auto* rt = child->GetComponent<RectTransform>()) rt->Layout();
+}
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+    Rect r = rect();
+    const Transform& t = transform();
+    out[0] = t.TransformPoint({r.x, r.y, 0});
+    out[1] = t.TransformPoint({r.x, r.y + r.height, 0});
+    out[2] = t.TransformPoint({r.x + r.width, r.y + r.height, 0});
+    out[3] = t.TransformPoint({r.x + r.width, r.y, 0});
+}
+
+Rect RectTransform::ScreenRect() const {
+    Vec3 c[4];
+    GetWorldCorners(c);
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float s) {
+    Vec2 ps = ParentSize();
+    if (horizontal)
+        sizeDelta.x = s - (anchorMax.x - anchorMin.x) * ps.x;
+    else
+        sizeDelta.y = s - (anchorMax.y - anchorMin.y) * ps.y;
+}
+
+void RectTransform::Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (interactable && isActiveAndEnabled()) onClick.Invoke();
+}
+
+EventSystem* EventSystem::current() { return g_eventSystem; }
+
+void EventSystem::OnEnable() {
+    g_eventSystem = this;
+    world().input.SetOverUiHook([this](Vec2 p) { return RaycastTop(p) != nullptr; });
+}
+
+void EventSystem::OnDisable() {
+    if (g_eventSystem == this) {
+        g_eventSystem = nullptr;
+        world().input.SetOverUiHook(nullptr);
+    }
+}
+
+Graphic* EventSystem::RaycastTop(Vec2 screen) const {
+    Graphic* top = nullptr;
+    for (Canvas* canvas : Canvas::AllSorted()) {
+        canvas->Layout();
+        // Later in hierarchy order is drawn later, so it is on top.
+        for (Graphic* g : canvas->entity()->GetComponentsInChildren<Graphic>(false)) {
+            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            auto* rt = g->entity()->GetComponent<RectTransform>();
+            if (rt && rt->ScreenRect().Contains(screen)) top = g;
+        }
+    }
+    return top;
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+    return RaycastTop(world().input.mousePosition) != nullptr;
+}
+
+namespace {
+template <class H>
+Entity* FindHandler(Entity* e) {
+    for (; e; e = e->parent())
+        if (e->GetComponent<H>()) return e;
+    return nullptr;
+}
+}  // namespace
+
+void EventSystem::Update() {
+    const Input& in = world().input;
+    PointerEventData data{in.mousePosition};
+    if (in.GetMouseButtonDown(0)) {
+        Graphic* hit = RaycastTop(in.mousePosition);
+        pressed_ = hit ? hit->entity() : nullptr;
+        pressedRef_.Reset(pressed_);
+        if (pressed_) {
+            if (Entity* h = FindHandler<IPointerDownHandler>(pressed_))
+                for (auto* c : h->GetComponents<IPointerDownHandler>()) c->OnPointerDown(data);
+        }
+    }
+    if (in.GetMouseButtonUp(0) && pressed_) {
+        Entity* pressed = pressedRef_ ? pressed_ : nullptr;
+        pressed_ = nullptr;
+        pressedRef_.Reset();
+        if (!pressed) return;
+        if (Entity* h = FindHandler<IPointerUpHandler>(pressed))
+            for (auto* c : h->GetComponents<IPointerUpHandler>()) c->OnPointerUp(data);
+        Graphic* hit = RaycastTop(in.mousePosition);
+        Entity* clickTarget = FindHandler<IPointerClickHandler>(pressed);
+        if (hit && clickTarget && FindHandler<IPointerClickHandler>(hit->entity()) == clickTarget)
+            for (auto* c : clickTarget->GetComponents<IPointerClickHandler>())
+                c->OnPointerClick(data);
+    }
+}
+
+}  // namespace engine

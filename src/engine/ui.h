@@ -1,0 +1,145 @@
+#pragma once
+// The screen interface: canvases over the screen, rectangles laid out by anchors,
+// images, texts and buttons, and the pointer hit test that keeps presses on the
+// interface away from the world behind it.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Sprite;
+class RectTransform;
+
+// Screen-space canvas. Its rectangle is the screen, in canvas units of
+// screen pixels / scaleFactor; the scale follows the reference resolution.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    Vec2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height
+
+    float scaleFactor() const;
+    Vec2 size() const;  // canvas units
+    // Lays out every rectangle below the canvas; called once a frame and on demand.
+    void Layout();
+    static std::vector<Canvas*> AllSorted();
+
+protected:
+    void OnEnable() override;
+    void Update() override { Layout(); }
+};
+
+// Told when its own rectangle changes size.
+class IRectDimensionsListener {
+public:
+    virtual ~IRectDimensionsListener() = default;
+    virtual void OnRectTransformDimensionsChange() = 0;
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchoredPosition{};
+
+    // The rectangle relative to the pivot, in local units.
+    Rect rect() const;
+    Vec2 size() const;
+    // Corners in screen pixels: lower-left, upper-left, upper-right, lower-right.
+    void GetWorldCorners(Vec3 out[4]) const;
+    Rect ScreenRect() const;
+    void SetSizeWithCurrentAnchors(bool horizontal, float size);
+    void Stretch();  // fill the parent
+
+    void Layout();  // places the node from the parent's rectangle, then its children
+
+private:
+    Vec2 ParentSize() const;
+    Vec2 ParentRectMin() const;
+    Vec2 lastSize_{-1, -1};
+};
+
+// Something drawn on a canvas that may take pointer input.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+public:
+    Sprite* sprite = nullptr;
+    bool preserveAspect = false;
+    float fillAmount = 1;  // horizontal fill from the left
+};
+
+enum class TextAnchor { UpperLeft, MiddleLeft, MiddleCenter, MiddleRight, UpperCenter, LowerCenter };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 48;  // canvas units
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+struct PointerEventData {
+    Vec2 position{};
+};
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(const PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& e) = 0;
+};
+
+// A control that can be made non-interactable.
+class Selectable : public Component {
+public:
+    bool interactable = true;
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    BoundEvent<> onClick;
+    void OnPointerClick(const PointerEventData& e) override;
+};
+
+// Finds what the pointer is over and sends the interface's pointer notifications:
+// down and up to the pressed element's handlers, click when the release lands on the
+// element that was pressed.
+class EventSystem : public Component {
+public:
+    static EventSystem* current();
+    // The topmost graphic under `screen` that takes pointer input, or null.
+    Graphic* RaycastTop(Vec2 screen) const;
+    bool IsPointerOverGameObject() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    Entity* pressed_ = nullptr;
+    Ref<Object> pressedRef_;
+};
+
+}  // namespace engine

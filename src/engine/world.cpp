@@ -1,0 +1,345 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/task.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    persistent_->loaded_ = true;
+    previous_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Tear down in one go: no lifecycle calls, tasks die with their hosts.
+    tasks_.clear();
+    live_.clear();
+    cameras_.clear();
+    doomedComponents_.clear();
+    doomedEntities_.clear();
+    entities_.clear();
+    assets_.clear();
+    g_current = previous_;
+}
+
+World& World::Current() {
+    if (!g_current) throw std::logic_error("no current World");
+    return *g_current;
+}
+bool World::HasCurrent() { return g_current != nullptr; }
+
+Entity* World::CreateEntity(std::string name, Entity* parent) {
+    Scene* scene = parent ? parent->scene_ : activeScene_;
+    if (!scene) scene = CreateScene("Main");
+    auto owned = std::make_unique<Entity>(this, scene, std::move(name));
+    Entity* e = owned.get();
+    entities_.emplace(e, std::move(owned));
+    if (parent) {
+        e->parent_ = parent;
+        parent->children_.push_back(e);
+    } else {
+        scene->roots_.push_back(e);
+    }
+    e->inHierarchy_ = e->ComputeActive();
+    return e;
+}
+
+Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
+    Entity* root = (*recipe)(parent);
+    if (root) root->SetRecipe(std::move(recipe));
+    return root;
+}
+
+Entity* World::Instantiate(const Entity* original, Entity* parent) {
+    if (IsNullOrDestroyed(original) || !original->recipe_) {
+        Log::Error("Cannot copy an entity that is not a template");
+        return nullptr;
+    }
+    // Build out of play, so nothing wakes before the copy is placed and configured.
+    Entity* staging = CreateEntity("staging");
+    staging->SetActive(false);
+    Entity* copy = Build(original->recipe_, staging);
+    if (!copy) {
+        Destroy(staging);
+        return nullptr;
+    }
+    bool active = original->activeSelf();
+    copy->activeSelf_ = false;
+    copy->Propagate();
+    copy->name = original->name;
+    copy->transform_.localScale = original->transform_.lossyScale();
+    copy->transform_.localRotation = original->transform_.rotation();
+    copy->transform_.localPosition = original->transform_.position();
+    copy->SetParent(parent, true);
+    Destroy(staging);
+    copy->SetActive(active);
+    return copy;
+}
+
+void World::DontDestroyOnLoad(Entity* entity) {
+    if (!entity) return;
+    if (entity->parent_) entity->SetParent(nullptr, true);
+    RemoveRoot(entity);
+    entity->Walk([&](const Entity& e) {
+        auto& m = const_cast<Entity&>(e);
+        m.scene_ = persistent_.get();
+        m.dontDestroyOnLoad_ = true;
+        return true;
+    });
+    persistent_->roots_.push_back(entity);
+}
+
+void World::AddRoot(Entity* e) {
+    if (!e->scene_) e->scene_ = activeScene_;
+    if (e->scene_) e->scene_->roots_.push_back(e);
+}
+
+void World::RemoveRoot(Entity* e) {
+    if (!e->scene_) return;
+    auto& r = e->scene_->roots_;
+    r.erase(std::remove(r.begin(), r.end(), e), r.end());
+}
+
+void World::Destroy(Object* object) {
+    if (IsNullOrDestroyed(object)) return;
+    if (auto* e = dynamic_cast<Entity*>(object)) {
+        DestroyEntity(e);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        DestroyComponent(c);
+    }
+}
+
+void World::DestroyEntity(Entity* entity) {
+    if (entity->destroying_) return;
+    entity->Walk([](const Entity& e) {
+        const_cast<Entity&>(e).destroying_ = true;
+        return true;
+    });
+    entity->Propagate();  // disables everything below, stops tasks
+    std::vector<Entity*> all;
+    entity->Walk([&](const Entity& e) {
+        all.push_back(const_cast<Entity*>(&e));
+        return true;
+    });
+    for (Entity* e : all) {
+        for (auto& c : e->components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            c->StopAllTasks();
+            if (c->awakened_) c->OnDestroy();
+            c->MarkDestroyed();
+        }
+    }
+    entity->DetachFromParent();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Entity* e = *it;
+        e->MarkDestroyed();
+        auto found = entities_.find(e);
+        if (found != entities_.end()) {
+            doomedEntities_.push_back(std::move(found->second));
+            entities_.erase(found);
+        }
+    }
+}
+
+void World::DestroyComponent(Component* c) {
+    if (c->destroyed_) return;
+    c->CallDisable();
+    c->StopAllTasks();
+    c->destroyed_ = true;
+    if (c->awakened_) c->OnDestroy();
+    c->MarkDestroyed();
+    auto& list = c->entity_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        doomedComponents_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+bool World::IsActive(const Component* c) { return c->onEnabled_ && !c->destroyed_; }
+
+void World::List(Component* c) {
+    if (c->listed_) return;
+    c->listed_ = true;
+    live_.push_back(c);
+}
+
+int World::liveComponentCount() const {
+    return static_cast<int>(std::count_if(live_.begin(), live_.end(), IsActive));
+}
+
+void World::Schedule(const std::shared_ptr<TaskState>& task) { tasks_.push_back(task); }
+
+void World::RunTasks(bool endOfFrame) {
+    // A snapshot: tasks started meanwhile ran their first step already and wait for
+    // the next frame.
+    std::vector<std::shared_ptr<TaskState>> snapshot;
+    snapshot.reserve(tasks_.size());
+    for (auto& w : tasks_)
+        if (auto s = w.lock(); s && !s->Done()) snapshot.push_back(std::move(s));
+    for (auto& s : snapshot) {
+        if (s->Done() || s->WaitsEndOfFrame() != endOfFrame) continue;
+        if (s->ReadyToResume(time.frameCount)) s->Resume();
+    }
+}
+
+int World::RegisterScene(std::string name, SceneBuilder builder) {
+    sceneList_.push_back({std::move(name), std::move(builder)});
+    return static_cast<int>(sceneList_.size()) - 1;
+}
+
+Scene* World::CreateScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), -1));
+    Scene* s = scenes_.back().get();
+    s->loaded_ = true;
+    if (!activeScene_) activeScene_ = s;
+    return s;
+}
+
+Scene* World::BuildScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+        Log::Error("Scene with build index {0} is not in the scene list", buildIndex);
+        return nullptr;
+    }
+    scenes_.push_back(std::make_unique<Scene>(sceneList_[buildIndex].name, buildIndex));
+    Scene* s = scenes_.back().get();
+    if (!activeScene_) activeScene_ = s;
+    // The builder's entities land in the new scene.
+    Scene* previous = activeScene_;
+    activeScene_ = s;
+    sceneList_[buildIndex].builder(*s);
+    activeScene_ = previous;
+    s->loaded_ = true;
+    return s;
+}
+
+Scene* World::LoadScene(int buildIndex) { return BuildScene(buildIndex); }
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex_ = buildIndex;
+    loads_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->unload_ = true;
+    op->scene_ = scene;
+    loads_.push_back(op);
+    return op;
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s->loaded_) out.push_back(s.get());
+    return out;
+}
+
+void World::AdvanceLoads() {
+    auto loads = loads_;
+    for (auto& op : loads) {
+        if (op->done_) continue;
+        if (op->unload_) {
+            Scene* s = op->scene_;
+            if (s && s->loaded_) {
+                for (Entity* root : s->GetRootEntities()) DestroyEntity(root);
+                s->loaded_ = false;
+                if (activeScene_ == s) {
+                    activeScene_ = nullptr;
+                    for (auto& other : scenes_)
+                        if (other->loaded_) {
+                            activeScene_ = other.get();
+                            break;
+                        }
+                }
+            }
+            op->progress_ = 1;
+            op->done_ = true;
+            continue;
+        }
+        float step = 0.9f / static_cast<float>(std::max(1, sceneLoadFrames));
+        if (op->progress_ < 0.9f) {
+            op->progress_ = std::min(0.9f, op->progress_ + step);
+        } else if (op->allowSceneActivation) {
+            op->scene_ = BuildScene(op->buildIndex_);
+            op->progress_ = 1;
+            op->done_ = true;
+        }
+    }
+    std::erase_if(loads_, [](const auto& op) { return op->done_; });
+}
+
+void World::Step(float deltaSeconds, float realDeltaSeconds) {
+    World* previous = g_current;
+    g_current = this;
+    ++time.frameCount;
+    time.deltaTime = deltaSeconds * time.timeScale;
+    time.time += static_cast<double>(deltaSeconds) * time.timeScale;
+    time.unscaledDeltaTime = realDeltaSeconds;
+    time.realtimeSinceStartup += realDeltaSeconds;
+
+    AdvanceLoads();
+
+    // Start before the first Update; components enabled by a Start start too.
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (IsActive(c) && !c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live_[i];
+        if (IsActive(c) && c->started_) c->Update();
+    }
+    RunTasks(false);
+    RunTasks(true);
+    if (onDraw) onDraw();
+    FreeDestroyed();
+    input.EndFrame();
+    g_current = previous;
+}
+
+void World::FreeDestroyed() {
+    std::erase_if(live_, [](Component* c) {
+        if (IsActive(c)) return false;
+        c->listed_ = false;
+        return true;
+    });
+    std::erase_if(tasks_, [](const auto& w) {
+        auto s = w.lock();
+        return !s || s->Done();
+    });
+    // Freeing may free more (components own tasks), so swap lists out first.
+    while (!doomedComponents_.empty() || !doomedEntities_.empty()) {
+        auto comps = std::move(doomedComponents_);
+        auto ents = std::move(doomedEntities_);
+        comps.clear();
+        ents.clear();
+    }
+}
+
+void World::SetApplicationPaused(bool paused) {
+    application.isPaused = paused;
+    auto snapshot = live_;
+    for (Component* c : snapshot)
+        if (IsActive(c)) c->OnApplicationPause(paused);
+}
+
+std::vector<Entity*> Scene::GetRootEntities() const { return roots_; }
+
+}  // namespace engine

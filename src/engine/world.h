@@ -1,0 +1,159 @@
+#pragma once
+// The engine's world: entities, scenes, shared assets, time, input, screen, cameras and
+// the frame loop. One world is current at a time; game code reaches it through
+// `World::Current()` the way it would reach an engine's static services.
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+class TaskState;
+
+// Shared assets: configuration and service objects that outlive scene loads.
+class Asset : public Object {
+public:
+    std::string name;
+};
+
+struct Time {
+    double time = 0;          // scaled seconds since start
+    float deltaTime = 0;      // scaled duration of this frame
+    float timeScale = 1;
+    double realtimeSinceStartup = 0;
+    float unscaledDeltaTime = 0;
+    long frameCount = 0;
+};
+
+struct Application {
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+    bool runInBackground = true;
+    bool isPaused = false;
+    bool quitRequested = false;
+};
+
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+    Rect safeArea{0, 0, 1080, 1920};
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // Entities. New entities go to the active scene unless a parent is given.
+    Entity* CreateEntity(std::string name, Entity* parent = nullptr);
+    // Builds an entity tree with `recipe` and remembers it, so the tree can be copied.
+    Entity* Build(std::shared_ptr<const Recipe> recipe, Entity* parent = nullptr);
+    // A copy of a template: same configuration and internal wiring, the template's active
+    // flag and world placement, a new identity. Null when `original` has no recipe.
+    Entity* Instantiate(const Entity* original, Entity* parent = nullptr);
+    // Takes the object out of play at once; its memory goes at the end of the frame.
+    void Destroy(Object* object);
+    void DontDestroyOnLoad(Entity* entity);
+
+    // Shared assets.
+    template <class T, class... A>
+    T* CreateAsset(std::string name, A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = owned.get();
+        raw->name = std::move(name);
+        assets_.push_back(std::move(owned));
+        return raw;
+    }
+
+    // Scenes.
+    int RegisterScene(std::string name, SceneBuilder builder);
+    Scene* CreateScene(std::string name);  // an empty loaded scene, built from code
+    Scene* LoadScene(int buildIndex);      // at once, in addition to the loaded ones
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    Scene* activeScene() const { return activeScene_; }
+    void SetActiveScene(Scene* scene) { activeScene_ = scene; }
+    std::vector<Scene*> loadedScenes() const;
+    Scene* persistentScene() { return persistent_.get(); }
+    // Frames a simulated load takes to reach its activation step.
+    int sceneLoadFrames = 10;
+
+    // One frame: pending loads, Start, Update, tasks, end-of-frame waits, drawing,
+    // deferred destruction.
+    void Step(float deltaSeconds, float realDeltaSeconds);
+    std::function<void()> onDraw;
+    void SetApplicationPaused(bool paused);
+
+    Time time;
+    Application application;
+    Screen screen;
+    Input input;
+    std::mt19937& random() { return random_; }
+    void SeedRandom(unsigned seed) { random_.seed(seed); }
+
+    const std::vector<Camera*>& allCameras() const { return cameras_; }
+
+    // Every live component that is enabled and active, in enabling order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : live_)
+            if (auto* t = dynamic_cast<T*>(c); t && IsActive(c)) out.push_back(t);
+        return out;
+    }
+    int liveComponentCount() const;
+
+private:
+    friend class Entity;
+    friend class Component;
+    friend class Camera;
+    friend class TaskHandle;
+    friend struct NextFrame;
+    static bool IsActive(const Component* c);
+    void List(Component* c);
+    void Schedule(const std::shared_ptr<TaskState>& task);
+    void RunTasks(bool endOfFrame);
+    void AdvanceLoads();
+    void FreeDestroyed();
+    void DestroyEntity(Entity* entity);
+    void DestroyComponent(Component* component);
+    void AddRoot(Entity* e);
+    void RemoveRoot(Entity* e);
+    Scene* BuildScene(int buildIndex);
+
+    std::unordered_map<const Entity*, std::unique_ptr<Entity>> entities_;
+    std::vector<std::unique_ptr<Entity>> doomedEntities_;
+    std::vector<std::unique_ptr<Component>> doomedComponents_;
+    std::vector<std::unique_ptr<Asset>> assets_;
+    std::vector<Component*> live_;
+    std::vector<std::weak_ptr<TaskState>> tasks_;
+    std::vector<Camera*> cameras_;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<SceneEntry> sceneList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    std::mt19937 random_{std::random_device{}()};
+    World* previous_ = nullptr;
+};
+
+}  // namespace engine

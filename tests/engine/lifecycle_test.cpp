@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        if (logUpdates) Note("Update");
+    }
+    void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+public:
+    bool logUpdates = false;
+
+private:
+    void Note(const char* what) { g_calls->push_back(tag_ + "." + what); }
+    std::string tag_;
+};
+
+class LifecycleTest : public testing_support::EngineTest {
+protected:
+    LifecycleTest() { g_calls = &calls; }
+    std::vector<std::string> calls;
+};
+
+TEST_F(LifecycleTest, ComponentOnActiveEntityWakesAtOnceAndStartsBeforeFirstUpdate) {
+    Entity* e = world.CreateEntity("e");
+    auto* r = e->AddComponent<Recorder>("a");
+    r->logUpdates = true;
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    backend.Step();
+    backend.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                               "a.Update"}));
+}
+
+TEST_F(LifecycleTest, ActivatingParentWakesWholeTreeParentFirst) {
+    Entity* root = world.CreateEntity("root");
+    root->SetActive(false);
+    Entity* child = world.CreateEntity("child", root);
+    Entity* grandchild = world.CreateEntity("grandchild", child);
+    root->AddComponent<Recorder>("root");
+    child->AddComponent<Recorder>("child");
+    grandchild->AddComponent<Recorder>("grand");
+    EXPECT_TRUE(calls.empty()) << "nothing wakes on an inactive entity";
+
+    root->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake",
+                                               "child.OnEnable", "grand.Awake",
+                                               "grand.OnEnable"}));
+    calls.clear();
+    root->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root.OnDisable", "child.OnDisable",
+                                               "grand.OnDisable"}));
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    EXPECT_TRUE(grandchild->activeSelf());
+    calls.clear();
+    root->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root.OnEnable", "child.OnEnable",
+                                               "grand.OnEnable"}))
+        << "Awake runs once";
+}
+
+TEST_F(LifecycleTest, ChildWithOwnFlagOffStaysAsleepWhenParentActivates) {
+    Entity* root = world.CreateEntity("root");
+    Entity* child = world.CreateEntity("child", root);
+    child->SetActive(false);
+    child->AddComponent<Recorder>("child");
+    root->SetActive(false);
+    root->SetActive(true);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LifecycleTest, DestroyDisablesThenDestroysAndFreesAtEndOfFrame) {
+    Entity* e = world.CreateEntity("e");
+    Entity* child = world.CreateEntity("child", e);
+    e->AddComponent<Recorder>("e");
+    child->AddComponent<Recorder>("c");
+    Ref<Entity> ref(e);
+    Ref<Entity> childRef(child);
+    calls.clear();
+    world.Destroy(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"e.OnDisable", "c.OnDisable", "e.OnDestroy",
+                                               "c.OnDestroy"}));
+    EXPECT_FALSE(ref) << "a weak reference reads empty at once";
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(world.activeScene()->GetRootEntities().empty()) << "out of play at once";
+    backend.Step();
+    EXPECT_TRUE(calls.size() == 4) << "no Update after destruction";
+}
+
+TEST_F(LifecycleTest, PauseAndResumeReachActiveComponents) {
+    Entity* e = world.CreateEntity("e");
+    e->AddComponent<Recorder>("a");
+    Entity* off = world.CreateEntity("off");
+    off->AddComponent<Recorder>("off");
+    off->SetActive(false);
+    calls.clear();
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Pause", "a.Resume"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButKeepsEntityActive) {
+    Entity* e = world.CreateEntity("e");
+    auto* r = e->AddComponent<Recorder>("a");
+    r->logUpdates = true;
+    r->SetEnabled(false);
+    backend.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    r->SetEnabled(true);
+    backend.Step();
+    EXPECT_EQ(calls.back(), "a.Update");
+}
+
+TEST(TransformTest, ReparentingKeepsWorldPlacement) {
+    World world;
+    Entity* a = world.CreateEntity("a");
+    a->transform().localPosition = {10, 5, 1};
+    a->transform().localScale = {2, 2, 1};
+    Entity* b = world.CreateEntity("b");
+    b->transform().localPosition = {12, 9, 3};
+    b->SetParent(a, true);
+    EXPECT_FLOAT_EQ(b->transform().localPosition.x, 1);
+    EXPECT_FLOAT_EQ(b->transform().localPosition.y, 2);
+    EXPECT_FLOAT_EQ(b->transform().localPosition.z, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale.x, 0.5f);
+    Vec3 w = b->transform().position();
+    EXPECT_FLOAT_EQ(w.x, 12);
+    EXPECT_FLOAT_EQ(w.y, 9);
+    EXPECT_FLOAT_EQ(w.z, 3);
+    Vec3 local = a->transform().InverseTransformPoint({14, 7, 1});
+    EXPECT_FLOAT_EQ(local.x, 2);
+    EXPECT_FLOAT_EQ(local.y, 1);
+}
+
+TEST(TransformTest, SiblingOrderMovesToLast) {
+    World world;
+    Entity* root = world.CreateEntity("root");
+    Entity* a = world.CreateEntity("a", root);
+    Entity* b = world.CreateEntity("b", root);
+    EXPECT_EQ(a->GetSiblingIndex(), 0);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->children(), (std::vector<Entity*>{b, a}));
+}
+
+}  // namespace
