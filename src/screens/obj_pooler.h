@@ -1,0 +1,31 @@
+#pragma once
+// The element side of pooling: a view that a pool can hand out and take back.
+#include "engine/component.h"
+#include "engine/entity.h"
+
+namespace Packs {
+
+enum class ObjPoolerStatus : int { DontKnow = 0, Active = 1, Inactive = 2 };
+const char* EnumName(ObjPoolerStatus s);
+
+class IObjPooler {
+public:
+    virtual ~IObjPooler() = default;
+    virtual void Inactive() = 0;
+    virtual engine::Entity* gameObject() = 0;
+    virtual ObjPoolerStatus GetPoolerStatus() const = 0;
+    virtual void SetPoolerStatus(ObjPoolerStatus status) = 0;
+};
+
+class ObjPooler : public engine::Component, public IObjPooler {
+public:
+    ObjPoolerStatus PoolerStatus = ObjPoolerStatus::DontKnow;
+
+    void Inactive() override;
+    virtual void Active();
+    engine::Entity* gameObject() override { return entity(); }
+    ObjPoolerStatus GetPoolerStatus() const override { return PoolerStatus; }
+    void SetPoolerStatus(ObjPoolerStatus status) override { PoolerStatus = status; }
+};
+
+}  // namespace Packs

@@ -1,0 +1,48 @@
+#include "screens/popup.h"
+
+#include "engine/entity.h"
+#include "engine/log.h"
+
+namespace Packs {
+
+using engine::Log;
+
+void Popup::Open() {
+    entity()->SetAsLastSibling();
+    entity()->SetActive(true);
+    OnOpen();
+    onOpen.Invoke();
+    EventOnOpen.Raise();
+}
+
+void Popup::Close() { Close(nullptr); }
+
+void Popup::Close(std::function<void()> actionClosed) {
+    if (!Showing()) {
+        Log::Warning("Cannot Close Because Showing = false!");
+        return;
+    }
+    if (_closing) {
+        Log::Warning("Cannot Close Because Closing = true!");
+        return;
+    }
+    triggerAnimClose.Invoke();
+    StartTask(IeClose(std::move(actionClosed)));
+}
+
+engine::Task Popup::IeClose(std::function<void()> actionClosed) {
+    _closing = true;
+    if (animCloseTime > 0) co_await engine::WaitSeconds{animCloseTime};
+    OnClose();
+    CloseImmediately();
+    onClosed.Invoke();
+    EventOnClose.Raise();
+    _closing = false;
+    if (actionClosed) actionClosed();
+}
+
+bool Popup::Showing() const { return entity()->activeSelf(); }
+
+void Popup::CloseImmediately() { entity()->SetActive(false); }
+
+}  // namespace Packs

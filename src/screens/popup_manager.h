@@ -1,0 +1,60 @@
+#pragma once
+// The one manager of the dialogs below it, and the channel through which anything
+// else asks it for a popup.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "screens/popup.h"
+
+namespace Packs {
+
+class PopupManager;
+
+class PopupEvent : public engine::Asset {
+public:
+    PopupManager* popupManager = nullptr;  // the live manager; set by it, never cleared
+    engine::Event<engine::Entity*> OnCallShowPopup;
+
+    void ShowPopup(engine::Entity* templ);
+    void ClosePopup(engine::Entity* templ);
+};
+
+class PopupManager : public engine::Component {
+public:
+    Popup* defaultPopup = nullptr;
+    PopupEvent* popupEvent = nullptr;
+    engine::Event<> OnPopupShowChanged;
+
+    void Init();
+    template <class T>
+    T* GetPopup() {
+        if (!_init) Init();
+        for (Popup* p : _listPopup)
+            if (auto* t = dynamic_cast<T*>(p)) return t;
+        engine::Log::Error("Cannot Find Popup{0}", SimpleName(typeid(T)));
+        return nullptr;
+    }
+    Popup* GetPopup(engine::Entity* templ);
+    std::vector<Popup*> GetShowingPopup() const;
+    const std::vector<Popup*>& registered() const { return _listPopup; }
+
+protected:
+    void Awake() override { Init(); }
+    void OnDestroy() override;
+
+private:
+    static std::string SimpleName(const std::type_info& type);
+    Popup* GeneratePopup(Popup* popup);
+    void OnPopupOpen() { OnPopupShowChanged.Raise(); }
+    void OnPopupClose() { OnPopupShowChanged.Raise(); }
+    void PopupEventOnOnCallShowPopup(engine::Entity* templ);
+
+    std::vector<Popup*> _listPopup;
+    bool _init = false;
+};
+
+}  // namespace Packs
