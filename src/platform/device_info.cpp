@@ -58,6 +58,9 @@ std::string NewDeviceId() {
 }  // namespace
 
 LocaleParts ParseLocaleName(std::string_view name) {
+    if (name == "C" || name.starts_with("C.") || name == "POSIX") {
+        return {};
+    }
     name = name.substr(0, name.find_first_of(".@"));
     const size_t split = name.find_first_of("_-");
     const std::string_view language = name.substr(0, split);
@@ -90,14 +93,12 @@ LocaleParts DeviceInfo::Locale() {
         if (value == nullptr || value[0] == '\0') {
             continue;
         }
-        const std::string_view name(value);
-        if (name == "C" || name.starts_with("C.") || name == "POSIX") {
+        // The first variable set decides, as it does for the C library.
+        LocaleParts parts = ParseLocaleName(value);
+        if (parts.language.empty()) {
             break;
         }
-        LocaleParts parts = ParseLocaleName(name);
-        if (!parts.language.empty()) {
-            return parts;
-        }
+        return parts;
     }
     return {"en", ""};
 }

@@ -15,7 +15,8 @@ enum class NetworkReachability {
     ReachableViaLocalAreaNetwork
 };
 
-// Language and region of a POSIX locale name such as "en_US.UTF-8" or "sr_RS@latin".
+// Language and region of a POSIX locale name such as "en_US.UTF-8" or "sr_RS@latin"; both
+// empty for "C", "POSIX" and names that cannot be read.
 struct LocaleParts {
     std::string language;  // lower case, "en"; empty when the name has none
     std::string region;    // upper case, "US"; empty when the name has none
@@ -32,7 +33,7 @@ class DeviceInfo {
     std::string DeviceUniqueIdentifier() const;
 
     // From the locale in LC_ALL, LC_MESSAGES or LANG (the first set). The C and POSIX
-    // locales, and no locale at all, read as English without a region.
+    // locales, an unreadable name and no locale at all read as English without a region.
     static LocaleParts Locale();
     static std::string LanguageTwoLetter();
     static SystemLanguage Language();
