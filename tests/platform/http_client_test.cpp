@@ -91,8 +91,8 @@ TEST(HttpClient, GetReadsStatusAndText) {
 TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
     RawSocketServer server(kOkReply);
     HttpClient client;
-    // Long enough that curl would otherwise ask for 100-continue.
-    const std::string body = "{\"name\":\"" + std::string(3000, 'x') + "\"}";
+    // Over a megabyte, where curl would otherwise ask for 100-continue first.
+    const std::string body = "{\"name\":\"" + std::string(1200000, 'x') + "\"}";
     HttpRequest request = Post(server.Url("/user"), body);
     request.headers = {{"Content-Type", "application/json"},
                        {"Authorization", "Bearer token"},
