@@ -1,0 +1,17 @@
+#include "platform/app_info.h"
+
+namespace platform {
+
+std::string_view ProductName() {
+    return "Tile Trio";
+}
+
+std::string_view AppVersion() {
+    return TT_APP_VERSION;
+}
+
+std::string_view AppIdentifier() {
+    return "org.tiletrio.game";
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The per-application data folder: the override if one is set, else
+// $XDG_DATA_HOME/tiletrio, else ~/.local/share/tiletrio. Created on first use; a folder that
+// cannot be created is logged and still returned, so the failure shows at the first write.
+std::filesystem::path DataFolder();
+
+// Overrides the data folder (the --data-dir option, tests). An empty path restores the default.
+void SetDataFolder(std::filesystem::path folder);
+
+}  // namespace platform

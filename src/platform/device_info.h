@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system_language.h"
+
+namespace platform {
+
+class PreferenceStore;
+
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
+
+// Language and region of a POSIX locale name such as "en_US.UTF-8" or "sr_RS@latin"; both
+// empty for "C", "POSIX" and names that cannot be read.
+struct LocaleParts {
+    std::string language;  // lower case, "en"; empty when the name has none
+    std::string region;    // upper case, "US"; empty when the name has none
+};
+LocaleParts ParseLocaleName(std::string_view name);
+
+// What the game asks about the device it runs on.
+class DeviceInfo {
+  public:
+    // The identifier is generated once and kept in `store`.
+    explicit DeviceInfo(PreferenceStore& store);
+
+    // 32 lower-case hex digits, random on first use and the same on every later run.
+    std::string DeviceUniqueIdentifier() const;
+
+    // From the locale in LC_ALL, LC_MESSAGES or LANG (the first set). The C and POSIX
+    // locales, an unreadable name and no locale at all read as English without a region.
+    static LocaleParts Locale();
+    static std::string LanguageTwoLetter();
+    static SystemLanguage Language();
+    static std::string RegionCode();
+    // "United States" for en_US; empty when the region is unknown.
+    static std::string RegionEnglishName();
+
+    // From uname(): the machine ("x86_64") and the system with its release ("Linux 6.1.0").
+    static std::string DeviceModel();
+    static std::string OperatingSystem();
+    // Name of the running platform, as the User-Agent carries it.
+    static std::string_view PlatformName();
+
+    // Assumed reachable over a local network unless told otherwise (tests, an offline switch).
+    static NetworkReachability Reachability();
+    static void SetReachability(NetworkReachability reachability);
+
+    static constexpr std::string_view kDeviceIdKey = "DeviceUniqueIdentifier";
+
+  private:
+    PreferenceStore& store_;
+};
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/device_info.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/preference_store.h"
+#include "platform/region_names.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::DeviceInfo;
+using platform::SystemLanguage;
+
+TEST(ParseLocaleName, SplitsLanguageAndRegion) {
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* region;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "en", "US"},
+        {"de_DE", "de", "DE"},
+        {"pt-BR", "pt", "BR"},
+        {"sr_RS@latin", "sr", "RS"},
+        {"fr", "fr", ""},
+        {"es_419.UTF-8", "es", ""},
+        {"C", "", ""},
+        {"C.UTF-8", "", ""},
+        {"POSIX", "", ""},
+        {"", "", ""},
+        {"12_34", "", ""},
+        {"EN_us", "en", "US"},
+    };
+    for (const Case& c : cases) {
+        const auto parts = platform::ParseLocaleName(c.name);
+        EXPECT_EQ(parts.language, c.language) << c.name;
+        EXPECT_EQ(parts.region, c.region) << c.name;
+    }
+}
+
+TEST(SystemLanguage, FollowsTheCodeAndForChineseTheRegion) {
+    struct Case {
+        const char* language;
+        const char* region;
+        SystemLanguage expected;
+    };
+    const Case cases[] = {
+        {"en", "US", SystemLanguage::English},
+        {"zh", "CN", SystemLanguage::ChineseSimplified},
+        {"zh", "TW", SystemLanguage::ChineseTraditional},
+        {"zh", "HK", SystemLanguage::ChineseTraditional},
+        {"nb", "NO", SystemLanguage::Norwegian},
+        {"hr", "HR", SystemLanguage::SerboCroatian},
+        {"vi", "VN", SystemLanguage::Vietnamese},
+        {"xx", "", SystemLanguage::Unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::SystemLanguageFromCode(c.language, c.region), c.expected)
+            << c.language << "_" << c.region;
+    }
+    EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);
+    EXPECT_EQ(static_cast<int>(SystemLanguage::Unknown), 42);
+    EXPECT_EQ(platform::SystemLanguageName(SystemLanguage::SerboCroatian), "SerboCroatian");
+    EXPECT_EQ(platform::SystemLanguageName(SystemLanguage::ChineseTraditional),
+              "ChineseTraditional");
+}
+
+TEST(RegionEnglishName, NamesKnownCodesOnly) {
+    EXPECT_EQ(platform::RegionEnglishName("US"), "United States");
+    EXPECT_EQ(platform::RegionEnglishName("AD"), "Andorra");
+    EXPECT_EQ(platform::RegionEnglishName("ZW"), "Zimbabwe");
+    EXPECT_EQ(platform::RegionEnglishName("ZZ"), "");
+    EXPECT_EQ(platform::RegionEnglishName(""), "");
+}
+
+// Sets the locale variables for one test and puts the old ones back.
+class DeviceLocale : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        }
+    }
+
+    static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DeviceLocale, ReadsTheFirstLocaleVariableSet) {
+    ::setenv("LANG", "es_ES.UTF-8", 1);
+    EXPECT_EQ(DeviceInfo::LanguageTwoLetter(), "es");
+    EXPECT_EQ(DeviceInfo::Language(), SystemLanguage::Spanish);
+    EXPECT_EQ(DeviceInfo::RegionCode(), "ES");
+    EXPECT_EQ(DeviceInfo::RegionEnglishName(), "Spain");
+
+    ::setenv("LC_MESSAGES", "fr_CA.UTF-8", 1);
+    EXPECT_EQ(DeviceInfo::Language(), SystemLanguage::French);
+    EXPECT_EQ(DeviceInfo::RegionEnglishName(), "Canada");
+
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(DeviceInfo::LanguageTwoLetter(), "en") << "C overrides and means English";
+    EXPECT_EQ(DeviceInfo::RegionCode(), "");
+}
+
+TEST_F(DeviceLocale, NoLocaleMeansEnglish) {
+    EXPECT_EQ(DeviceInfo::Language(), SystemLanguage::English);
+    EXPECT_EQ(DeviceInfo::RegionEnglishName(), "");
+}
+
+TEST(DeviceInfo, IdentifierIsMadeOnceAndKept) {
+    platform_test::TempFolder folder;
+    const auto file = folder.Path() / "preferences.json";
+    std::string id;
+    {
+        platform::PreferenceStore store(file);
+        DeviceInfo device(store);
+        id = device.DeviceUniqueIdentifier();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        EXPECT_EQ(device.DeviceUniqueIdentifier(), id);
+    }
+    platform::PreferenceStore reloaded(file);
+    EXPECT_EQ(reloaded.GetString(DeviceInfo::kDeviceIdKey), id);
+    EXPECT_EQ(DeviceInfo(reloaded).DeviceUniqueIdentifier(), id);
+
+    platform::PreferenceStore otherDevice(folder.Path() / "other.json");
+    EXPECT_NE(DeviceInfo(otherDevice).DeviceUniqueIdentifier(), id);
+}
+
+TEST(DeviceInfo, DescribesTheMachineAndReachability) {
+    EXPECT_FALSE(DeviceInfo::DeviceModel().empty());
+    EXPECT_EQ(DeviceInfo::OperatingSystem().rfind("Linux ", 0), 0u)
+        << DeviceInfo::OperatingSystem();
+    EXPECT_EQ(DeviceInfo::Reachability(),
+              platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    DeviceInfo::SetReachability(platform::NetworkReachability::NotReachable);
+    EXPECT_EQ(DeviceInfo::Reachability(), platform::NetworkReachability::NotReachable);
+    DeviceInfo::SetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "platform/http_client.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "http_test_server.h"
+#include "raw_socket_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::HttpClient;
+using platform::HttpMethod;
+using platform::HttpRequest;
+using platform_test::HttpTestServer;
+using platform_test::RawSocketServer;
+
+constexpr auto kWaitLimit = 10s;
+const std::string kOkReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+
+HttpRequest Get(std::string url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.timeout = 5s;
+    return request;
+}
+
+HttpRequest Post(std::string url, std::string body) {
+    HttpRequest request = Get(std::move(url));
+    request.method = HttpMethod::Post;
+    request.body = std::move(body);
+    return request;
+}
+
+struct RawRequest {
+    std::string requestLine;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+RawRequest ParseRaw(const std::string& raw) {
+    RawRequest parsed;
+    const size_t end = raw.find("\r\n\r\n");
+    std::istringstream lines(raw.substr(0, end));
+    std::string line;
+    std::getline(lines, line);
+    parsed.requestLine = line.substr(0, line.size() - 1);
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const size_t colon = line.find(':');
+        const size_t valueAt = line.find_first_not_of(' ', colon + 1);
+        parsed.headers.emplace_back(line.substr(0, colon), valueAt == std::string::npos
+                                                               ? std::string()
+                                                               : line.substr(valueAt));
+    }
+    parsed.body = end == std::string::npos ? std::string() : raw.substr(end + 4);
+    return parsed;
+}
+
+// The headers the caller did not ask for are only the ones HTTP/1.1 cannot do without.
+std::vector<std::pair<std::string, std::string>> CallerHeaders(const RawRequest& request) {
+    std::vector<std::pair<std::string, std::string>> rest;
+    for (const auto& header : request.headers) {
+        if (header.first != "Host" && header.first != "Content-Length") {
+            rest.push_back(header);
+        }
+    }
+    return rest;
+}
+
+TEST(HttpClient, GetReadsStatusAndText) {
+    HttpTestServer server([](httplib::Server& s) {
+        s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
+    });
+    HttpClient client;
+    auto op = client.Send(Get(server.Url("/hello")));
+    ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+    EXPECT_TRUE(op->Succeeded()) << op->Error();
+    EXPECT_EQ(op->StatusCode(), 200);
+    EXPECT_EQ(op->ResponseText(), "hello world");
+    EXPECT_EQ(op->Error(), "");
+}
+
+TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
+    RawSocketServer server(kOkReply);
+    HttpClient client;
+    // Over a megabyte, where curl would otherwise ask for 100-continue first.
+    const std::string body = "{\"name\":\"" + std::string(1200000, 'x') + "\"}";
+    HttpRequest request = Post(server.Url("/user"), body);
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Authorization", "Bearer token"},
+                       {"X-Sign", "0123abcd"},
+                       {"User-Agent", "Tile Trio(0.1.0)/Linux/x86_64(Linux 6.1)"}};
+    auto op = client.Send(request);
+    ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+    EXPECT_TRUE(op->Succeeded()) << op->Error();
+    EXPECT_EQ(op->ResponseText(), "ok");
+
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const RawRequest received = ParseRaw(server.Requests()[0]);
+    EXPECT_EQ(received.requestLine, "POST /user HTTP/1.1");
+    EXPECT_EQ(CallerHeaders(received), request.headers);
+    EXPECT_EQ(received.body, body);
+}
+
+TEST(HttpClient, GetAndEmptyPostCarryNoHeadersOfTheirOwn) {
+    RawSocketServer server(kOkReply);
+    HttpClient client;
+    HttpRequest get = Get(server.Url("/top?type=week&limit=50"));
+    get.headers = {{"Authorization", "Bearer t"}};
+    HttpRequest post = Post(server.Url("/login"), "");
+    post.headers = {{"X-Empty", ""}};
+    for (const HttpRequest& request : {get, post}) {
+        ASSERT_TRUE(client.Wait(*client.Send(request), kWaitLimit));
+    }
+    ASSERT_EQ(server.Requests().size(), 2u);
+    const RawRequest sentGet = ParseRaw(server.Requests()[0]);
+    EXPECT_EQ(sentGet.requestLine, "GET /top?type=week&limit=50 HTTP/1.1");
+    EXPECT_EQ(CallerHeaders(sentGet), get.headers);
+    const RawRequest sentPost = ParseRaw(server.Requests()[1]);
+    EXPECT_EQ(sentPost.requestLine, "POST /login HTTP/1.1");
+    EXPECT_EQ(CallerHeaders(sentPost), post.headers);
+}
+
+TEST(HttpClient, StatusFrom400IsAFailureNamedByItsStatusLine) {
+    HttpTestServer server([](httplib::Server& s) {
+        s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("body " + std::string(req.matches[1]), "text/plain");
+        });
+    });
+    struct Case {
+        int status;
+        bool succeeded;
+        std::string error;
+    };
+    const Case cases[] = {
+        {200, true, ""},
+        {399, true, ""},
+        {400, false, "HTTP/1.1 400 Bad Request"},
+        {404, false, "HTTP/1.1 404 Not Found"},
+        {418, false, "HTTP/1.1 418 I'm a teapot"},
+        {500, false, "HTTP/1.1 500 Internal Server Error"},
+    };
+    HttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto op = client.Send(Get(server.Url("/status/" + std::to_string(c.status))));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_EQ(op->Succeeded(), c.succeeded);
+        EXPECT_EQ(op->StatusCode(), c.status);
+        EXPECT_EQ(op->Error(), c.error);
+        EXPECT_EQ(op->ResponseText(), "body " + std::to_string(c.status)) << "kept for the log";
+    }
+}
+
+TEST(HttpClient, SilentServerEndsInATimeOut) {
+    RawSocketServer server(std::nullopt);
+    HttpClient client;
+    HttpRequest request = Post(server.Url("/login"), "{}");
+    request.timeout = 300ms;
+    auto op = client.Send(request);
+    ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+    EXPECT_FALSE(op->Succeeded());
+    EXPECT_EQ(op->StatusCode(), 0);
+    EXPECT_NE(op->Error().find("timed out"), std::string::npos) << op->Error();
+}
+
+TEST(HttpClient, TransportFailuresAreErrorsWithText) {
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(platform_test::UnusedPort()) + "/";
+    HttpClient client;
+    for (const std::string& url :
+         {refused, std::string("file:///etc/hostname"), std::string("not a url")}) {
+        SCOPED_TRACE(url);
+        auto op = client.Send(Get(url));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_EQ(op->StatusCode(), 0);
+        EXPECT_FALSE(op->Error().empty());
+        EXPECT_EQ(op->ResponseText(), "");
+    }
+}
+
+TEST(HttpClient, HeaderThatWouldSplitTheRequestIsRefusedBeforeSending) {
+    RawSocketServer server(kOkReply);
+    HttpClient client;
+    for (const auto& header : std::vector<std::pair<std::string, std::string>>{
+             {"X-Test", "a\r\nX-Injected: 1"}, {"Bad Name", "v"}, {"", "v"}, {"X:Y", "v"}}) {
+        HttpRequest request = Get(server.Url("/"));
+        request.headers = {header};
+        auto op = client.Send(request);
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_EQ(op->Error(), "Invalid header: " + header.first);
+    }
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+// The handler answers only once every request has reached the server, so a client that sent
+// them one after another would see "alone" (after the bounded wait) instead of "together".
+TEST(HttpClient, SeveralRequestsAreInFlightAtOnce) {
+    constexpr int kRequests = 4;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int count = 0;
+    HttpTestServer server([&](httplib::Server& s) {
+        s.Get("/gate", [&](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            ++count;
+            arrived.notify_all();
+            const bool together = arrived.wait_for(lock, 5s, [&] { return count >= kRequests; });
+            res.set_content(req.get_param_value("id") + (together ? " together" : " alone"),
+                            "text/plain");
+        });
+    });
+    HttpClient client;
+    std::vector<std::shared_ptr<platform::HttpOperation>> ops;
+    for (int i = 0; i < kRequests; ++i) {
+        ops.push_back(client.Send(Get(server.Url("/gate?id=" + std::to_string(i)))));
+    }
+    EXPECT_EQ(client.InFlight(), static_cast<size_t>(kRequests));
+    ASSERT_TRUE(client.WaitAll(kWaitLimit));
+    for (int i = 0; i < kRequests; ++i) {
+        EXPECT_TRUE(ops[i]->Succeeded()) << ops[i]->Error();
+        EXPECT_EQ(ops[i]->ResponseText(), std::to_string(i) + " together");
+    }
+}
+
+TEST(HttpClient, DestroyingTheClientAbortsWhatIsInFlight) {
+    RawSocketServer server(std::nullopt);
+    auto client = std::make_unique<HttpClient>();
+    std::vector<std::shared_ptr<platform::HttpOperation>> ops;
+    for (int i = 0; i < 3; ++i) {
+        ops.push_back(client->Send(Get(server.Url("/slow"))));
+    }
+    for (int i = 0; i < 5; ++i) {
+        client->Poll();
+    }
+    client.reset();
+    for (const auto& op : ops) {
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_EQ(op->Error(), "Request aborted");
+        op->Cancel();
+    }
+}
+
+TEST(HttpClient, ReleasingOrCancellingAnOperationStopsItsTransfer) {
+    RawSocketServer server(std::nullopt);
+    HttpClient client;
+    auto released = client.Send(Get(server.Url("/a")));
+    auto cancelled = client.Send(Get(server.Url("/b")));
+    client.Poll();
+    released.reset();
+    EXPECT_EQ(client.InFlight(), 1u);
+    cancelled->Cancel();
+    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_TRUE(cancelled->IsDone());
+    EXPECT_EQ(cancelled->Error(), "Request aborted");
+    client.Poll();
+    EXPECT_TRUE(client.WaitAll(1s));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "raw_socket_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace platform_test {
+namespace {
+
+int ListenOnLoopback(int* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("cannot listen on loopback");
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+bool Readable(int fd, int milliseconds) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, milliseconds) > 0;
+}
+
+}  // namespace
+
+int UnusedPort() {
+    int port = 0;
+    ::close(ListenOnLoopback(&port));
+    return port;
+}
+
+RawSocketServer::RawSocketServer(std::optional<std::string> reply) : reply_(std::move(reply)) {
+    listenFd_ = ListenOnLoopback(&port_);
+    thread_ = std::thread([this] { Run(); });
+}
+
+RawSocketServer::~RawSocketServer() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : silentConnections_) {
+        ::close(fd);
+    }
+    ::close(listenFd_);
+}
+
+std::string RawSocketServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> RawSocketServer::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void RawSocketServer::Run() {
+    while (!stop_) {
+        if (!Readable(listenFd_, 20)) {
+            continue;
+        }
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (!reply_) {
+            // Silent: keep the connection open so the client waits for an answer.
+            silentConnections_.push_back(fd);
+            continue;
+        }
+        if (auto request = ReadRequest(fd)) {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::move(*request));
+        }
+        ::send(fd, reply_->data(), reply_->size(), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+}
+
+// Headers up to the blank line, then as many body bytes as Content-Length says; bounded by a
+// deadline so a broken client cannot hang the test.
+std::optional<std::string> RawSocketServer::ReadRequest(int fd) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string data;
+    size_t expected = std::string::npos;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (expected != std::string::npos && data.size() >= expected) {
+            return data;
+        }
+        if (!Readable(fd, 20)) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return data;
+        }
+        data.append(buffer, static_cast<size_t>(got));
+        const size_t end = data.find("\r\n\r\n");
+        if (end != std::string::npos && expected == std::string::npos) {
+            size_t length = 0;
+            const size_t at = data.find("\r\nContent-Length: ");
+            if (at != std::string::npos && at < end) {
+                length = std::stoul(data.substr(at + 18));
+            }
+            expected = end + 4 + length;
+        }
+    }
+    return data;
+}
+
+}  // namespace platform_test
