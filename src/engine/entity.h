@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/component.h"
 #include "engine/transform.h"
 
 namespace engine {
