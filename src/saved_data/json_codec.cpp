@@ -248,10 +248,12 @@ class Decoder {
 
 std::string EncodeJsonStorage(const DataDict& dict) {
     Json document = Json::object();
+    // Keys are unique already; appending skips the ordered map's linear search for each key.
+    auto& members = document.get_ref<Json::object_t&>();
     dict.ForEach([&](const std::string& key, const StoredValue& value) {
-        document[key] = ToJson(value, JsonStyle::Tagged);
+        members.Container::emplace_back(key, ToJson(value, JsonStyle::Tagged));
     });
-    return std::string(kUtf8Bom) + document.dump(2, ' ', false, Json::error_handler_t::replace);
+    return std::string(kUtf8Bom) + document.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<DataDict> DecodeJsonStorage(std::string_view text, std::string& error) {

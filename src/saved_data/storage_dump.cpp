@@ -50,8 +50,9 @@ std::optional<DataDict> ReadStorage(std::span<const std::byte> bytes, std::strin
 
 std::string DumpJson(const DataDict& dict) {
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    auto& members = document.get_ref<nlohmann::ordered_json::object_t&>();
     dict.ForEach([&](const std::string& key, const StoredValue& value) {
-        document[key] = ToJson(value, JsonStyle::Dump);
+        members.Container::emplace_back(key, ToJson(value, JsonStyle::Dump));
     });
     return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
