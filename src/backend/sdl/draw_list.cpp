@@ -21,7 +21,7 @@ void DrawList::SetClip(const SDL_Rect& clip) {
 
 DrawList::Batch& DrawList::BatchFor(const GpuTexture* texture) {
     std::uint64_t id = texture ? texture->id : 0;
-    if (batches_.empty() || batches_.back().textureId != id ||
+    if (batches_.empty() || batches_.back().fill || batches_.back().textureId != id ||
         !SDL_RectEquals(&batches_.back().clip, &clip_)) {
         batches_.push_back({clip_, texture, id, static_cast<int>(vertices_.size()), 0,
                             static_cast<int>(indices_.size()), 0});
@@ -30,9 +30,19 @@ DrawList::Batch& DrawList::BatchFor(const GpuTexture* texture) {
 }
 
 void DrawList::FillRect(const SDL_FRect& r, SDL_Color c) {
-    SDL_FPoint p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-    SDL_FPoint uv[4] = {};
-    Quad(nullptr, p, uv, c);
+    if (c.a != 255) {
+        SDL_FPoint p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        SDL_FPoint uv[4] = {};
+        Quad(nullptr, p, uv, c);
+        return;
+    }
+    Batch b{
+        clip_, nullptr, 0, static_cast<int>(vertices_.size()), 0, static_cast<int>(indices_.size()),
+        0};
+    b.fill = true;
+    b.fillRect = r;
+    b.fillColor = c;
+    batches_.push_back(b);
 }
 
 void DrawList::Quad(const GpuTexture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
@@ -72,6 +82,10 @@ std::uint64_t DrawList::Fingerprint() const {
         mix(&b.textureId, sizeof b.textureId);
         mix(&b.vertexCount, sizeof b.vertexCount);
         mix(&b.indexCount, sizeof b.indexCount);
+        if (b.fill) {
+            mix(&b.fillRect, sizeof b.fillRect);
+            mix(&b.fillColor, sizeof b.fillColor);
+        }
     }
     if (!vertices_.empty())
         mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
@@ -83,6 +97,13 @@ std::uint64_t DrawList::Fingerprint() const {
 void DrawList::Submit(SDL_Renderer* renderer) const {
     for (const Batch& b : batches_) {
         SDL_RenderSetClipRect(renderer, &b.clip);
+        if (b.fill) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, b.fillColor.r, b.fillColor.g, b.fillColor.b, 255);
+            SDL_RenderFillRectF(renderer, &b.fillRect);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            continue;
+        }
         SDL_RenderGeometry(renderer, b.texture ? b.texture->texture : nullptr,
                            vertices_.data() + b.firstVertex, b.vertexCount,
                            indices_.data() + b.firstIndex, b.indexCount);

@@ -23,6 +23,8 @@ class DrawList {
   public:
     void Clear();
     void SetClip(const SDL_Rect& clip);
+    // An opaque fill replaces what is below without blending, which software
+    // rasterisers do much faster.
     void FillRect(const SDL_FRect& r, SDL_Color c);
     // Two triangles over four corners given in order around the quad.
     void Quad(const GpuTexture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
@@ -42,6 +44,9 @@ class DrawList {
         const GpuTexture* texture;
         std::uint64_t textureId;
         int firstVertex, vertexCount, firstIndex, indexCount;
+        bool fill = false;
+        SDL_FRect fillRect{};
+        SDL_Color fillColor{};
     };
     Batch& BatchFor(const GpuTexture* texture);
 

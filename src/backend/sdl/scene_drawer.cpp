@@ -235,7 +235,14 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         if (!gpu)
             return;
     }
-    // Without a picture the sprite shows as a plain rectangle of its colour.
+    // Without a picture the sprite shows as a plain rectangle of its colour; upright and
+    // opaque it takes the fast fill.
+    if (!gpu && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
+        float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
+        out_->FillRect({x0, y0, std::fabs(q[2].x - q[0].x), std::fabs(q[2].y - q[0].y)},
+                       ToSdlColor(sr.color));
+        return;
+    }
     SDL_FPoint st[4] = {{uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     out_->Quad(gpu, q, st, ToSdlColor(sr.color));
 }
