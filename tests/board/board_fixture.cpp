@@ -69,6 +69,7 @@ MapView* BoardTest::StartBoard(const std::string& levels, const std::vector<std:
     assets.mapReader = assets.levelAndMapReader->mapReader;
     if (!assets.revived)
         assets.revived = MakeRevived();
+    CompleteBoardAssets(world, config, assets);
     templ = BuildBoardTemplate(world, config, assets);
     board = world.Instantiate(templ);
     map = board->GetComponent<MapView>();
