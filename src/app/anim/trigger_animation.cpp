@@ -34,13 +34,7 @@ std::map<std::string, Clip> TriggerAnimation::TileClips() {
 }
 
 void TriggerAnimation::OnEnable() {
-    if (!rested_) {
-        restPosition_ = Node().localPosition;
-        restScale_ = Node().localScale;
-        rested_ = true;
-    }
-    Node().localPosition = restPosition_;
-    Node().localScale = restScale_;
+    Apply(1, 0);
     playing_ = Clip::None;
     holding_ = false;
     holdAmount_ = 0;
@@ -91,8 +85,13 @@ void TriggerAnimation::Update() {
         // A finished shrink stays shrunk: the node is about to be hidden.
         if (t >= 1 && playing_ != Clip::Shrink) playing_ = Clip::None;
     }
-    Node().localScale = restScale_ * scale;
-    Node().localPosition = restPosition_ + engine::Vec3{offsetX, 0, 0};
+    Apply(scale, offsetX);
+}
+
+void TriggerAnimation::Apply(float scale, float offsetX) {
+    if (!renderer) return;
+    renderer->drawScale = scale;
+    renderer->drawOffset = {offsetX, 0};
 }
 
 }  // namespace app

@@ -1,14 +1,15 @@
 #pragma once
 // The animation clips behind an animator's triggers: what an animation state machine
-// would play for "WrongClick", "FadeIn", "Place" and the rest. Clips move a visual node
-// (`target`) around its resting placement, so game logic that reads the entity's own
-// position is never disturbed.
+// would play for "WrongClick", "FadeIn", "Place" and the rest. Clips change only how the
+// renderer draws (its drawing scale and offset), so game logic that reads the entity's
+// placement is never disturbed.
 #include <map>
 #include <string>
 
 #include "engine/animator.h"
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ enum class Clip { None, Pop, FadeIn, Shake, Shrink, Bounce };
 class TriggerAnimation : public engine::Component {
 public:
     engine::Animator* animator = nullptr;
-    engine::Transform* target = nullptr;  // the node to move; its own entity's when null
+    engine::Renderer* renderer = nullptr;
     std::map<std::string, Clip> clips;     // trigger name -> clip
     std::string holdBool = "Holding";      // while true, the node is held slightly larger
     float holdScale = 1.1f;
@@ -33,11 +34,8 @@ protected:
 private:
     void OnTrigger(std::string name);
     void OnBool(std::string name, bool value);
-    engine::Transform& Node() { return target ? *target : transform(); }
+    void Apply(float scale, float offsetX);
 
-    engine::Vec3 restPosition_{};
-    engine::Vec3 restScale_{1, 1, 1};
-    bool rested_ = false;
     Clip playing_ = Clip::None;
     float time_ = 0;
     bool holding_ = false;
