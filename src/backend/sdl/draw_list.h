@@ -1,0 +1,59 @@
+#pragma once
+// One frame's drawing as plain data: triangles grouped in batches of one texture and one
+// clip rectangle. Building the list is cheap; submitting it is not, so the backend
+// compares a frame's list with the last one and skips drawing when nothing changed.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace backend {
+
+// A texture the backend made, with an identity that is never reused, so a frame's
+// fingerprint cannot mistake a new texture for a freed one at the same address.
+struct GpuTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;
+    int width = 0;
+    int height = 0;
+    static std::uint64_t NextId();
+};
+
+class DrawList {
+  public:
+    void Clear();
+    void SetClip(const SDL_Rect& clip);
+    // An opaque fill replaces what is below without blending, which software
+    // rasterisers do much faster.
+    void FillRect(const SDL_FRect& r, SDL_Color c);
+    // Two triangles over four corners given in order around the quad.
+    void Quad(const GpuTexture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
+              SDL_Color c);
+    // Triangles with indices relative to `vertices`.
+    void Triangles(const GpuTexture* texture, const SDL_Vertex* vertices, int vertexCount,
+                   const int* indices, int indexCount);
+
+    std::uint64_t Fingerprint() const;
+    void Submit(SDL_Renderer* renderer) const;
+    std::size_t vertexCount() const { return vertices_.size(); }
+    std::size_t batchCount() const { return batches_.size(); }
+
+  private:
+    struct Batch {
+        SDL_Rect clip;
+        const GpuTexture* texture;
+        std::uint64_t textureId;
+        int firstVertex, vertexCount, firstIndex, indexCount;
+        bool fill = false;
+        SDL_FRect fillRect{};
+        SDL_Color fillColor{};
+    };
+    Batch& BatchFor(const GpuTexture* texture);
+
+    SDL_Rect clip_{0, 0, 0, 0};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace backend

@@ -1,0 +1,324 @@
+#include "backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "backend/sdl/draw_list.h"
+#include "backend/sdl/pointer_queue.h"
+#include "backend/sdl/scene_drawer.h"
+#include "backend/sdl/sdl_audio_output.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace backend {
+
+namespace {
+// A stall (a debugger, a dragged window) must not become one giant game step.
+constexpr float kMaxStep = 0.1f;
+constexpr int kDefaultFrameRate = 60;
+
+}  // namespace
+
+SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
+    pointer_ = std::make_unique<PointerQueue>();
+    list_ = std::make_unique<DrawList>();
+    // Touch is read from finger events; synthesised mouse events would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::Error("Cannot start video: {0}", SDL_GetError());
+        return;
+    }
+    sdlStarted_ = true;
+    if (TTF_Init() != 0)
+        engine::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+    if (!window_) {
+        engine::Log::Error("Cannot open a window: {0}", SDL_GetError());
+        return;
+    }
+    Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!options_.software)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        engine::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    drawer_ = std::make_unique<SceneDrawer>(renderer_);
+    audio_ = std::make_unique<SdlAudioOutput>();
+    if (audio_->open())
+        engine::SetAudioOutput(audio_.get());
+}
+
+SdlBackend::~SdlBackend() {
+    if (engine::CurrentAudioOutput() == audio_.get())
+        engine::SetAudioOutput(nullptr);
+    audio_.reset();
+    drawer_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        IMG_Quit();
+        if (TTF_WasInit())
+            TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+const char* SdlBackend::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0)
+        return "none";
+    return info.name;
+}
+
+engine::Vec2 SdlBackend::WindowToScreen(float x, float y) const {
+    // On high-density displays the window's units are not the output's pixels.
+    float sx = windowW_ > 0 ? static_cast<float>(outputW_) / static_cast<float>(windowW_) : 1;
+    float sy = windowH_ > 0 ? static_cast<float>(outputH_) / static_cast<float>(windowH_) : 1;
+    return {x * sx, static_cast<float>(outputH_) - y * sy};
+}
+
+void SdlBackend::UpdateScreenSize(engine::World& world) {
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    world.screen.width = std::max(1, outputW_);
+    world.screen.height = std::max(1, outputH_);
+    world.screen.safeArea = {0, 0, static_cast<float>(world.screen.width),
+                             static_cast<float>(world.screen.height)};
+    redraw_ = true;
+}
+
+void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreenSize(world);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!world.application.isPaused)
+                        world.SetApplicationPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (world.application.isPaused)
+                        world.SetApplicationPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (!world.application.isPaused)
+                world.SetApplicationPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (world.application.isPaused)
+                world.SetApplicationPaused(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            mouseHeld_ = true;
+            pointer_->Push(
+                PointerQueue::Kind::Press,
+                WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            mouseHeld_ = false;
+            pointer_->Push(
+                PointerQueue::Kind::Release,
+                WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            pointer_->Push(
+                PointerQueue::Kind::Move,
+                WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // The first finger down is the pointer; others are ignored until it lifts.
+            long id = static_cast<long>(e.tfinger.fingerId);
+            engine::Vec2 at{e.tfinger.x * static_cast<float>(outputW_),
+                            (1 - e.tfinger.y) * static_cast<float>(outputH_)};
+            if (e.type == SDL_FINGERDOWN) {
+                if (primaryFinger_ >= 0 || mouseHeld_)
+                    break;
+                primaryFinger_ = id;
+                pointer_->Push(PointerQueue::Kind::Press, at);
+            } else if (id == primaryFinger_) {
+                bool up = e.type == SDL_FINGERUP;
+                pointer_->Push(up ? PointerQueue::Kind::Release : PointerQueue::Kind::Move, at);
+                if (up)
+                    primaryFinger_ = -1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::Frame(engine::World& world) {
+    if (!renderer_)
+        return false;
+    Clock::time_point now = Clock::now();
+    if (firstFrame_) {
+        firstFrame_ = false;
+        UpdateScreenSize(world);
+        last_ = now;
+        deadline_ = now;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(world, e);
+    if (quit_ || world.application.quitRequested)
+        return false;
+
+    now = Clock::now();
+    double real = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    const int rate = world.application.targetFrameRate > 0 ? world.application.targetFrameRate
+                                                           : kDefaultFrameRate;
+    // Out of focus with background running off, the game holds still; its real clock
+    // still moves and catches up on the next step.
+    if (world.application.isPaused && !world.application.runInBackground) {
+        frozenSeconds_ += real;
+        SDL_WaitEventTimeout(nullptr, 100);
+        last_ = Clock::now();
+        frozenSeconds_ += std::chrono::duration<double>(last_ - now).count();
+        deadline_ = last_;
+        return true;
+    }
+    float realDt = static_cast<float>(real + frozenSeconds_);
+    frozenSeconds_ = 0;
+    float dt = framesDrawn_ == 0 && world.time.frameCount == 0
+                   ? 1.0f / static_cast<float>(rate)
+                   : std::min(static_cast<float>(real), kMaxStep);
+    pointer_->Apply(world.input);
+    world.Step(dt, realDt);
+    Draw(world);
+    Pace(world);
+    return !quit_ && !world.application.quitRequested;
+}
+
+void SdlBackend::Draw(engine::World& world) {
+    drawer_->Build(world, outputW_, outputH_, *list_);
+    ++framesDrawn_;
+    std::uint64_t fp = list_->Fingerprint();
+    // An unchanged frame is not drawn again: that is most of an idle game's cost.
+    if (!redraw_ && pendingCapture_.empty() && fp == lastFingerprint_)
+        return;
+    if (minimized_ && pendingCapture_.empty())
+        return;
+    lastFingerprint_ = fp;
+    redraw_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    list_->Submit(renderer_);
+    if (!pendingCapture_.empty()) {
+        SaveTarget(pendingCapture_);
+        pendingCapture_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+    ++framesPresented_;
+}
+
+void SdlBackend::Pace(const engine::World& world) {
+    if (options_.vsync && world.application.targetFrameRate <= 0)
+        return;
+    const int rate = world.application.targetFrameRate > 0 ? world.application.targetFrameRate
+                                                           : kDefaultFrameRate;
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    deadline_ += period;
+    Clock::time_point now = Clock::now();
+    // Far behind (a slow frame): start counting again instead of rushing to catch up.
+    if (deadline_ < now - period)
+        deadline_ = now;
+    if (deadline_ > now)
+        std::this_thread::sleep_until(deadline_);
+}
+
+void SdlBackend::Run(engine::World& world, const std::function<bool()>& keepRunning) {
+    while (ok()) {
+        if (keepRunning && !keepRunning())
+            break;
+        if (!Frame(world))
+            break;
+    }
+}
+
+void SdlBackend::RunFrames(engine::World& world, int frames) {
+    for (int i = 0; i < frames && ok(); ++i)
+        if (!Frame(world))
+            break;
+}
+
+bool SdlBackend::SaveTarget(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                   s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok)
+        engine::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool SdlBackend::CapturePng(const std::string& path) {
+    if (!renderer_)
+        return false;
+    // The back buffer is undefined after a present: draw the last frame again.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    list_->Submit(renderer_);
+    bool ok = SaveTarget(path);
+    SDL_RenderPresent(renderer_);
+    return ok;
+}
+
+}  // namespace backend

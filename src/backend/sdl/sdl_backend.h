@@ -1,0 +1,102 @@
+#pragma once
+// Runs a world in a desktop window: pointer input in, frames out, sound through the
+// mixer. The header stays free of SDL so the app layer never sees it.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+class World;
+}
+
+namespace backend {
+
+class DrawList;
+class PointerQueue;
+class SceneDrawer;
+class SdlAudioOutput;
+
+class SdlBackend {
+  public:
+    struct Options {
+        int width = 540;  // window size in window units; portrait like a phone
+        int height = 960;
+        std::string title = "Tile Trio";
+        bool vsync = false;     // off: frames are paced by sleeping, which idles cheaper
+        bool software = false;  // force the software renderer
+        bool hidden = false;    // no visible window (automation)
+    };
+
+    explicit SdlBackend(Options options);
+    SdlBackend() : SdlBackend(Options{}) {}
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // False when no window could be made; Run then returns at once.
+    bool ok() const { return renderer_ != nullptr; }
+
+    // Frames until the window closes, the world asks to quit or `keepRunning` says no
+    // (checked before each frame; may be empty).
+    void Run(engine::World& world, const std::function<bool()>& keepRunning = {});
+    // Exactly `frames` frames (fewer if the window closes), paced like Run.
+    void RunFrames(engine::World& world, int frames);
+    // One frame: events, step, draw, pace. False once the window wants to close.
+    bool Frame(engine::World& world);
+
+    // Writes what the window shows now to a PNG file.
+    bool CapturePng(const std::string& path);
+    // Writes the next drawn frame to a PNG file.
+    void RequestCapture(const std::string& path) { pendingCapture_ = path; }
+
+    // Engine screen pixels (origin lower-left) of a point in window coordinates.
+    engine::Vec2 WindowToScreen(float x, float y) const;
+    int outputWidth() const { return outputW_; }
+    int outputHeight() const { return outputH_; }
+    SDL_Window* window() const { return window_; }
+    const char* rendererName() const;
+    long framesDrawn() const { return framesDrawn_; }
+    long framesPresented() const { return framesPresented_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    void HandleEvent(engine::World& world, const SDL_Event& e);
+    void UpdateScreenSize(engine::World& world);
+    void Draw(engine::World& world);
+    void Pace(const engine::World& world);
+    bool SaveTarget(const std::string& path);
+
+    Options options_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<SdlAudioOutput> audio_;
+    std::unique_ptr<PointerQueue> pointer_;
+    std::unique_ptr<DrawList> list_;
+    std::uint64_t lastFingerprint_ = 0;
+    int outputW_ = 0, outputH_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+    bool quit_ = false;
+    bool minimized_ = false;
+    bool redraw_ = true;
+    bool firstFrame_ = true;
+    long primaryFinger_ = -1;
+    bool mouseHeld_ = false;
+    std::string pendingCapture_;
+    Clock::time_point last_{};
+    Clock::time_point deadline_{};
+    double frozenSeconds_ = 0;
+    long framesDrawn_ = 0;
+    long framesPresented_ = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,87 @@
+#include "backend/sdl/text_cache.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace backend {
+
+namespace {
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kMaxPixelSize = 512;
+}  // namespace
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : texts_)
+        SDL_DestroyTexture(e.texture.texture);
+    for (auto& [key, font] : fonts_)
+        if (font)
+            TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold) {
+    auto key = std::make_pair(pixelSize, bold);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end())
+        return found->second;
+    TTF_Font* font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
+    if (!font && !warned_) {
+        warned_ = true;
+        engine::Log::Warning("Cannot open font: {0}", TTF_GetError());
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                 Align align) {
+    if (text.empty() || pixelSize <= 0)
+        return nullptr;
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    Key key{text, pixelSize, bold, wrapWidth, static_cast<int>(align)};
+    auto found = texts_.find(key);
+    if (found != texts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.texture.texture ? &found->second.texture : nullptr;
+    }
+    Entry& entry = texts_[key];
+    entry.lastUsed = frame_;
+    TTF_Font* font = Font(pixelSize, bold);
+    if (!font)
+        return nullptr;
+    TTF_SetFontWrappedAlign(font, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+        font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+    if (!s)
+        return nullptr;
+    entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (entry.texture.texture) {
+        SDL_SetTextureBlendMode(entry.texture.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture.texture, SDL_ScaleModeLinear);
+        entry.texture.id = GpuTexture::NextId();
+        entry.texture.width = s->w;
+        entry.texture.height = s->h;
+    }
+    SDL_FreeSurface(s);
+    return entry.texture.texture ? &entry.texture : nullptr;
+}
+
+void TextCache::EndFrame(int frames) {
+    // A sweep a second is plenty; texts live for seconds, not frames.
+    if (++frame_ % 60 != 0)
+        return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > frames) {
+            SDL_DestroyTexture(it->second.texture.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,47 @@
+#pragma once
+// Texts rendered once into white textures (the vertex colour tints them), kept while
+// they are shown and dropped some frames after they stop being drawn.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "backend/sdl/draw_list.h"
+
+namespace backend {
+
+class TextCache {
+  public:
+    enum class Align { Left, Center, Right };
+
+    explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // `text` at `pixelSize`, lines broken at newlines and beyond `wrapWidth` pixels
+    // (0: newlines only); null for an empty text or when no font is available.
+    const GpuTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                          Align align);
+    // Drops what was not asked for during the last `frames` calls.
+    void EndFrame(int frames = 120);
+    std::size_t size() const { return texts_.size(); }
+
+  private:
+    TTF_Font* Font(int pixelSize, bool bold);
+    using Key = std::tuple<std::string, int, bool, int, int>;
+    struct Entry {
+        GpuTexture texture;
+        long lastUsed = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<Key, Entry> texts_;
+    long frame_ = 0;
+    bool warned_ = false;
+};
+
+}  // namespace backend

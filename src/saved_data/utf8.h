@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Packs {
+
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, as a .NET decoder reads it.
+std::string SanitizeUtf8(std::string_view bytes);
+
+}  // namespace Packs
