@@ -4,9 +4,11 @@
 #include "capture_server.h"
 #include "engine/random.h"
 #include "leaderboard/auto_sync_public_data.h"
+#include "leaderboard/avatar_item_template.h"
 #include "leaderboard/leaderboard_get_top_helper.h"
 #include "leaderboard/leaderboard_post_score_helper.h"
 #include "leaderboard/location_finder.h"
+#include "leaderboard/popup_change_avatar.h"
 #include "leaderboard/sync_score.h"
 #include "leaderboard/top_score_data_object.h"
 #include "leaderboard_fixture.h"
@@ -220,6 +222,37 @@ TEST_F(PublicSyncTest, TheCountryLookupAnswersOnlyWhenItCan) {
     }
     EXPECT_TRUE(LogHas(LogLevel::Error,
                        "Error When Get: " + capture.Url("/json") + "\nError:HTTP/1.1 503"));
+}
+
+TEST_F(PublicSyncTest, SavingTheAvatarPostsOnlyWhenItChanged) {
+    capture.QueueReply(200, LoginReply(2));
+    StartSync();
+    ASSERT_TRUE(LoginAndWait(manager));
+    ASSERT_TRUE(Run([&] { return capture.CountPath("/update") == 1; }));  // the country
+    backend.RunSeconds(0.5f);
+
+    engine::Entity* root = world.CreateEntity("PopupChangeAvatar");
+    root->SetActive(false);
+    auto* popup = root->AddComponent<Packs::PopupChangeAvatar>();
+    engine::Entity* grid = world.CreateEntity("Grid", root);
+    popup->avatarItem =
+        world.Build(Packs::AvatarItemRecipe(), grid)->GetComponent<Packs::AvatarItem>();
+    popup->avatarGetter = getter;
+    popup->leaderboardManager = manager;
+
+    popup->Open();
+    popup->Save();
+    backend.RunSeconds(1);
+    EXPECT_EQ(capture.CountPath("/update"), 1);
+
+    popup->Open();
+    ASSERT_EQ(popup->SelectedAvatarItem()->AvatarId(), 2);
+    for (engine::Entity* child : grid->children())
+        if (auto* item = child->GetComponent<Packs::AvatarItem>(); item->AvatarId() == 4)
+            item->TriggerClick();
+    popup->Save();
+    ASSERT_TRUE(Run([&] { return capture.CountPath("/update") == 2; }));
+    EXPECT_EQ(LastPosted().AvatarId(), 4);
 }
 
 TEST_F(LeaderboardTest, GetTopHelperKeepsTheRanksInRangeAndThePlayersOwnRecord) {
