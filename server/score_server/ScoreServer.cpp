@@ -13,6 +13,10 @@ ScoreServer::~ScoreServer() {
 
 void ScoreServer::route() {
     http_.set_payload_max_length(config_.maxBodyBytes);
+    // Headers and body leave in separate writes; without this, Nagle and delayed ACKs add
+    // about 40 ms to every answer on a kept-alive connection.
+    http_.set_tcp_nodelay(true);
+    http_.set_keep_alive_max_count(100);
     http_.Post("/login", [this](const auto& req, auto& res) { api_->login(req, res); });
     http_.Post("/update", [this](const auto& req, auto& res) { api_->updateUser(req, res); });
     http_.Get("/top", [this](const auto& req, auto& res) { api_->getTop(req, res); });
