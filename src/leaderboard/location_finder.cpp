@@ -35,8 +35,8 @@ engine::Task LocationFinder::IeGetCountry(std::string url,
     request.url = url;
     request.timeout = std::chrono::seconds(timeOut);
     std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
-    std::function<bool()> done = [operation] { return operation->IsDone(); };
-    co_await engine::WaitUntil{done};
+    // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
+    while (!operation->IsDone()) co_await engine::NextFrame{};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
