@@ -126,12 +126,13 @@ std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
         area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
         area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
         view->rectTouchHelper = area;
+        if (config.decorateTile) config.decorateTile(tile);
         return tile;
     });
 }
 
-std::shared_ptr<const engine::Recipe> TrayCellRecipe() {
-    return std::make_shared<const engine::Recipe>([](engine::Entity* parent) {
+std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardConfig& config) {
+    return std::make_shared<const engine::Recipe>([config](engine::Entity* parent) {
         engine::World& world = engine::World::Current();
         engine::Entity* e = world.CreateEntity("CellInTray", parent);
         e->SetActive(false);
@@ -140,6 +141,7 @@ std::shared_ptr<const engine::Recipe> TrayCellRecipe() {
         cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
         cell->anim = e->AddComponent<engine::Animator>();
         cell->ps = e->AddComponent<engine::ParticleSystem>();
+        if (config.decorateTrayCell) config.decorateTrayCell(e);
         return e;
     });
 }
@@ -185,7 +187,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
         slot->transform().localPosition = {x, 0, 0};
         tray->slotViews.push_back(slot->AddComponent<SlotView>());
     }
-    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(), trayEntity);
+    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(config), trayEntity);
     tray->cellInTrayTemplate = cellTemplate->GetComponent<CellInTray>();
     engine::Entity* burst = world.CreateEntity("DestroyBurst", trayEntity);
     tray->particleDestroy = burst->AddComponent<engine::ParticleSystem>();

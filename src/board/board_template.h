@@ -9,6 +9,7 @@
 //   engine::Entity* templ = BuildBoardTemplate(world, BoardConfig{}, assets);
 //   engine::Entity* board = world.Instantiate(templ, levelRoot);
 //   board->GetComponent<MapView>()->Init(levelIndex);
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct BoardConfig {
     // Shuffle: scale over time; icons swap at `shuffleChangeTime`.
     engine::AnimationCurve shuffleCurve{{{0, 1, 0, 0}, {0.25f, 0, 0, 0}, {0.5f, 1, 0, 0}}};
     float shuffleChangeTime = 0.25f;
+    // Called on each freshly built tile and tray tile, so the assembled game can add what
+    // only it needs (the visible animations behind the animator triggers).
+    std::function<void(engine::Entity*)> decorateTile;
+    std::function<void(engine::Entity*)> decorateTrayCell;
 };
 
 // Shared assets the template refers to; they outlive every board copy.
