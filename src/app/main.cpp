@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/tool_commands.h"
+#ifdef TT_HAVE_SDL
+#include "app/window/play_window.h"
+#endif
 
 namespace {
 
@@ -30,8 +33,12 @@ int main(int argc, char** argv) {
     if (command == "levels") return app::RunLevelsCommand(args, std::cout, std::cerr);
     if (command == "save") return app::RunSaveCommand(args, std::cout, std::cerr);
     if (command == "play") {
-        std::cout << "Tile Trio is not assembled yet: the engine runs, the game scenes come next.\n";
-        return 0;
+#ifdef TT_HAVE_SDL
+        return app::RunPlayCommand(args, std::cout, std::cerr);
+#else
+        std::cerr << "tiletrio: this build has no window (SDL was not found)\n";
+        return 1;
+#endif
     }
     std::cerr << "tiletrio: unknown command '" << command << "'\n";
     return Usage(std::cerr, 2);

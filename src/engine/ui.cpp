@@ -81,6 +81,7 @@ void RectTransform::Layout() {
     Vec2 pos = ref + anchoredPosition;
     transform().localPosition.x = pos.x;
     transform().localPosition.y = pos.y;
+    if (auto* grid = entity()->GetComponent<GridLayoutGroup>()) grid->Arrange(*this);
     Vec2 s = size();
     if (s != lastSize_) {
         bool first = lastSize_.x < 0;
@@ -125,6 +126,23 @@ void RectTransform::Stretch() {
     anchorMax = {1, 1};
     sizeDelta = {0, 0};
     anchoredPosition = {0, 0};
+}
+
+void GridLayoutGroup::Arrange(RectTransform&) {
+    int index = 0;
+    int cols = std::max(1, columns);
+    for (Entity* child : entity()->children()) {
+        if (!child->activeSelf()) continue;
+        auto* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;
+        int col = index % cols, row = index / cols;
+        rt->anchorMin = rt->anchorMax = {0, 1};
+        rt->pivot = {0, 1};
+        rt->sizeDelta = cellSize;
+        rt->anchoredPosition = {padding.x + col * (cellSize.x + spacing.x),
+                                -(padding.y + row * (cellSize.y + spacing.y))};
+        ++index;
+    }
 }
 
 void Button::OnPointerClick(const PointerEventData&) {

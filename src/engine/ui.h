@@ -65,6 +65,17 @@ private:
     Vec2 lastSize_{-1, -1};
 };
 
+// Lays its active child rectangles out in rows from the upper-left corner, like a grid
+// of avatar cells.
+class GridLayoutGroup : public Component {
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    int columns = 1;
+    Vec2 padding{0, 0};  // from the upper-left corner
+    void Arrange(RectTransform& self);
+};
+
 // Something drawn on a canvas that may take pointer input.
 class Graphic : public Component {
 public:

@@ -224,7 +224,11 @@ Scene* World::BuildScene(int buildIndex) {
     return s;
 }
 
-Scene* World::LoadScene(int buildIndex) { return BuildScene(buildIndex); }
+Scene* World::LoadScene(int buildIndex) {
+    Scene* s = BuildScene(buildIndex);
+    if (s) activeScene_ = s;
+    return s;
+}
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();

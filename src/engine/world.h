@@ -82,7 +82,7 @@ public:
     // Scenes.
     int RegisterScene(std::string name, SceneBuilder builder);
     Scene* CreateScene(std::string name);  // an empty loaded scene, built from code
-    Scene* LoadScene(int buildIndex);      // at once, in addition to the loaded ones
+    Scene* LoadScene(int buildIndex);  // at once, in addition to the loaded ones; made active
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
     Scene* activeScene() const { return activeScene_; }

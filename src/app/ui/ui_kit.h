@@ -43,6 +43,8 @@ public:
                            const std::string& label, engine::Color color,
                            std::function<void()> onClick, int fontSize = 56);
 
+    engine::World& world() { return world_; }
+
 private:
     engine::World& world_;
 };

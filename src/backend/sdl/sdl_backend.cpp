@@ -96,6 +96,12 @@ engine::Vec2 SdlBackend::WindowToScreen(float x, float y) const {
     return {x * sx, static_cast<float>(outputH_) - y * sy};
 }
 
+engine::Vec2 SdlBackend::ScreenToWindow(engine::Vec2 p) const {
+    float sx = outputW_ > 0 ? static_cast<float>(windowW_) / static_cast<float>(outputW_) : 1;
+    float sy = outputH_ > 0 ? static_cast<float>(windowH_) / static_cast<float>(outputH_) : 1;
+    return {p.x * sx, (static_cast<float>(outputH_) - p.y) * sy};
+}
+
 void SdlBackend::UpdateScreenSize(engine::World& world) {
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);

@@ -59,6 +59,8 @@ class SdlBackend {
 
     // Engine screen pixels (origin lower-left) of a point in window coordinates.
     engine::Vec2 WindowToScreen(float x, float y) const;
+    // Window coordinates (origin upper-left) of a point in engine screen pixels.
+    engine::Vec2 ScreenToWindow(engine::Vec2 screen) const;
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
     SDL_Window* window() const { return window_; }

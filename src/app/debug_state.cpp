@@ -1,0 +1,75 @@
+#include "app/debug_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include "board/bottom_tray_view.h"
+#include "board/cell_in_tray.h"
+#include "board/flow/level_generator.h"
+#include "board/icon_cell_view.h"
+#include "board/map_camera_view.h"
+#include "board/map_view.h"
+#include "engine/camera.h"
+#include "engine/entity.h"
+#include "engine/ui.h"
+
+namespace app {
+
+namespace {
+
+nlohmann::ordered_json Point(engine::Vec2 p) {
+    return {{"x", static_cast<int>(p.x + 0.5f)}, {"y", static_cast<int>(p.y + 0.5f)}};
+}
+
+// Every active button below `root`, by entity name, at its centre.
+void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_json& out) {
+    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false)) {
+        auto* rt = b->entity()->GetComponent<engine::RectTransform>();
+        if (!rt) continue;
+        out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
+    }
+}
+
+}  // namespace
+
+std::string DescribeGameState(engine::World& world, GameAssets& assets, const ToWindow& toWindow) {
+    nlohmann::ordered_json j;
+    j["frame"] = world.time.frameCount;
+    GameComponents::LevelGenerator* generator = assets.levelGenerator->Instance();
+    GameComponents::MapView* map = generator ? generator->CurrentMap() : nullptr;
+    j["scene"] = map ? "game" : "startup";
+    if (!map) return j.dump();
+    j["level"] = assets.levelIndex->Value();
+    j["score"] = assets.totalScore->Value();
+    engine::Camera* cam = map->mapCameraView ? map->mapCameraView->Cam() : nullptr;
+    auto tiles = nlohmann::ordered_json::array();
+    int shown = 0;
+    for (GameComponents::IIconCellView* cell : map->FindAllIconCellView(false)) {
+        ++shown;
+        if (!cell->CanCollect() || !cam) continue;
+        engine::Vec3 s = cam->WorldToScreenPoint(cell->GetWorldPosition());
+        auto p = Point(toWindow({s.x, s.y}));
+        p["icon"] = cell->IconIndex();
+        tiles.push_back(p);
+    }
+    j["boardTiles"] = shown;
+    j["free"] = tiles;
+    auto tray = nlohmann::ordered_json::array();
+    if (auto* t = map->GetBottomTrayView())
+        for (GameComponents::CellInTray* c : t->GetListCellInTray()) tray.push_back(c->IconIndex());
+    j["tray"] = tray;
+    auto popups = nlohmann::ordered_json::array();
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+    if (auto* manager = assets.popupEvent->popupManager) {
+        for (Packs::Popup* p : manager->GetShowingPopup()) {
+            popups.push_back(p->entity()->name);
+            Buttons(p->entity(), toWindow, buttons);
+        }
+    }
+    j["popups"] = popups;
+    if (popups.empty())
+        for (engine::Canvas* c : engine::Canvas::AllSorted()) Buttons(c->entity(), toWindow, buttons);
+    j["buttons"] = buttons;
+    return j.dump();
+}
+
+}  // namespace app

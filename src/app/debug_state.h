@@ -1,0 +1,20 @@
+#pragma once
+// A plain description of what the screen shows, for automation: free tiles with their
+// window positions and icons, the tray, the open popups and where their buttons are.
+// `tiletrio play --debug-state FILE` keeps it current, so window tests can click real
+// pixels without knowing the game's insides.
+#include <functional>
+#include <string>
+
+#include "app/game_assets.h"
+#include "engine/math.h"
+#include "engine/world.h"
+
+namespace app {
+
+using ToWindow = std::function<engine::Vec2(engine::Vec2 screen)>;
+
+// One JSON object on one line.
+std::string DescribeGameState(engine::World& world, GameAssets& assets, const ToWindow& toWindow);
+
+}  // namespace app

@@ -1,0 +1,146 @@
+#include "app/window/play_window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/debug_state.h"
+#include "app/game_assets.h"
+#include "app/game_config.h"
+#include "app/game_scene.h"
+#include "app/startup_scene.h"
+#include "app/tool_commands.h"
+#include "backend/sdl/sdl_backend.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "platform/data_folder.h"
+#include "platform/file_io.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool CheckAssets(const std::string& dir, std::ostream& err) {
+    for (const char* part : {"levels/levels.json", "maps", "icons/icons.json", "icons/icons.png",
+                             "avatars/avatars.json", "config/game.json"}) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(dir) / part, ec)) {
+            err << "tiletrio play: missing asset " << (fs::path(dir) / part).string()
+                << " (set --assets DIR)\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    auto flags = Flags::Parse(args,
+                              {"data-dir", "server", "level", "seed", "window", "assets", "frames",
+                               "capture", "debug-state"},
+                              {"hidden", "software"}, error);
+    if (!flags) {
+        err << "tiletrio play: " << error << "\n";
+        return 2;
+    }
+    if (!flags->positional().empty()) {
+        err << "tiletrio play: unexpected argument '" << flags->positional()[0] << "'\n";
+        return 2;
+    }
+    long long level = 0, seed = 0, frames = -1;
+    if (!flags->GetInt("level", level, error) || !flags->GetInt("seed", seed, error) ||
+        !flags->GetInt("frames", frames, error)) {
+        err << "tiletrio play: " << error << "\n";
+        return 2;
+    }
+    if (flags->Has("level") && level < 1) {
+        err << "tiletrio play: --level counts from 1\n";
+        return 2;
+    }
+    const std::string assetsDir = flags->Get("assets", DefaultAssetsDir());
+    if (!CheckAssets(assetsDir, err)) return 1;
+    GameConfig config;
+    if (!LoadGameConfig(assetsDir + "/config/game.json", config, error)) {
+        err << "tiletrio play: " << error << "\n";
+        return 1;
+    }
+    int width = config.windowWidth, height = config.windowHeight;
+    if (flags->Has("window") && !ParseSize(flags->Get("window"), width, height)) {
+        err << "tiletrio play: --window wants WxH, for example 540x960\n";
+        return 2;
+    }
+    if (flags->Has("data-dir")) {
+        std::error_code ec;
+        fs::create_directories(flags->Get("data-dir"), ec);
+        if (ec) {
+            err << "tiletrio play: cannot use data folder " << flags->Get("data-dir") << ": "
+                << ec.message() << "\n";
+            return 1;
+        }
+        platform::SetDataFolder(flags->Get("data-dir"));
+    }
+
+    engine::Log::ClearSinks();
+    engine::Log::AddSink(std::make_shared<engine::ConsoleLogSink>());
+    engine::World world;
+    if (flags->Has("seed")) {
+        engine::Random::Seed(static_cast<unsigned>(seed));
+        world.SeedRandom(static_cast<unsigned>(seed));
+    }
+    world.screen.width = width;
+    world.screen.height = height;
+
+    backend::SdlBackend::Options options;
+    options.width = width;
+    options.height = height;
+    options.hidden = flags->Has("hidden");
+    options.software = flags->Has("software");
+    backend::SdlBackend window(options);
+    if (!window.ok()) {
+        err << "tiletrio play: cannot open a window (is a display available?)\n";
+        return 1;
+    }
+
+    GameAssets assets = CreateGameAssets(world, config, assetsDir, flags->Get("server"));
+    if (flags->Has("level")) assets.levelIndex->SetValue(static_cast<int>(level - 1));
+    int game = world.RegisterScene("Game", [&](engine::Scene&) {
+        BuildGameScene(world, config, assets);
+    });
+    int startup = world.RegisterScene("Startup", [&](engine::Scene&) {
+        BuildStartupScene(world, config, game);
+    });
+    world.LoadScene(startup);
+
+    const std::string statePath = flags->Get("debug-state");
+    std::string lastState;
+    ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
+    auto writeState = [&] {
+        if (statePath.empty()) return;
+        std::string state = DescribeGameState(world, assets, toWindow);
+        // Only the frame number changed: nothing worth a write.
+        auto strip = [](const std::string& s) { return s.substr(s.find(',') + 1); };
+        if (!lastState.empty() && strip(state) == strip(lastState)) return;
+        lastState = state;
+        platform::AtomicWriteFile(statePath, state + "\n");
+    };
+
+    long ran = 0;
+    window.Run(world, [&] {
+        writeState();
+        return frames < 0 || ran++ < frames;
+    });
+    if (flags->Has("capture") && !window.CapturePng(flags->Get("capture")))
+        err << "tiletrio play: could not write " << flags->Get("capture") << "\n";
+    // Leaving the game is like a phone sending it to the background: progress is saved.
+    world.SetApplicationPaused(true);
+    out << "Bye!\n";
+    return 0;
+}
+
+}  // namespace app
