@@ -1,0 +1,89 @@
+#pragma once
+// Builds the board object template the way the game's content authors lay it out: the board
+// root (MapView), its camera, the tile generator with the tile template, the tray with its
+// slots, the shuffle helper and the help extension. Tests, the simulator and the game build
+// boards through here and copy the template once per level attempt:
+//
+//   BoardAssets assets = LoadBoardAssets(world, "assets/levels/levels.json", "assets/maps",
+//                                        "assets/icons/icons.json", revived);
+//   engine::Entity* templ = BuildBoardTemplate(world, BoardConfig{}, assets);
+//   engine::Entity* board = world.Instantiate(templ, levelRoot);
+//   board->GetComponent<MapView>()->Init(levelIndex);
+#include <string>
+#include <vector>
+
+#include "board/icon_store.h"
+#include "board/level_and_map_reader.h"
+#include "board/map_camera_view.h"
+#include "board/map_user_help_extension.h"
+#include "board/material_cache.h"
+#include "board/ui_viewport_anchor_instance.h"
+#include "engine/curve.h"
+#include "engine/math.h"
+#include "engine/world.h"
+#include "saved_data/saved_data_object.h"
+
+namespace GameComponents {
+
+// Values an editor would set on the template; the app layer may fill them from a config file.
+struct BoardConfig {
+    // Camera fit.
+    MapCameraView::Padding padding{0.4f, 0.3f, 0.4f, 0.3f};
+    float minWidth = 7.5f;
+    // Band edges used when no interface marker reports (headless runs): viewport y.
+    float bottomBandTop = 0.22f;
+    float topBandBottom = 0.86f;
+    // Tray.
+    int slotCount = 7;
+    float slotSpacing = 1.05f;
+    float traySpace = -0.75f;
+    float cellMaxSpeed = 0.5f;
+    float cellMinSpeed = 0.04f;
+    float cellSpeedPercentByDistance = 0.18f;
+    // Tile.
+    engine::Color colorActive{1, 1, 1, 1};
+    engine::Color colorInactive{0.45f, 0.45f, 0.5f, 1};
+    float highLightBrightness = 1.25f;
+    float normalBrightness = 1.0f;
+    engine::Vec2 touchSize{1, 1};
+    bool touchBlocksBehind = true;
+    // Shuffle: scale over time; icons swap at `shuffleChangeTime`.
+    engine::AnimationCurve shuffleCurve{{{0, 1, 0, 0}, {0.25f, 0, 0, 0}, {0.5f, 1, 0, 0}}};
+    float shuffleChangeTime = 0.25f;
+};
+
+// Shared assets the template refers to; they outlive every board copy.
+struct BoardAssets {
+    LevelAndMapReader* levelAndMapReader = nullptr;
+    MapReader* mapReader = nullptr;
+    IconManager* iconManager = nullptr;
+    MaterialCache* materialCache = nullptr;
+    MapUserHelpExtensionInstance* helpInstance = nullptr;
+    UiViewPortAnchorInstance* topOfBot = nullptr;  // upper edge of the bottom band
+    UiViewPortAnchorInstance* botOfTop = nullptr;  // lower edge of the top band
+    Packs::SavedDataBoolObject* revived = nullptr;
+};
+
+// The readers over in-memory texts (the list index of `mapTexts` is the map index).
+LevelAndMapReader* CreateReaders(engine::World& world, const std::string& levelTable,
+                                 const std::vector<std::string>& mapTexts);
+
+// Fills every missing shared asset of `assets` with a default: a tile material cache, the help
+// slot and the two band markers at the configured edges. Readers and icons are left as given.
+void CompleteBoardAssets(engine::World& world, const BoardConfig& config, BoardAssets& assets);
+
+// Everything from the content files: the level table, every map_NNN.json of `mapsDir` in name
+// order, and the icon atlas. Missing or malformed files are logged, never fatal.
+BoardAssets LoadBoardAssets(engine::World& world, const std::string& levelsFile,
+                            const std::string& mapsDir, const std::string& atlasFile,
+                            Packs::SavedDataBoolObject* revived, const BoardConfig& config = {});
+
+// The map files of a folder (map_*.json), in name order.
+std::vector<std::string> ListMapFiles(const std::string& mapsDir);
+
+// The board template under `parent`; with no parent, under a hidden holder entity, so the
+// template itself never takes part in play. Copy it with World::Instantiate.
+engine::Entity* BuildBoardTemplate(engine::World& world, const BoardConfig& config,
+                                   const BoardAssets& assets, engine::Entity* parent = nullptr);
+
+}  // namespace GameComponents

@@ -1,0 +1,43 @@
+#include "board/camera_shake.h"
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/transform.h"
+
+namespace GameComponents {
+
+void CameraShakeInstance::Shake() {
+    if (CameraShake* shake = Instance.Get())
+        shake->StartShake();
+}
+
+void CameraShake::OnEnable() {
+    if (instanceObject)
+        instanceObject->Instance.Reset(this);
+}
+
+void CameraShake::StartShake() {
+    if (_coVibrate.IsRunning()) {
+        engine::Log::Error("Cannot Shake While Shaking");
+        return;
+    }
+    _coVibrate = StartTask(IEShake());
+}
+
+engine::Task CameraShake::IEShake() {
+    engine::Vec3 origin = transform().position();
+    float t = 0;
+    float step = shakeCount > 0 ? shakeTime / static_cast<float>(shakeCount) : shakeTime;
+    while (t < shakeTime) {
+        float amplitude = (1 - t / shakeTime) * shakeDistance;
+        float rx = engine::Random::Value() * 2 - 1;
+        float ry = engine::Random::Value() * 2 - 1;
+        transform().SetPosition(origin + engine::Vec3{rx * amplitude, ry * amplitude, 0});
+        co_await engine::NextFrame{};
+        t += step;
+    }
+    transform().SetPosition(origin);
+    _coVibrate = {};
+}
+
+}  // namespace GameComponents

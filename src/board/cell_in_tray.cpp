@@ -1,0 +1,32 @@
+#include "board/cell_in_tray.h"
+
+#include "engine/transform.h"
+
+namespace GameComponents {
+
+void CellInTray::Show(IIconCellView* cellView) {
+    _cellInBoardView = cellView;
+    Destroying = false;
+    NeedPlayPlaceAnimation = true;
+    if (meshRenderer) {
+        meshRenderer->sharedMaterial = cellView->SharedMaterial();
+        meshRenderer->SetPropertyBlock(cellView->Mpb());
+    }
+    engine::Vec3 p = cellView->GetWorldPosition();
+    transform().SetPosition({p.x, p.y, 0});
+    Active();
+}
+
+void CellInTray::PlayAnimationPlace() {
+    if (anim)
+        anim->SetTrigger("Place");
+    if (ps)
+        ps->Play();
+}
+
+void CellInTray::PlayAnimationDestroy() {
+    if (anim)
+        anim->SetTrigger("Destroy");
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,198 @@
+#include "board/icon_cell_view.h"
+
+#include <algorithm>
+
+#include "engine/entity.h"
+#include "engine/world.h"
+
+namespace GameComponents {
+
+namespace {
+constexpr float kFadeTime = 0.6f;
+}
+
+void IconCellView::SetIconIndex(int value) {
+    iconIndex = value;
+    UpdateView();
+}
+
+bool IconCellView::Showing() const {
+    return entity()->activeSelf();
+}
+
+engine::Vec3 IconCellView::LocalPosition() const {
+    return transform().localPosition;
+}
+
+void IconCellView::SetLocalPosition(engine::Vec3 value) {
+    transform().localPosition = value;
+}
+
+engine::Vec3 IconCellView::GetWorldPosition() const {
+    return transform().position();
+}
+
+engine::Transform& IconCellView::Transform() {
+    return transform();
+}
+
+void IconCellView::SetCanCollect(bool value) {
+    if (value == _canCollect)
+        return;
+    _canCollect = value;
+    OnCanCollectChanged.Raise();
+}
+
+void IconCellView::ClearEventOnTouch() {
+    _onRequestCollect.Clear();
+    _onRequestCollect.Subscribe(this, [] {});
+}
+
+engine::MaterialPropertyBlock& IconCellView::Mpb() {
+    if (!_mpb) {
+        _mpb.emplace();
+        if (view)
+            view->GetPropertyBlock(*_mpb);
+    }
+    return *_mpb;
+}
+
+engine::Material* IconCellView::SharedMaterial() const {
+    return view ? view->sharedMaterial : nullptr;
+}
+
+void IconCellView::Active() {
+    ObjPooler::Active();
+    StartTask(IeUpdateColor());
+}
+
+float IconCellView::DownScaleFactor() const {
+    if (!_camera)
+        return 1;
+    float s = _camera->orthographicSize, a = _camera->aspect();
+    const engine::Screen& screen = world().screen;
+    float h = static_cast<float>(screen.height) / (2 * s);
+    float w = static_cast<float>(screen.width) / (2 * s * a);
+    return std::clamp(std::min(h, w) / DefaultSizeIcon, 0.0f, 1.0f);
+}
+
+void IconCellView::UpdateView() {
+    engine::Sprite* icon = nullptr;
+    if (iconManager && iconManager->GetCurrentIconStore())
+        icon = iconManager->GetCurrentIconStore()->GetIconByIndex(iconIndex);
+    engine::MaterialPropertyBlock& mpb = Mpb();
+    if (icon) {
+        if (view && materialCache)
+            view->sharedMaterial = materialCache->GetMaterial(icon->texture);
+        mpb.SetVector("_MinMax", icon->UvMinMax());
+    }
+    mpb.SetInt("_DefaultIconSize", DefaultSizeIcon);
+    mpb.SetFloat("_DownScaleFactor", DownScaleFactor());
+    if (view)
+        view->SetPropertyBlock(mpb);
+}
+
+void IconCellView::SetColor(engine::Color color, bool applyImmediately) {
+    engine::MaterialPropertyBlock& mpb = Mpb();
+    mpb.SetColor("_Color", color);
+    if (applyImmediately && view)
+        view->SetPropertyBlock(mpb);
+}
+
+void IconCellView::SetHighLight(bool highLightOn) {
+    engine::MaterialPropertyBlock& mpb = Mpb();
+    mpb.SetFloat("_Brightness", highLightOn ? highLightBrightness : normalBrightness);
+    if (view)
+        view->SetPropertyBlock(mpb);
+}
+
+void IconCellView::SetClickable(bool clickable, bool /*changeColor*/) {
+    if (rectTouchHelper)
+        rectTouchHelper->entity()->SetActive(clickable);
+}
+
+bool IconCellView::Clickable() const {
+    return rectTouchHelper && rectTouchHelper->entity()->activeSelf();
+}
+
+void IconCellView::PlayAnimFadeIn() {
+    if (cellAnim)
+        cellAnim->SetTrigger("FadeIn");
+}
+
+IconCellData IconCellView::GetData(const PositionConverter& converter) const {
+    return IconCellData(converter.GetGridPosition(LocalPosition()), IconIndex());
+}
+
+void IconCellView::HoldingOn() {
+    _touching = true;
+    if (cellAnim)
+        cellAnim->SetBool("Holding", true);
+}
+
+void IconCellView::HoldingOff() {
+    _touching = false;
+    if (cellAnim)
+        cellAnim->SetBool("Holding", false);
+}
+
+void IconCellView::OnTouch() {
+    if (!_canCollect) {
+        if (cellAnim)
+            cellAnim->SetTrigger("WrongClick");
+        return;
+    }
+    if (ps)
+        ps->Play();
+    HoldingOn();
+}
+
+void IconCellView::OnReleaseInsideButton() {
+    if (!_touching)
+        return;
+    _onRequestCollect.Raise();
+    _touching = false;
+    if (cellAnim)
+        cellAnim->SetTrigger("Release");
+    HoldingOff();
+    if (ps)
+        ps->Stop();
+}
+
+void IconCellView::OnReleaseOutsideButton() {
+    if (!_touching)
+        return;
+    _touching = false;
+    if (cellAnim)
+        cellAnim->SetTrigger("CancelTouch");
+    HoldingOff();
+    if (ps)
+        ps->Stop();
+}
+
+engine::Task IconCellView::IeUpdateColor() {
+    engine::Color current = engine::Color::White();
+    // One listener per tile: a new showing replaces the previous task's.
+    OnCanCollectChanged.Unsubscribe(this, &IconCellView::MarkColorPending);
+    OnCanCollectChanged.Subscribe(this, &IconCellView::MarkColorPending);
+    _colorPending = true;
+    co_await engine::NextFrame{};
+    while (true) {
+        if (!_colorPending) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        _colorPending = false;
+        engine::Color target = _canCollect ? colorActive : colorInactive;
+        float t = 0;
+        while (t < kFadeTime) {
+            SetColor(current + (target - current) * std::clamp(t / kFadeTime, 0.0f, 1.0f), true);
+            co_await engine::NextFrame{};
+            t += world().time.deltaTime;
+        }
+        current = target;
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,75 @@
+#include "board/level_config_reader.h"
+
+#include <algorithm>
+
+#include "board/json_read.h"
+#include "engine/log.h"
+
+namespace GameComponents {
+
+namespace {
+
+std::int32_t Column(const nlohmann::json& row, const char* key, int index) {
+    std::int32_t value = 0;
+    if (json_read::ReadInt(row, key, value) != json_read::IntStatus::Ok)
+        engine::Log::Error("Level {0}: Key \"{1}\" Is Missing Or Not An Integer", index, key);
+    return value;
+}
+
+}  // namespace
+
+const std::vector<LevelConfig>& LevelConfigReader::Rows() {
+    const std::string& text = sourceFile ? sourceFile->text : std::string();
+    if (_parsed && text == _parsedText)
+        return _rows;
+    _parsed = true;
+    _parsedText = text;
+    _rows.clear();
+    nlohmann::json table = json_read::Parse(text);
+    if (table.is_discarded() || !table.is_array()) {
+        engine::Log::Error("Level Table Is Not A JSON Array");
+        return _rows;
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const nlohmann::json& row = table[i];
+        int index = static_cast<int>(i);
+        LevelConfig c;
+        c.id = Column(row, "ID", index);
+        c.mapId = Column(row, "MapID", index) - 1;
+        c.levelId = Column(row, "LevelID", index) - 1;
+        c.map = Column(row, "Map", index) - 1;
+        c.difficulty = Column(row, "Difficulty", index);
+        c.baseGold = Column(row, "BaseGold", index);
+        c.starGold1 = Column(row, "StarGold1", index);
+        c.starGold2 = Column(row, "StarGold2", index);
+        c.starGold3 = Column(row, "StarGold3", index);
+        c.condition = Column(row, "Condition", index);
+        _rows.push_back(c);
+    }
+    return _rows;
+}
+
+LevelConfig LevelConfigReader::GetConfig(int levelIndex) {
+    const auto& rows = Rows();
+    if (rows.empty())
+        return {};
+    int index = std::clamp(levelIndex, 0, static_cast<int>(rows.size()) - 1);
+    return rows[static_cast<std::size_t>(index)];
+}
+
+int LevelConfigReader::GetLevelCount() {
+    return static_cast<int>(Rows().size());
+}
+
+void LevelConfigReader::FindMaxDifficult() {
+    int maxDifficulty = 0;
+    int count = GetLevelCount();
+    for (int i = 0; i < count; ++i) {
+        LevelConfig c = GetConfig(i);
+        if (c.difficulty > maxDifficulty)
+            maxDifficulty = c.difficulty;
+    }
+    engine::Log::Info("Max Diff:{0}", maxDifficulty);
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,208 @@
+#include "board/map_view.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/bottom_tray_view.h"
+#include "board/list_utilities.h"
+#include "board/map_camera_view.h"
+#include "board/map_shuffle_helper.h"
+#include "engine/log.h"
+
+namespace GameComponents {
+
+void MapView::Init(int levelIndex) {
+    if (revived)
+        revived->SetValue(false);
+    if (bottomTrayView) {
+        bottomTrayView->OnDestroyDone().Subscribe(this, &MapView::BottomTrayViewOnOnDestroyDone);
+        bottomTrayView->OnMoveDone().Subscribe(this, &MapView::BottomTrayViewOnOnMoveDone);
+        bottomTrayView->OnCellRestored().Subscribe(this, &MapView::BottomTrayViewOnOnCellRestored);
+    }
+    engine::Log::Info("Init For LevelIndex:{0}", levelIndex);
+    if (levelAndMapReader)
+        _levelAndMapData = levelAndMapReader->GetData(levelIndex);
+    int total = _levelAndMapData.mapData.TotalIcon();
+    if (total % 3 != 0)
+        engine::Log::Error("Something Wrong! Total Icon Count:{0}%3!=0", total);
+    _currentLevelConfig = _levelAndMapData.levelConfig;
+    InitPreSetup(_currentLevelConfig.map);
+    auto [mn, mx] = GetCellsBounds();
+    if (mapCameraView)
+        mapCameraView->Init({mn.x, mn.y}, {mx.x, mx.y});
+    InitAnyNeedCamera();
+    FillBoardFirstTime();
+    InitCellClick();
+    InitAllNeedSetup();
+    CheckCanCollectStatus();
+}
+
+void MapView::InitPreSetup(int mapIndex) {
+    for (INeedPreSetup* c : entity()->GetComponentsInChildren<INeedPreSetup>(false))
+        c->PreSetup(mapIndex);
+}
+
+void MapView::InitAnyNeedCamera() {
+    engine::Camera* camera = mapCameraView ? mapCameraView->Cam() : nullptr;
+    for (INeedCamera* c : entity()->GetComponentsInChildren<INeedCamera>(false))
+        c->SetupCamera(camera);
+}
+
+void MapView::FillBoardFirstTime() {
+    FillBoard(_currentLevelConfig.difficulty);
+}
+
+std::vector<int> MapView::GetListIcon(int cellCount, int iconCount) {
+    std::vector<int> icons;
+    icons.reserve(static_cast<std::size_t>(std::max(cellCount, 0)));
+    int a = 0;
+    for (int group = 0; group < cellCount / 3; ++group) {
+        icons.insert(icons.end(), 3, a);
+        a = iconCount == 0 ? a + 1 : (a + 1) % iconCount;
+    }
+    ListUtilities::Shuffle(icons);
+    return icons;
+}
+
+void MapView::FillBoard(int iconCount) {
+    std::vector<IIconCellView*> cells = FindAllIconCellView(false);
+    if (cells.size() % 3 != 0) {
+        engine::Log::Error("Cannot Fill Board While IconCount % 3 != 0");
+        return;
+    }
+    std::vector<int> icons = GetListIcon(static_cast<int>(cells.size()), iconCount);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i]->SetIconIndex(icons[i]);
+}
+
+void MapView::InitCellClick() {
+    for (IIconCellView* cell : GetActiveCellsView<IIconCellView>()) {
+        cell->ClearEventOnTouch();
+        cell->OnRequestCollect().Subscribe(cell, [this, cell] { OnCellRequestCollect(cell); });
+    }
+}
+
+void MapView::InitAllNeedSetup() {
+    for (INeedSetup* c : entity()->GetComponentsInChildren<INeedSetup>(false))
+        c->Setup();
+}
+
+void MapView::OnCellRequestCollect(IIconCellView* cell) {
+    cell->SetColorAsActive();
+    if (bottomTrayView && bottomTrayView->Add(cell)) {
+        cell->Hide();
+        CheckCanCollectStatus();
+    }
+}
+
+std::vector<IIconCellView*> MapView::FindAllIconCellView(bool includeInactive) const {
+    return entity()->GetComponentsInChildren<IIconCellView>(includeInactive);
+}
+
+int MapView::GetCellCount() const {
+    return static_cast<int>(GetActiveCellsView<ICellView>().size());
+}
+
+void MapView::ShowCell(IIconCellView* cellView) {
+    cellView->Show();
+}
+
+void MapView::CheckCanCollectStatus() {
+    std::vector<IIconCellView*> list = FindAllIconCellView(false);
+    std::vector<engine::Vec3> positions;
+    positions.reserve(list.size());
+    for (IIconCellView* cell : list)
+        positions.push_back(cell->LocalPosition());
+    // The grid gives the plain walk's answer (cover_rule::IsFreePlain) for every tile, without
+    // comparing every pair.
+    std::vector<bool> free = _coverGrid.Compute(positions);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->SetCanCollect(free[i]);
+}
+
+std::pair<engine::Vec3, engine::Vec3> MapView::GetCellsBounds() const {
+    std::vector<ICellView*> cells = GetActiveCellsView<ICellView>();
+    if (cells.empty()) {
+        engine::Log::Error("Cannot Get Cells Bounds Because Cannot find any cells!");
+        return {{0, 0, 0}, {0, 0, 0}};
+    }
+    float inf = std::numeric_limits<float>::infinity();
+    float minX = inf, minY = inf, maxX = -inf, maxY = -inf;
+    for (ICellView* cell : cells) {
+        engine::Vec3 p = cell->LocalPosition();
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    float half = IconSize / 2.0f;
+    return {{minX - half, minY - half, -half}, {maxX + half, maxY + half, half}};
+}
+
+void MapView::CheckWin() {
+    if (FindAllIconCellView(false).empty() && bottomTrayView && bottomTrayView->IsEmpty())
+        DoWin();
+}
+
+void MapView::DoWin() {
+    engine::Log::Info("Win");
+    _onWin.Raise();
+}
+
+void MapView::TryCheckLose() {
+    if (bottomTrayView && bottomTrayView->IsFull() && !bottomTrayView->IsDestroying() &&
+        !bottomTrayView->CanDestroy())
+        _onLose.Raise();
+}
+
+void MapView::ReviveGame() {
+    if (_reviving) {
+        engine::Log::Error("Cannot Call Revive Game While Reviving!");
+        return;
+    }
+    if (!bottomTrayView)
+        return;
+    StartTask(IeReviveGame());
+}
+
+engine::Task MapView::IeReviveGame() {
+    BottomTrayView* tray = bottomTrayView;
+    auto notDestroying = [tray] { return !tray->IsDestroying(); };
+    co_await engine::WaitUntil{notDestroying};
+    co_await engine::WaitSeconds{0.35f};
+    _reviving = true;
+    bool restored = true;
+    while (restored) {
+        restored = tray->RestoreLastCell();
+        CheckCanCollectStatus();
+        co_await engine::WaitSeconds{0.1f};
+    }
+    auto settled = [tray] { return !tray->Moving() && tray->RestoringCount() <= 0; };
+    co_await engine::WaitUntil{settled};
+    CheckCanCollectStatus();
+    co_await engine::WaitSeconds{0.5f};
+    auto shuffleDone = std::make_shared<bool>(false);
+    ShuffleBoard([shuffleDone] { *shuffleDone = true; });
+    auto isShuffled = [shuffleDone] { return *shuffleDone; };
+    co_await engine::WaitUntil{isShuffled};
+    _reviving = false;
+    if (revived)
+        revived->SetValue(true);
+}
+
+void MapView::ShuffleBoard(std::function<void()> callBack) {
+    if (!mapShuffleHelper)
+        return;
+    mapShuffleHelper->ShuffleBoard([this, callBack] {
+        if (callBack)
+            callBack();
+        onShuffleDone.Invoke();
+    });
+}
+
+void MapView::Undo() {
+    if (bottomTrayView && bottomTrayView->RestoreLastAddedCell())
+        onUndoDone.Invoke();
+}
+
+}  // namespace GameComponents

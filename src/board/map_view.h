@@ -1,0 +1,91 @@
+#pragma once
+// The board: builds its tiles from the level row and map, deals icons, wires taps to the
+// tray, keeps the free-tile state, decides win and loss, and carries out the helps.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "board/board_interfaces.h"
+#include "board/cover_rule.h"
+#include "board/level_and_map_reader.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/event.h"
+#include "engine/task.h"
+#include "saved_data/saved_data_object.h"
+
+namespace GameComponents {
+
+class BottomTrayView;
+class MapCameraView;
+class MapShuffleHelper;
+
+class MapView : public engine::Component {
+  public:
+    static constexpr int IconSize = 1;
+
+    MapCameraView* mapCameraView = nullptr;
+    LevelAndMapReader* levelAndMapReader = nullptr;
+    BottomTrayView* bottomTrayView = nullptr;
+    MapShuffleHelper* mapShuffleHelper = nullptr;
+    Packs::SavedDataBoolObject* revived = nullptr;
+    engine::BoundEvent<> onUndoDone;
+    engine::BoundEvent<> onShuffleDone;
+
+    engine::Event<>& OnLose() { return _onLose; }
+    engine::Event<>& OnWin() { return _onWin; }
+    BottomTrayView* GetBottomTrayView() const { return bottomTrayView; }
+
+    void Init(int levelIndex);
+
+    std::vector<IIconCellView*> FindAllIconCellView(bool includeInactive) const;
+    template <class T>
+    std::vector<T*> GetActiveCellsView() const {
+        return entity()->GetComponentsInChildren<T>(false);
+    }
+    int GetCellCount() const;
+
+    void ShowCell(IIconCellView* cellView);
+    std::pair<engine::Vec3, engine::Vec3> GetCellsBounds() const;
+
+    // Helps.
+    void ReviveGame();
+    void ShuffleBoard(std::function<void()> callBack);
+    void Undo();
+    void DoLose() { _onLose.Raise(); }
+
+    bool Reviving() const { return _reviving; }
+    const LevelConfig& CurrentLevelConfig() const { return _currentLevelConfig; }
+    const LevelAndMapReader::Data& LevelAndMapData() const { return _levelAndMapData; }
+
+  private:
+    void InitPreSetup(int mapIndex);
+    void InitAnyNeedCamera();
+    void FillBoardFirstTime();
+    void FillBoard(int iconCount);
+    static std::vector<int> GetListIcon(int cellCount, int iconCount);
+    void InitCellClick();
+    void InitAllNeedSetup();
+    void OnCellRequestCollect(IIconCellView* cell);
+
+    void CheckCanCollectStatus();
+    void CheckAfterBoardChanged() { CheckCanCollectStatus(); }
+
+    void BottomTrayViewOnOnDestroyDone() { CheckWin(); }
+    void BottomTrayViewOnOnMoveDone() { TryCheckLose(); }
+    void BottomTrayViewOnOnCellRestored() { CheckCanCollectStatus(); }
+    void CheckWin();
+    void DoWin();
+    void TryCheckLose();
+
+    engine::Task IeReviveGame();
+
+    engine::Event<> _onLose;
+    engine::Event<> _onWin;
+    LevelConfig _currentLevelConfig;
+    LevelAndMapReader::Data _levelAndMapData;
+    bool _reviving = false;
+    cover_rule::CoverGrid _coverGrid;
+};
+
+}  // namespace GameComponents

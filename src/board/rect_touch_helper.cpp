@@ -1,0 +1,115 @@
+#include "board/rect_touch_helper.h"
+
+#include "board/rect_touch_helper_controller.h"
+#include "engine/entity.h"
+#include "engine/world.h"
+
+namespace GameComponents {
+
+namespace {
+engine::Ref<RectTouchHelperController> g_controller;
+}
+
+RectTouchHelperController* RectTouchHelper::Controller() {
+    if (!g_controller) {
+        engine::World& world = engine::World::Current();
+        engine::Entity* holder = world.CreateEntity("RectTouchHelperController");
+        world.DontDestroyOnLoad(holder);
+        g_controller.Reset(holder->AddComponent<RectTouchHelperController>());
+    }
+    return g_controller.Get();
+}
+
+void RectTouchHelper::OnEnable() {
+    Controller()->AddCollider(this);
+    _currentCamera.Reset();
+    Pressing = false;
+}
+
+void RectTouchHelper::OnDisable() {
+    if (g_controller)
+        g_controller->RemoveCollider(this);
+}
+
+engine::Vec2 RectTouchHelper::Offset() const {
+    engine::Vec3 s = transform().localScale;
+    return {offset.x * s.x, offset.y * s.y};
+}
+
+engine::Vec2 RectTouchHelper::Size() const {
+    engine::Vec3 s = transform().localScale;
+    return {size.x * s.x, size.y * s.y};
+}
+
+engine::Vec2 RectTouchHelper::Center() const {
+    engine::Vec3 p = transform().position();
+    return engine::Vec2{p.x, p.y} + Offset();
+}
+
+engine::Vec2 RectTouchHelper::Min() const {
+    return Center() - Size() / 2;
+}
+engine::Vec2 RectTouchHelper::Max() const {
+    return Center() + Size() / 2;
+}
+
+bool RectTouchHelper::IsVisibleRect(engine::Vec3 viewportMin, engine::Vec3 viewportMax) {
+    return !(viewportMax.x < 0 || viewportMin.x > 1 || viewportMin.y > 1 || viewportMax.y < 0);
+}
+
+engine::Camera* RectTouchHelper::CurrentCamera() {
+    if (_currentCamera)
+        return _currentCamera.Get();
+    engine::Vec2 mn = Min(), mx = Max();
+    for (engine::Camera* cam : world().allCameras()) {
+        if (!cam->RendersLayer(entity()->layer))
+            continue;
+        engine::Vec3 vmin = cam->WorldToViewportPoint({mn.x, mn.y, 0});
+        engine::Vec3 vmax = cam->WorldToViewportPoint({mx.x, mx.y, 0});
+        if (IsVisibleRect(vmin, vmax)) {
+            _currentCamera.Reset(cam);
+            return cam;
+        }
+    }
+    return nullptr;
+}
+
+bool RectTouchHelper::IsCameraRendering() {
+    engine::Camera* cam = CurrentCamera();
+    return cam && cam->entity()->activeInHierarchy() && cam->enabled();
+}
+
+engine::Vec2 RectTouchHelper::MouseWorldPosition() {
+    engine::Vec2 m = world().input.mousePosition;
+    engine::Vec3 w = CurrentCamera()->ScreenToWorldPoint({m.x, m.y, 0});
+    return {w.x, w.y};
+}
+
+engine::Vec2 RectTouchHelper::MouseLocalPosition() {
+    engine::Vec2 w = MouseWorldPosition();
+    engine::Vec3 local = transform().InverseTransformPoint({w.x, w.y, 0});
+    return {local.x, local.y};
+}
+
+engine::Vec2 RectTouchHelper::MouseViewPort() {
+    engine::Vec2 m = world().input.mousePosition;
+    engine::Vec3 v = CurrentCamera()->ScreenToViewportPoint({m.x, m.y, 0});
+    return {v.x, v.y};
+}
+
+bool RectTouchHelper::IsMouseInRect() {
+    if (!CurrentCamera())
+        return false;
+    engine::Vec2 local = MouseLocalPosition();
+    engine::Vec2 off = Offset(), sz = Size();
+    return std::abs(local.x - off.x) < sz.x / 2 && std::abs(local.y - off.y) < sz.y / 2;
+}
+
+float RectTouchHelper::DistanceToCamera() {
+    engine::Camera* cam = CurrentCamera();
+    if (!cam)
+        return -1;
+    return transform().position().z - cam->transform().position().z;
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "board/rect_touch_helper.h"
+#include "board/rect_touch_helper_controller.h"
+#include "engine/camera.h"
+#include "engine/ui.h"
+#include "support/engine_fixture.h"
+
+using namespace GameComponents;
+
+namespace {
+
+class TouchTest : public testing_support::EngineTest {
+  protected:
+    TouchTest() {
+        engine::Entity* camEntity = world.CreateEntity("cam");
+        camEntity->transform().localPosition = {0, 0, -10};
+        cam = camEntity->AddComponent<engine::Camera>();
+    }
+
+    struct Area {
+        RectTouchHelper* helper;
+        std::vector<std::string> calls;
+    };
+
+    // A touch area at world z, recording what reaches it.
+    RectTouchHelper* AddArea(float z, bool blocks, std::vector<std::string>* calls,
+                             std::string label, engine::Vec2 at = {0, 0}) {
+        engine::Entity* e = world.CreateEntity(label);
+        e->SetActive(false);
+        e->transform().localPosition = {at.x, at.y, z};
+        auto* h = e->AddComponent<RectTouchHelper>();
+        h->blockOtherBehind = blocks;
+        h->onMouseDown.AddListener([calls, label] { calls->push_back(label + " down"); });
+        h->onMouseUp.AddListener([calls, label] { calls->push_back(label + " up"); });
+        h->onMouseUpInsideButton.AddListener(
+            [calls, label] { calls->push_back(label + " inside"); });
+        h->onMouseUpOutsideButton.AddListener(
+            [calls, label] { calls->push_back(label + " outside"); });
+        e->SetActive(true);
+        return h;
+    }
+
+    engine::Vec2 Screen(engine::Vec3 w) {
+        engine::Vec3 s = cam->WorldToScreenPoint(w);
+        return {s.x, s.y};
+    }
+
+    engine::Camera* cam = nullptr;
+};
+
+TEST_F(TouchTest, PressReachesNearestAreasUpToTheFirstBlockingOne) {
+    struct Case {
+        bool nearestBlocks;
+        std::vector<std::string> reached;
+    } cases[] = {{true, {"a9 down"}}, {false, {"a9 down", "a10 down"}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> calls;
+        // Registration order differs from depth order on purpose.
+        auto* a11 = AddArea(1, true, &calls, "a11");
+        auto* a9 = AddArea(-1, c.nearestBlocks, &calls, "a9");
+        auto* a10 = AddArea(0, true, &calls, "a10");
+        backend.Press(Screen({0, 0, 0}));
+        EXPECT_EQ(calls, c.reached);
+        EXPECT_FLOAT_EQ(a9->DistanceToCamera(), 9);
+        for (auto* h : {a9, a10, a11})
+            world.Destroy(h->entity());
+        backend.Release(Screen({0, 0, 0}));
+    }
+}
+
+TEST_F(TouchTest, AreaBehindTheCameraNeverGetsAPress) {
+    std::vector<std::string> calls;
+    AddArea(-11, true, &calls, "behind");
+    AddArea(5, true, &calls, "front");
+    backend.Press(Screen({0, 0, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"front down"}));
+}
+
+TEST_F(TouchTest, ReleaseInsideOrOutsideAndTheEdgeIsOutside) {
+    std::vector<std::string> calls;
+    AddArea(0, true, &calls, "t");
+    backend.Press(Screen({0.2f, 0.2f, 0}));
+    backend.Release(Screen({0.1f, -0.3f, 0}));
+    backend.Press(Screen({0, 0, 0}));
+    backend.Release(Screen({3, 0, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"t down", "t up", "t inside", "t down", "t up",
+                                               "t outside"}));
+    calls.clear();
+    // Exactly on the right edge (x = 0.5): outside, no press.
+    cam->orthographicSize = 1;
+    world.screen = {1000, 1000, {0, 0, 1000, 1000}};
+    backend.Press({750, 500});
+    EXPECT_TRUE(calls.empty());
+    backend.Release({750, 500});
+    backend.Press({749, 500});
+    EXPECT_EQ(calls, (std::vector<std::string>{"t down"}));
+}
+
+TEST_F(TouchTest, PressOnTheInterfaceReachesNoArea) {
+    std::vector<std::string> calls;
+    AddArea(0, true, &calls, "t");
+    engine::Entity* ui = world.CreateEntity("ui");
+    ui->AddComponent<engine::EventSystem>();
+    ui->AddComponent<engine::Canvas>();
+    engine::Entity* button = world.CreateEntity("button", ui);
+    auto* rt = button->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {400, 400};
+    button->AddComponent<engine::Image>();
+    engine::Vec2 centre = Screen({0, 0, 0});
+    backend.Press(centre);
+    backend.Release(centre);
+    EXPECT_TRUE(calls.empty());
+    button->SetActive(false);
+    backend.Press(centre);
+    EXPECT_EQ(calls, (std::vector<std::string>{"t down"}));
+}
+
+TEST_F(TouchTest, DraggingOffAndReleasingIsOutside) {
+    std::vector<std::string> calls;
+    auto* h = AddArea(0, true, &calls, "t");
+    backend.Press(Screen({0, 0, 0}));
+    EXPECT_TRUE(h->Pressing);
+    int held = 0;
+    h->updateMousePressing.AddListener([&held] { ++held; });
+    backend.Step();
+    EXPECT_EQ(held, 1);
+    backend.Move(Screen({2, 2, 0}));
+    backend.Release(Screen({2, 2, 0}));
+    EXPECT_FALSE(h->Pressing);
+    EXPECT_EQ(calls.back(), "t outside");
+}
+
+}  // namespace
