@@ -167,7 +167,7 @@ void MapView::ReviveGame() {
 
 engine::Task MapView::IeReviveGame() {
     BottomTrayView* tray = bottomTrayView;
-    auto notDestroying = [tray] { return !tray->IsDestroying(); };
+    std::function<bool()> notDestroying = [tray] { return !tray->IsDestroying(); };
     co_await engine::WaitUntil{notDestroying};
     co_await engine::WaitSeconds{0.35f};
     _reviving = true;
@@ -177,13 +177,16 @@ engine::Task MapView::IeReviveGame() {
         CheckCanCollectStatus();
         co_await engine::WaitSeconds{0.1f};
     }
-    auto settled = [tray] { return !tray->Moving() && tray->RestoringCount() <= 0; };
+    std::function<bool()> settled = [tray] {
+        return !tray->Moving() && tray->RestoringCount() <= 0;
+    };
     co_await engine::WaitUntil{settled};
     CheckCanCollectStatus();
     co_await engine::WaitSeconds{0.5f};
-    auto shuffleDone = std::make_shared<bool>(false);
-    ShuffleBoard([shuffleDone] { *shuffleDone = true; });
-    auto isShuffled = [shuffleDone] { return *shuffleDone; };
+    // Predicates capture plain pointers only: g++ 12 may destroy a co_await operand twice.
+    _reviveShuffleDone = false;
+    ShuffleBoard([this] { _reviveShuffleDone = true; });
+    std::function<bool()> isShuffled = [this] { return _reviveShuffleDone; };
     co_await engine::WaitUntil{isShuffled};
     _reviving = false;
     if (revived)

@@ -85,6 +85,7 @@ class MapView : public engine::Component {
     LevelConfig _currentLevelConfig;
     LevelAndMapReader::Data _levelAndMapData;
     bool _reviving = false;
+    bool _reviveShuffleDone = false;
     cover_rule::CoverGrid _coverGrid;
 };
 
