@@ -66,6 +66,10 @@ public:
     Material* sharedMaterial = nullptr;
     int sortingOrder = 0;
     bool visible = true;  // the renderer's own enabled flag for drawing
+    // Drawing-only placement in the node's local units: animations squash and shake the
+    // picture without moving the node that game logic reads.
+    float drawScale = 1;
+    Vec2 drawOffset{};
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }

@@ -149,8 +149,11 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         return;
 
     const engine::Transform& t = tile.transform();
+    const float ds = tile.drawScale;
+    const Vec2 dof = tile.drawOffset;
     auto toSdl = [&](Vec2 local) {
-        return ToSdl(cam.WorldToScreenPoint(t.TransformPoint({local.x, local.y, 0})));
+        return ToSdl(cam.WorldToScreenPoint(
+            t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
     auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0, float y1,
                     float feather) {
@@ -220,8 +223,10 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         return;
     const engine::Transform& t = sr.transform();
     float hx = sr.size.x / 2, hy = sr.size.y / 2;
+    const float ds = sr.drawScale;
+    const Vec2 dof = sr.drawOffset;
     auto toSdl = [&](float x, float y) {
-        return ToSdl(cam.WorldToScreenPoint(t.TransformPoint({x, y, 0})));
+        return ToSdl(cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
     SDL_FPoint q[4] = {toSdl(-hx, -hy), toSdl(hx, -hy), toSdl(hx, hy), toSdl(-hx, hy)};
     const GpuTexture* gpu = nullptr;
