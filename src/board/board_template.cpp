@@ -14,6 +14,7 @@
 #include "board/rect_touch_helper.h"
 #include "board/slot_view.h"
 #include "board/text_asset.h"
+#include "board/tutorial_view.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -202,6 +203,9 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     auto* help = helpEntity->AddComponent<MapUserHelpExtension>();
     help->instanceObject = assets.helpInstance;
     help->mapView = map;
+
+    if (config.maxMapIndexCanShowTutorial >= 0)
+        BuildTutorialView(world, root, genEntity, config.maxMapIndexCanShowTutorial);
 
     root->SetActive(true);
     return root;

@@ -50,6 +50,8 @@ struct BoardConfig {
     // Shuffle: scale over time; icons swap at `shuffleChangeTime`.
     engine::AnimationCurve shuffleCurve{{{0, 1, 0, 0}, {0.25f, 0, 0, 0}, {0.5f, 1, 0, 0}}};
     float shuffleChangeTime = 0.25f;
+    // Tutorial hand on maps up to this 0-based index; below 0 the board has no tutorial.
+    int maxMapIndexCanShowTutorial = -1;
 };
 
 // Shared assets the template refers to; they outlive every board copy.
