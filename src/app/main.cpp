@@ -1,7 +1,11 @@
 // tiletrio: the game and its tools behind one command line.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/sim/sim_command.h"
 
 namespace {
 
@@ -19,7 +23,10 @@ int Usage(FILE* out) {
 
 int main(int argc, char** argv) {
     std::string_view command = argc > 1 ? argv[1] : "play";
-    if (command == "--help" || command == "-h" || command == "help") return Usage(stdout);
+    if (command == "--help" || command == "-h" || command == "help")
+        return Usage(stdout);
+    if (command == "sim")
+        return app::RunSimCommand({argv + 2, argv + argc}, std::cout, std::cerr);
     if (command == "play") {
         std::puts("Tile Trio is not assembled yet: the engine runs, the game scenes come next.");
         return 0;
