@@ -3,8 +3,11 @@
 namespace app::sim {
 
 void LevelLogSink::Write(const engine::LogEntry& entry) {
-    _out << "[level " << _level << "] [" << engine::EnumName(entry.level) << "] " << entry.message
-         << '\n';
+    if (_level > 0)
+        _out << "[level " << _level << "] ";
+    else
+        _out << "[setup] ";
+    _out << "[" << engine::EnumName(entry.level) << "] " << entry.message << '\n';
 }
 
 }  // namespace app::sim

@@ -1,6 +1,7 @@
 #pragma once
 // Writes what the game logs during a simulation, each line tagged with the level being played:
 //   [level 12] [Info] Init For LevelIndex:11
+// Lines from reading the content before the first level are tagged [setup].
 #include <ostream>
 
 #include "engine/log.h"

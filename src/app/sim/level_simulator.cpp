@@ -36,53 +36,62 @@ unsigned LevelSeed(unsigned runSeed, int levelNumber) {
     return out[0];
 }
 
-LevelSimulator::LevelSimulator(SimOptions options)
-    : _options(std::move(options)), _backend(_world) {}
+LevelSimulator::LevelSimulator(SimOptions options) : _options(std::move(options)) {}
 
 LevelSimulator::~LevelSimulator() = default;
 
 bool LevelSimulator::Load(std::string& error) {
+    const fs::path configFile = fs::path(_options.assetsDir) / "config" / "game.json";
+    GameConfig game;
+    if (fs::exists(configFile) && !LoadGameConfig(configFile.string(), game, error))
+        return false;
+    _config = game.board;
+    if (!OpenSession(error))
+        return false;
+    _levelCount = _session->assets.levelAndMapReader->levelConfigReader->GetLevelCount();
+    if (_levelCount <= 0) {
+        error = "the level table has no levels";
+        return false;
+    }
+    return true;
+}
+
+bool LevelSimulator::OpenSession(std::string& error) {
+    _board = nullptr;
+    _map = nullptr;
+    // The old world goes first, so the new one is current from its start.
+    _session.reset();
+    _session = std::make_unique<Session>();
     const fs::path dir = _options.assetsDir;
     const fs::path levels = dir / "levels" / "levels.json";
     if (!fs::is_regular_file(levels)) {
         error = "cannot find the level table " + levels.string();
         return false;
     }
-    GameConfig game;
-    const fs::path configFile = dir / "config" / "game.json";
-    if (fs::exists(configFile) && !LoadGameConfig(configFile.string(), game, error))
-        return false;
-    _config = game.board;
-
-    _storage = _world.CreateAsset<SimStorage>("SimStorage");
-    auto* revived = _world.CreateAsset<Packs::SavedDataBoolObject>("Revived");
-    revived->sourceData.SetValue(_storage);
-    _assets =
-        GameComponents::LoadBoardAssets(_world, levels.string(), (dir / "maps").string(),
+    engine::World& world = _session->world;
+    auto* storage = world.CreateAsset<SimStorage>("SimStorage");
+    auto* revived = world.CreateAsset<Packs::SavedDataBoolObject>("Revived");
+    revived->sourceData.SetValue(storage);
+    _session->assets =
+        GameComponents::LoadBoardAssets(world, levels.string(), (dir / "maps").string(),
                                         (dir / "icons" / "icons.json").string(), revived, _config);
-    if (LevelCount() <= 0) {
-        error = "the level table " + levels.string() + " has no levels";
-        return false;
-    }
-    if (_assets.mapReader->levels.empty()) {
+    if (_session->assets.mapReader->levels.empty()) {
         error = "no map files in " + (dir / "maps").string();
         return false;
     }
-    _template = GameComponents::BuildBoardTemplate(_world, _config, _assets);
-    _levelRoot = _world.CreateEntity("LevelGenerator");
+    _session->boardTemplate = GameComponents::BuildBoardTemplate(world, _config, _session->assets);
+    _session->levelRoot = world.CreateEntity("LevelGenerator");
     return true;
 }
 
 int LevelSimulator::LevelCount() const {
-    if (!_assets.levelAndMapReader || !_assets.levelAndMapReader->levelConfigReader)
-        return 0;
-    return _assets.levelAndMapReader->levelConfigReader->GetLevelCount();
+    return _levelCount;
 }
 
 GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
     EndBoard();
     _won = _lost = false;
-    _board = _world.Instantiate(_template, _levelRoot);
+    _board = world().Instantiate(_session->boardTemplate, _session->levelRoot);
     _map = _board->GetComponent<GameComponents::MapView>();
     // As the level flow does: listen first, then start the board.
     _map->OnWin().Subscribe(this, [this] { _won = true; });
@@ -95,18 +104,18 @@ GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
 void LevelSimulator::EndBoard() {
     if (!_board)
         return;
-    _world.Destroy(_board);
+    world().Destroy(_board);
     _board = nullptr;
     _map = nullptr;
     // The old board's memory goes at the end of a frame.
-    _backend.Step();
+    backend().Step();
 }
 
 bool LevelSimulator::Tap(IIconCellView* tile) {
     engine::Camera* cam = _map->mapCameraView->Cam();
     engine::Vec3 screen = cam->WorldToScreenPoint(tile->GetWorldPosition());
-    _backend.Press({screen.x, screen.y});
-    _backend.Release({screen.x, screen.y});
+    backend().Press({screen.x, screen.y});
+    backend().Release({screen.x, screen.y});
     return !tile->Showing();
 }
 
@@ -125,12 +134,12 @@ bool LevelSimulator::TrayAtRest() const {
 }
 
 long LevelSimulator::FramesLeft(long deadline) const {
-    return std::max(0L, deadline - _world.time.frameCount);
+    return std::max(0L, deadline - _session->world.time.frameCount);
 }
 
 bool LevelSimulator::WaitForRest(long deadline) {
-    return _backend.RunUntil([this] { return _won || _lost || TrayAtRest(); },
-                             static_cast<int>(FramesLeft(deadline)));
+    return backend().RunUntil([this] { return _won || _lost || TrayAtRest(); },
+                              static_cast<int>(FramesLeft(deadline)));
 }
 
 IIconCellView* LevelSimulator::LastAddedTile() const {
@@ -145,7 +154,7 @@ bool LevelSimulator::UseHelp(const BoardSight& sight, LevelOutcome& outcome,
                              std::vector<IIconCellView*>& avoid, long deadline) {
     if (_options.helps == HelpsMode::None)
         return false;
-    GameComponents::MapUserHelpExtensionInstance* help = _assets.helpInstance;
+    GameComponents::MapUserHelpExtensionInstance* help = _session->assets.helpInstance;
     if (outcome.undos < _options.budget.undos && !sight.tray.empty()) {
         // The tile that flies back is not taken again straight away, or undo would loop.
         avoid = {LastAddedTile()};
@@ -157,8 +166,8 @@ bool LevelSimulator::UseHelp(const BoardSight& sight, LevelOutcome& outcome,
         int before = _shufflesDone;
         help->Shuffle();
         ++outcome.shuffles;
-        _backend.RunUntil([this, before] { return _shufflesDone > before; },
-                          static_cast<int>(FramesLeft(deadline)));
+        backend().RunUntil([this, before] { return _shufflesDone > before; },
+                           static_cast<int>(FramesLeft(deadline)));
         avoid.clear();
         return true;
     }
@@ -166,16 +175,19 @@ bool LevelSimulator::UseHelp(const BoardSight& sight, LevelOutcome& outcome,
 }
 
 LevelOutcome LevelSimulator::Play(int levelNumber) {
-    unsigned seed = LevelSeed(_options.seed, levelNumber);
-    engine::Random::Seed(seed);
-    _world.SeedRandom(seed);
-    std::unique_ptr<SimBot> bot = MakeBot(_options.bot, seed ^ 0x9e3779b9u);
-    if (_sink)
-        _sink->SetLevel(levelNumber);
-
     LevelOutcome outcome;
     outcome.level = levelNumber;
-    const long start = _world.time.frameCount;
+    if (_sink)
+        _sink->SetLevel(levelNumber);
+    std::string error;
+    if (!OpenSession(error))
+        return outcome;
+    unsigned seed = LevelSeed(_options.seed, levelNumber);
+    engine::Random::Seed(seed);
+    world().SeedRandom(seed);
+    std::unique_ptr<SimBot> bot = MakeBot(_options.bot, seed ^ 0x9e3779b9u);
+
+    const long start = world().time.frameCount;
     GameComponents::MapView* map = StartBoard(levelNumber);
     outcome.map = map->CurrentLevelConfig().map + 1;
     outcome.tiles = map->GetCellCount();
@@ -183,7 +195,7 @@ LevelOutcome LevelSimulator::Play(int levelNumber) {
 
     std::vector<IIconCellView*> avoid;
     int missed = 0;
-    while (_world.time.frameCount < deadline) {
+    while (world().time.frameCount < deadline) {
         if (!WaitForRest(deadline))
             break;
         if (_won) {
@@ -196,10 +208,10 @@ LevelOutcome LevelSimulator::Play(int levelNumber) {
             // The game-over popup's continue: every tray tile back, then a shuffle.
             _lost = false;
             ++outcome.continues;
-            _assets.helpInstance->Instance()->ContinuePlay();
-            Packs::SavedDataBoolObject* revived = _assets.revived;
-            _backend.RunUntil([revived] { return revived->Value(); },
-                              static_cast<int>(FramesLeft(deadline)));
+            _session->assets.helpInstance->Instance()->ContinuePlay();
+            Packs::SavedDataBoolObject* revived = _session->assets.revived;
+            backend().RunUntil([revived] { return revived->Value(); },
+                               static_cast<int>(FramesLeft(deadline)));
             avoid.clear();
             continue;
         }
@@ -216,7 +228,7 @@ LevelOutcome LevelSimulator::Play(int levelNumber) {
         if (missed >= 3)
             break;
     }
-    outcome.frames = _world.time.frameCount - start;
+    outcome.frames = world().time.frameCount - start;
     EndBoard();
     return outcome;
 }

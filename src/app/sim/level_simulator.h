@@ -29,6 +29,8 @@ class LevelSimulator {
     LevelSimulator& operator=(const LevelSimulator&) = delete;
 
     // Reads the content under `options.assetsDir`; false with `error` when it cannot be played.
+    // Every level is then played in a world of its own, as in a fresh start of the game, so a
+    // level plays alike whatever was played before it.
     bool Load(std::string& error);
     int LevelCount() const;
     // Lines the game logs go to `sink` while it is set (tagged with the level being played).
@@ -44,11 +46,21 @@ class LevelSimulator {
     bool Tap(GameComponents::IIconCellView* tile);
     // No tray tile moves, flies back or is being removed, and each stands on its slot.
     bool TrayAtRest() const;
-    backend::HeadlessBackend& backend() { return _backend; }
-    engine::World& world() { return _world; }
+    backend::HeadlessBackend& backend() { return _session->backend; }
+    engine::World& world() { return _session->world; }
     GameComponents::MapView* map() const { return _map; }
 
   private:
+    struct Session {
+        Session() : backend(world) {}
+        engine::World world;
+        backend::HeadlessBackend backend;
+        GameComponents::BoardAssets assets;
+        engine::Entity* boardTemplate = nullptr;
+        engine::Entity* levelRoot = nullptr;
+    };
+
+    bool OpenSession(std::string& error);
     bool WaitForRest(long deadline);
     bool UseHelp(const BoardSight& sight, LevelOutcome& outcome,
                  std::vector<GameComponents::IIconCellView*>& avoid, long deadline);
@@ -56,13 +68,9 @@ class LevelSimulator {
     long FramesLeft(long deadline) const;
 
     SimOptions _options;
-    engine::World _world;
-    backend::HeadlessBackend _backend;
     GameComponents::BoardConfig _config;
-    GameComponents::BoardAssets _assets;
-    SimStorage* _storage = nullptr;
-    engine::Entity* _template = nullptr;
-    engine::Entity* _levelRoot = nullptr;
+    std::unique_ptr<Session> _session;
+    int _levelCount = 0;
     engine::Entity* _board = nullptr;
     GameComponents::MapView* _map = nullptr;
     LevelLogSink* _sink = nullptr;

@@ -20,9 +20,9 @@ constexpr const char* kUsage =
     "usage: tiletrio sim --levels A-B [--seed N] [--bot greedy|random] [--helps none|undo|all]\n"
     "                    [--log FILE] [--assets DIR]\n";
 
-int Fail(std::ostream& err, const std::string& message, int code = 2) {
+int Fail(std::ostream& err, const std::string& message, int code = 2, bool usage = true) {
     err << "tiletrio sim: " << message << '\n';
-    if (code == 2)
+    if (usage)
         err << kUsage;
     return code;
 }
@@ -112,7 +112,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!options.logFile.empty()) {
         logFile.open(options.logFile, std::ios::binary | std::ios::trunc);
         if (!logFile)
-            return Fail(err, "cannot write the log file " + options.logFile, 1);
+            return Fail(err, "cannot write the log file " + options.logFile, 1, false);
         sink = std::make_shared<sim::LevelLogSink>(logFile);
     }
     LogCapture capture(sink);
@@ -120,12 +120,14 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     sim::LevelSimulator simulator(options);
     simulator.SetLogSink(sink.get());
     if (!simulator.Load(error))
-        return Fail(err, error, 1);
+        return Fail(err, error, 1, false);
     int count = simulator.LevelCount();
     if (options.lastLevel > count) {
         int outside = options.firstLevel > count ? options.firstLevel : options.lastLevel;
-        return Fail(err, "level " + std::to_string(outside) + " is outside the level table (1-" +
-                             std::to_string(count) + ")");
+        return Fail(err,
+                    "level " + std::to_string(outside) + " is outside the level table (1-" +
+                        std::to_string(count) + ")",
+                    2, false);
     }
 
     int total = options.lastLevel - options.firstLevel + 1;
