@@ -133,6 +133,10 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 EventSystem* EventSystem::current() { return g_eventSystem; }
 
+EventSystem::~EventSystem() {
+    if (g_eventSystem == this) g_eventSystem = nullptr;
+}
+
 void EventSystem::OnEnable() {
     g_eventSystem = this;
     world().input.SetOverUiHook([this](Vec2 p) { return RaycastTop(p) != nullptr; });

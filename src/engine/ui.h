@@ -127,6 +127,8 @@ public:
 // element that was pressed.
 class EventSystem : public Component {
 public:
+    // A world torn down makes no lifecycle calls; the current system must not outlive it.
+    ~EventSystem() override;
     static EventSystem* current();
     // The topmost graphic under `screen` that takes pointer input, or null.
     Graphic* RaycastTop(Vec2 screen) const;
