@@ -1,36 +1,40 @@
 // tiletrio: the game and its tools behind one command line.
-#include <cstdio>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/sim/sim_command.h"
+#include "app/tool_commands.h"
 
 namespace {
 
-int Usage(FILE* out) {
-    std::fputs(
-        "usage: tiletrio [play] [options]\n"
-        "       tiletrio sim --levels A-B [--seed N]\n"
-        "       tiletrio levels check [--levels FILE] [--maps DIR]\n"
-        "       tiletrio save dump FILE\n",
-        out);
-    return out == stdout ? 0 : 2;
+int Usage(std::ostream& out, int code) {
+    out << "usage: tiletrio [play] [--data-dir DIR] [--server URL] [--level N] [--seed N]\n"
+           "                       [--window WxH]\n"
+           "       tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
+           "                    [--helps none|undo|all] [--log FILE]\n"
+           "       tiletrio levels check [--levels FILE] [--maps DIR]\n"
+           "       tiletrio save dump FILE\n";
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string_view command = argc > 1 ? argv[1] : "play";
-    if (command == "--help" || command == "-h" || command == "help")
-        return Usage(stdout);
-    if (command == "sim")
-        return app::RunSimCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string command = "play";
+    if (!args.empty() && args[0].rfind("--", 0) != 0) {
+        command = args[0];
+        args.erase(args.begin());
+    }
+    if (command == "help" || command == "--help" || command == "-h") return Usage(std::cout, 0);
+    if (command == "levels") return app::RunLevelsCommand(args, std::cout, std::cerr);
+    if (command == "save") return app::RunSaveCommand(args, std::cout, std::cerr);
+    if (command == "sim") return app::RunSimCommand(args, std::cout, std::cerr);
     if (command == "play") {
-        std::puts("Tile Trio is not assembled yet: the engine runs, the game scenes come next.");
+        std::cout << "Tile Trio is not assembled yet: the engine runs, the game scenes come next.\n";
         return 0;
     }
-    std::fprintf(stderr, "tiletrio: unknown command '%s'\n", std::string(command).c_str());
-    return Usage(stderr);
+    std::cerr << "tiletrio: unknown command '" << command << "'\n";
+    return Usage(std::cerr, 2);
 }

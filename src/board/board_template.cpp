@@ -14,7 +14,6 @@
 #include "board/rect_touch_helper.h"
 #include "board/slot_view.h"
 #include "board/text_asset.h"
-#include "board/tutorial_view.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -127,12 +126,13 @@ std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
         area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
         area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
         view->rectTouchHelper = area;
+        if (config.decorateTile) config.decorateTile(tile);
         return tile;
     });
 }
 
-std::shared_ptr<const engine::Recipe> TrayCellRecipe() {
-    return std::make_shared<const engine::Recipe>([](engine::Entity* parent) {
+std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardConfig& config) {
+    return std::make_shared<const engine::Recipe>([config](engine::Entity* parent) {
         engine::World& world = engine::World::Current();
         engine::Entity* e = world.CreateEntity("CellInTray", parent);
         e->SetActive(false);
@@ -141,6 +141,7 @@ std::shared_ptr<const engine::Recipe> TrayCellRecipe() {
         cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
         cell->anim = e->AddComponent<engine::Animator>();
         cell->ps = e->AddComponent<engine::ParticleSystem>();
+        if (config.decorateTrayCell) config.decorateTrayCell(e);
         return e;
     });
 }
@@ -186,7 +187,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
         slot->transform().localPosition = {x, 0, 0};
         tray->slotViews.push_back(slot->AddComponent<SlotView>());
     }
-    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(), trayEntity);
+    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(config), trayEntity);
     tray->cellInTrayTemplate = cellTemplate->GetComponent<CellInTray>();
     engine::Entity* burst = world.CreateEntity("DestroyBurst", trayEntity);
     tray->particleDestroy = burst->AddComponent<engine::ParticleSystem>();
@@ -204,9 +205,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     help->instanceObject = assets.helpInstance;
     help->mapView = map;
 
-    if (config.maxMapIndexCanShowTutorial >= 0)
-        BuildTutorialView(world, root, genEntity, config.maxMapIndexCanShowTutorial);
-
+    if (config.decorateBoard) config.decorateBoard(root);
     root->SetActive(true);
     return root;
 }

@@ -9,6 +9,7 @@
 //   engine::Entity* templ = BuildBoardTemplate(world, BoardConfig{}, assets);
 //   engine::Entity* board = world.Instantiate(templ, levelRoot);
 //   board->GetComponent<MapView>()->Init(levelIndex);
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,11 @@ struct BoardConfig {
     // Shuffle: scale over time; icons swap at `shuffleChangeTime`.
     engine::AnimationCurve shuffleCurve{{{0, 1, 0, 0}, {0.25f, 0, 0, 0}, {0.5f, 1, 0, 0}}};
     float shuffleChangeTime = 0.25f;
-    // Tutorial hand on maps up to this 0-based index; below 0 the board has no tutorial.
-    int maxMapIndexCanShowTutorial = -1;
+    // Called on each freshly built tile and tray tile, so the assembled game can add what
+    // only it needs (the visible animations behind the animator triggers).
+    std::function<void(engine::Entity*)> decorateTile;
+    std::function<void(engine::Entity*)> decorateTrayCell;
+    std::function<void(engine::Entity*)> decorateBoard;  // the board root, fully wired
 };
 
 // Shared assets the template refers to; they outlive every board copy.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/bottom_tray_view.h"
+#include "board/cell_generator.h"
 #include "board/map_view.h"
 
 namespace GameComponents {
@@ -140,6 +141,21 @@ TutorialView* BuildTutorialView(engine::World& world, engine::Entity* boardRoot,
     hand->SetActive(false);
     view->handTutorial = hand->AddComponent<HandTutorial>();
     return view;
+}
+
+}  // namespace GameComponents
+
+namespace GameComponents {
+
+void AddTutorialToBoard(BoardConfig& config, int maxMapIndexCanShowTutorial) {
+    std::function<void(engine::Entity*)> before = config.decorateBoard;
+    config.decorateBoard = [before, maxMapIndexCanShowTutorial](engine::Entity* root) {
+        if (before)
+            before(root);
+        std::vector<CellGenerator*> generators = root->GetComponentsInChildren<CellGenerator>(true);
+        const engine::Entity* tiles = generators.empty() ? nullptr : generators.front()->entity();
+        BuildTutorialView(engine::World::Current(), root, tiles, maxMapIndexCanShowTutorial);
+    };
 }
 
 }  // namespace GameComponents

@@ -16,7 +16,7 @@ constexpr int A = 0, B = 1, C = 2, D = 3;
 
 class TutorialTest : public BoardTest {
   protected:
-    TutorialTest() { config.maxMapIndexCanShowTutorial = 0; }
+    TutorialTest() { AddTutorialToBoard(config, 0); }
 
     // Level 0 plays map 1 (index 0), level 1 plays map 2 (index 1).
     void Start(const std::string& mapText, const std::vector<int>& icons, int level = 0) {
@@ -133,10 +133,15 @@ TEST_F(TutorialTest, TappingAnotherIconFollowsTheTrayOrEndsWhenThatIconHasNoGrou
     EXPECT_FALSE(HandShownWithin(120));
 }
 
-TEST_F(TutorialTest, BoardWithoutTheOptionHasNoTutorial) {
-    config.maxMapIndexCanShowTutorial = -1;
-    StartBoard(LevelTable({{1, 1}}), {RowMap(3)});
-    EXPECT_TRUE(board->GetComponentsInChildren<TutorialView>(true).empty());
+TEST_F(TutorialTest, TutorialComesAfterTheBoardsOwnDecoration) {
+    config = BoardConfig{};
+    int decorated = 0;
+    config.decorateBoard = [&decorated](engine::Entity*) { ++decorated; };
+    AddTutorialToBoard(config, 0);
+    Start(RowMap(6), {A, A, A, B, B, B});
+    EXPECT_EQ(decorated, 2) << "the template and its copy";
+    Settle();
+    EXPECT_EQ(Hinted(), Tiles()[0]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/tutorial_view.h"
 #include "engine/camera.h"
 #include "engine/random.h"
 
@@ -24,6 +25,8 @@ namespace {
 // Fixed-step frames of 1/60 s: a level may take up to this many per tile before it is called off.
 constexpr long kFramesPerTile = 400;
 constexpr long kFramesPerLevel = 20000;
+// The tutorial hand shows on the first two maps, as in the game; it never changes a play.
+constexpr int kMaxTutorialMapIndex = 1;
 // A tray tile this close to its slot is standing on it.
 constexpr float kOnSlot = 0.01f;
 
@@ -46,6 +49,7 @@ bool LevelSimulator::Load(std::string& error) {
     if (fs::exists(configFile) && !LoadGameConfig(configFile.string(), game, error))
         return false;
     _config = game.board;
+    GameComponents::AddTutorialToBoard(_config, kMaxTutorialMapIndex);
     if (!OpenSession(error))
         return false;
     _levelCount = _session->assets.levelAndMapReader->levelConfigReader->GetLevelCount();

@@ -1,0 +1,52 @@
+#include "app/tool_commands.h"
+
+#include <cstdlib>
+
+#include "app/command_line.h"
+#include "board/levels_check.h"
+#include "saved_data/storage_dump.h"
+
+namespace app {
+
+std::string DefaultAssetsDir() {
+    if (const char* dir = std::getenv("TILETRIO_ASSETS"); dir && *dir) return dir;
+    return std::string(TT_SOURCE_DIR) + "/assets";
+}
+
+int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] != "check") {
+        err << "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n";
+        return 2;
+    }
+    std::string error;
+    auto flags = Flags::Parse({args.begin() + 1, args.end()}, {"levels", "maps", "icons"}, {},
+                              error);
+    if (!flags || !flags->positional().empty()) {
+        err << "tiletrio levels check: " << (flags ? "unexpected argument" : error) << "\n";
+        return 2;
+    }
+    const std::string assets = DefaultAssetsDir();
+    const std::string levels = flags->Get("levels", assets + "/levels/levels.json");
+    const std::string maps = flags->Get("maps", assets + "/maps");
+    const std::string icons = flags->Get("icons", assets + "/icons/icons.json");
+    int iconCount = GameComponents::IconCountOfAtlasFile(icons);
+    if (iconCount < 0) err << icons << ": icon atlas cannot be read; difficulty not checked\n";
+    return GameComponents::RunLevelsCheck(levels, maps, out, iconCount);
+}
+
+int RunSaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2 || args[0] != "dump") {
+        err << "usage: tiletrio save dump FILE\n";
+        return 2;
+    }
+    std::string error;
+    auto dump = Packs::DumpStorageFile(args[1], error);
+    if (!dump) {
+        err << error << "\n";
+        return 1;
+    }
+    out << *dump;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// The content and save tools behind `tiletrio levels check` and `tiletrio save dump`.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The shipped assets folder: $TILETRIO_ASSETS, or the one beside the sources.
+std::string DefaultAssetsDir();
+
+int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "leaderboard/leaderboard_get_top_helper.h"
+
+#include <algorithm>
+
+namespace Packs {
+
+void LeaderboardGetTopHelper::GetData() {
+    onStartGetData.Invoke();
+    if (leaderboardManager->LoggedIn()) {
+        RequestTop();
+        return;
+    }
+    // Callbacks outlive nothing: a destroyed view is simply not told.
+    engine::Ref<LeaderboardGetTopHelper> self(this);
+    _lastAction = leaderboardManager->Login([self](bool ok) {
+        if (!self)
+            return;
+        if (!ok) {
+            self->onFailed.Invoke();
+            return;
+        }
+        self->RequestTop();
+    });
+}
+
+void LeaderboardGetTopHelper::RequestTop() {
+    engine::Ref<LeaderboardGetTopHelper> self(this);
+    LeaderboardManager::TopScoreCallback onResult = [self](TopScoreData data) {
+        if (!self)
+            return;
+        TopScoreData copy = data.Clone();
+        const int low = self->minRank;
+        const int high = self->maxRank;
+        std::erase_if(copy.topScore,
+                      [&](const ScoreRecordData& r) { return r.rank < low || r.rank > high; });
+        self->onGotData.Invoke(copy);
+    };
+    LeaderboardManager::FailedCallback onFail = [self] {
+        if (self)
+            self->onFailed.Invoke();
+    };
+    _lastAction =
+        leaderboardManager->GetTopScore(topScoreType, timeSpanType, recordCount, onResult, onFail);
+}
+
+void LeaderboardGetTopHelper::StopLastAction() {
+    if (_lastAction.IsRunning())
+        leaderboardManager->StopFrameTask(_lastAction);
+}
+
+}  // namespace Packs

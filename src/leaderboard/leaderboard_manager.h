@@ -1,0 +1,99 @@
+#pragma once
+// The game's only client of its score server: device login, the player's record, top lists.
+// Every network operation runs as a frame task on a hidden host component and hands back the
+// task's handle at once; outcomes arrive through the callbacks, which may be empty.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/object.h"
+#include "engine/task.h"
+#include "engine/world.h"
+#include "leaderboard/leaderboard_manager_helper.h"
+#include "leaderboard/public_data.h"
+#include "leaderboard/score_record_data.h"
+#include "platform/http_request.h"
+
+namespace platform {
+class HttpClient;
+}
+
+namespace Packs {
+
+class LeaderboardManager : public engine::Asset {
+  public:
+    using PublicData = Packs::PublicData;
+    using Json = nlohmann::ordered_json;
+    using ResultCallback = std::function<void(bool)>;
+    using TopScoreCallback = std::function<void(TopScoreData)>;
+    using FailedCallback = std::function<void()>;
+
+    // Configuration.
+    std::int32_t timeOut = 10;  // seconds, for every request
+    std::string urlLogin;
+    std::string urlUpdateUser;
+    std::string urlGetTop;  // without a query part
+    std::string appName;
+    // Empty: the platform's identifier of this device. Set for tools that act as many devices.
+    std::string deviceId;
+    // Empty: the host component makes its own client.
+    std::shared_ptr<platform::HttpClient> httpClient;
+
+    // Run-time state. The token lives in memory only: every start of the game logs in again.
+    std::string Token;
+    std::optional<ScoreRecordData> DownloadedUserData;
+    PublicData CurrentPublicData;
+    engine::Event<> OnLoggedIn;
+
+    bool LoggedIn() const { return !Token.empty(); }
+
+    // The host of the frame tasks, made again when the previous one was destroyed.
+    Packs::LeaderboardManagerHelper* LeaderboardManagerHelper();
+    // Stops a task started here; none of its callbacks runs afterwards.
+    void StopFrameTask(engine::TaskHandle handle);
+
+    engine::TaskHandle Login(ResultCallback result);
+    engine::TaskHandle PostScore(int score, ResultCallback result);
+    engine::TaskHandle ChangeName(const std::string& newName, ResultCallback result);
+    engine::TaskHandle ChangePrivateData(const std::string& newData, ResultCallback result);
+    engine::TaskHandle ChangePublicData(const std::string& newData, ResultCallback result);
+    engine::TaskHandle PostPublicData(ResultCallback result);
+    engine::TaskHandle GetTopScore(TopScoreType topScoreType, TimeSpanType timeSpanType, int limit,
+                                   TopScoreCallback result, FailedCallback onFailed);
+
+    // The reply text with the value of every "accessToken" member replaced by asterisks.
+    static std::string MaskAccessToken(std::string text);
+    // "type=week&appName=...&mode=around&limit=50" for a top-list request.
+    std::string TopScoreQuery(TopScoreType topScoreType, TimeSpanType timeSpanType,
+                              int limit) const;
+
+  private:
+    using TextCallback = std::function<void(std::string)>;
+
+    engine::TaskHandle ChangeData(std::vector<std::pair<std::string, Json>> members,
+                                  ResultCallback result);
+    engine::TaskHandle Post(const std::string& url, const std::string& body, TextCallback result,
+                            FailedCallback onFailed);
+    engine::TaskHandle Get(const std::string& url, TextCallback result, FailedCallback onFailed);
+    std::string GetEncryptSign(const std::string& data) const;
+    std::string DeviceId() const;
+    static std::string UserAgent();
+
+    engine::Task IeRequest(platform::HttpRequest request,
+                           std::shared_ptr<platform::HttpClient> client, TextCallback result,
+                           FailedCallback onFailed);
+    void OnLoginReply(const std::string& text, const ResultCallback& result);
+    void OnTopScoreReply(const std::string& text, TopScoreType topScoreType,
+                         TimeSpanType timeSpanType, const std::string& url,
+                         const TopScoreCallback& result, const FailedCallback& onFailed);
+
+    engine::Ref<Packs::LeaderboardManagerHelper> _helper;
+};
+
+}  // namespace Packs

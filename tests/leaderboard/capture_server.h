@@ -1,0 +1,58 @@
+#pragma once
+// A loopback HTTP listener that keeps every request exactly as it came off the wire and
+// answers from a script: queued replies first, then the default one. Silent, it accepts and
+// never answers, which is how a hung server looks to the client.
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace leaderboard_test {
+
+struct CapturedRequest {
+    std::string requestLine;  // "POST /login HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    std::vector<std::string> HeaderNames() const;
+    std::optional<std::string> Header(const std::string& name) const;
+    std::string Path() const;  // "/top?type=..." from the request line
+};
+
+class CaptureServer {
+  public:
+    // An empty optional: silent.
+    explicit CaptureServer(std::optional<std::string> defaultBody, int defaultStatus = 200);
+    ~CaptureServer();
+    CaptureServer(const CaptureServer&) = delete;
+    CaptureServer& operator=(const CaptureServer&) = delete;
+
+    void QueueReply(int status, std::string body);
+    std::string Url(const std::string& path) const;
+    std::vector<CapturedRequest> Requests() const;
+    int CountPath(const std::string& pathPrefix) const;
+
+    static std::string Response(int status, const std::string& body);
+
+  private:
+    void Run();
+
+    std::optional<std::string> defaultBody_;
+    int defaultStatus_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::deque<std::pair<int, std::string>> queued_;
+    std::vector<CapturedRequest> requests_;
+    std::vector<int> silent_;
+    std::thread thread_;
+};
+
+// A loopback port on which nothing listens.
+int UnusedPort();
+
+}  // namespace leaderboard_test

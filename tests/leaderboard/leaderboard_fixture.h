@@ -1,0 +1,115 @@
+#pragma once
+// A world with a memory log, a scratch data folder and a leaderboard client; the reference
+// score server starts on demand on a free loopback port with a fresh database.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "leaderboard/leaderboard_manager.h"
+#include "leaderboard/location_finder.h"
+#include "platform/data_folder.h"
+#include "platform/preference_store.h"
+#include "score_server/ScoreServer.h"
+#include "support/engine_fixture.h"
+
+namespace leaderboard_test {
+
+inline constexpr const char* kApp = "tiletrio";
+
+class LeaderboardTest : public testing_support::EngineTest {
+  protected:
+    LeaderboardTest() {
+        static int counter = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("tt_leaderboard_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::create_directories(dir);
+        platform::SetDataFolder(dir);
+        platform::PreferenceStore::ResetShared();
+        manager = MakeManager("device-1");
+    }
+    ~LeaderboardTest() override {
+        // Close the clients' kept-alive connections first, or the server's stop waits them out.
+        for (auto* h : world.FindObjectsOfType<Packs::LeaderboardManagerHelper>())
+            world.Destroy(h->entity());
+        for (auto* h : world.FindObjectsOfType<Packs::LocationFinderHelper>())
+            world.Destroy(h->entity());
+        backend.Step();
+        server.reset();
+        platform::PreferenceStore::ResetShared();
+        platform::SetDataFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    Packs::LeaderboardManager* MakeManager(const std::string& device) {
+        auto* m = world.CreateAsset<Packs::LeaderboardManager>("LeaderboardManager");
+        m->appName = kApp;
+        m->deviceId = device;
+        m->timeOut = 5;
+        return m;
+    }
+
+    // Starts the reference server and points `m` (the fixture's manager by default) at it.
+    void StartServer(const std::string& country = "Chile") {
+        score_server::ServerConfig config;
+        config.dbPath = (dir / "scores.db").string();
+        config.apps = {kApp, "tile trio/2"};
+        config.countryName = country;
+        server = std::make_unique<score_server::ScoreServer>(config);
+        std::string error;
+        ASSERT_TRUE(server->start(error)) << error;
+        PointAtServer(manager);
+    }
+    std::string ServerUrl(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server->port()) + path;
+    }
+    void PointAtServer(Packs::LeaderboardManager* m) const {
+        m->urlLogin = ServerUrl("/login");
+        m->urlUpdateUser = ServerUrl("/update");
+        m->urlGetTop = ServerUrl("/top");
+    }
+    template <class Server>
+    static void PointAt(Packs::LeaderboardManager* m, const Server& s) {
+        m->urlLogin = s.Url("/login");
+        m->urlUpdateUser = s.Url("/update");
+        m->urlGetTop = s.Url("/top");
+    }
+
+    // Frames in real time: HTTP completes on its own clock, so each frame yields a little.
+    bool Run(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            backend.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+    // Runs a task of the manager's host to its end.
+    bool Await(engine::TaskHandle handle, int maxFrames = 3000) {
+        return Run([&] { return !handle.IsRunning(); }, maxFrames);
+    }
+    bool LoginAndWait(Packs::LeaderboardManager* m) {
+        bool result = false;
+        Await(m->Login([&](bool ok) { result = ok; }));
+        return result;
+    }
+    // A message of that level that contains `part`.
+    bool LogHas(engine::LogLevel level, const std::string& part) const {
+        for (const auto& e : log->entries)
+            if (e.level == level && e.message.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<score_server::ScoreServer> server;
+    Packs::LeaderboardManager* manager = nullptr;
+};
+
+}  // namespace leaderboard_test
