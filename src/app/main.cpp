@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/sim_command.h"
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
 #include "app/window/play_window.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (command == "help" || command == "--help" || command == "-h") return Usage(std::cout, 0);
     if (command == "levels") return app::RunLevelsCommand(args, std::cout, std::cerr);
     if (command == "save") return app::RunSaveCommand(args, std::cout, std::cerr);
+    if (command == "sim") return app::RunSimCommand(args, std::cout, std::cerr);
     if (command == "play") {
 #ifdef TT_HAVE_SDL
         return app::RunPlayCommand(args, std::cout, std::cerr);
