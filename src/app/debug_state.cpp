@@ -8,6 +8,7 @@
 #include "board/icon_cell_view.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
+#include "board/slot_view.h"
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
@@ -22,7 +23,7 @@ nlohmann::ordered_json Point(engine::Vec2 p) {
 
 // Every active button below `root`, by entity name, at its centre.
 void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_json& out) {
-    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false)) {
+    for (engine::Selectable* b : root->GetComponentsInChildren<engine::Selectable>(false)) {
         auto* rt = b->entity()->GetComponent<engine::RectTransform>();
         if (!rt) continue;
         out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
@@ -57,6 +58,13 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     if (auto* t = map->GetBottomTrayView())
         for (GameComponents::CellInTray* c : t->GetListCellInTray()) tray.push_back(c->IconIndex());
     j["tray"] = tray;
+    auto slots = nlohmann::ordered_json::array();
+    if (auto* t = map->GetBottomTrayView(); t && cam)
+        for (auto* slot : t->slotViews) {
+            engine::Vec3 s = cam->WorldToScreenPoint(slot->transform().position());
+            slots.push_back(Point(toWindow({s.x, s.y})));
+        }
+    j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     if (auto* manager = assets.popupEvent->popupManager) {

@@ -5,6 +5,10 @@
 #include "board/cell_in_tray.h"
 #include "board/icon_cell_view.h"
 #include "board/map_view.h"
+#include "board/tutorial_view.h"
+#include "board/map_camera_view.h"
+#include "engine/camera.h"
+#include "app/ui/ui_kit.h"
 #include "engine/entity.h"
 #include "engine/render.h"
 #include "leaderboard/avatar_atlas.h"
@@ -33,6 +37,8 @@ void AnimateTile(engine::Entity* tile) {
 // the world just behind the tray tiles.
 void DecorateBoard(engine::Entity* root, const GameComponents::BoardConfig& config) {
     engine::World& world = root->world();
+    if (auto* cam = root->GetComponentInChildren<engine::Camera>(true))
+        cam->backgroundColor = palette::kBackground;
     engine::Entity* tray = root->FindChild("BottomTray");
     if (!tray) return;
     engine::Entity* strip = world.CreateEntity("TrayBackground", tray);
@@ -83,6 +89,8 @@ GameAssets CreateGameAssets(engine::World& world, GameConfig& config,
     config.board.decorateBoard = [boardConfig](engine::Entity* root) {
         DecorateBoard(root, boardConfig);
     };
+    // The first two maps guide a new player's hand.
+    GameComponents::AddTutorialToBoard(config.board, 1);
     a.board = GameComponents::LoadBoardAssets(world, assetsDir + "/levels/levels.json",
                                               assetsDir + "/maps", assetsDir + "/icons/icons.json",
                                               a.revived, config.board);
