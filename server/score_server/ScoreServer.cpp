@@ -17,6 +17,9 @@ void ScoreServer::route() {
     // about 40 ms to every answer on a kept-alive connection.
     http_.set_tcp_nodelay(true);
     http_.set_keep_alive_max_count(100);
+    // Each kept-alive connection holds a worker while it idles; with the default pool (one
+    // per core) a burst of more clients than cores waits out the keep-alive time-out.
+    http_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http_.Post("/login", [this](const auto& req, auto& res) { api_->login(req, res); });
     http_.Post("/update", [this](const auto& req, auto& res) { api_->updateUser(req, res); });
     http_.Get("/top", [this](const auto& req, auto& res) { api_->getTop(req, res); });

@@ -29,6 +29,9 @@ class ScoreServer {
     const std::string& host() const { return config_.host; }
     void stop();
 
+    // Connections served at once.
+    static constexpr size_t kWorkerThreads = 64;
+
   private:
     void route();
 

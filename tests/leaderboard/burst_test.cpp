@@ -21,7 +21,7 @@ TEST_F(LeaderboardTest, TwentyDevicesLogInAndPostAtOnceWithoutLosingAScore) {
     int loggedIn = 0, posted = 0, failures = 0;
     for (auto* m : devices)
         m->Login([&](bool ok) { ok ? ++loggedIn : ++failures; });
-    ASSERT_TRUE(Run([&] { return loggedIn + failures == kDevices; }, 20000));
+    ASSERT_TRUE(Run([&] { return loggedIn + failures == kDevices; }));
     for (int i = 0; i < kDevices; ++i)
         devices[i]->PostScore(1000 + i, [&](bool ok) { ok ? ++posted : ++failures; });
     ASSERT_TRUE(Run([&] { return posted + failures >= kDevices; }));
@@ -36,6 +36,9 @@ TEST_F(LeaderboardTest, TwentyDevicesLogInAndPostAtOnceWithoutLosingAScore) {
     ASSERT_EQ(top->topScore.size(), static_cast<std::size_t>(kDevices));
     for (int i = 0; i < kDevices; ++i)
         EXPECT_EQ(top->topScore[i].score, 1000 + kDevices - 1 - i);
+    // Let the shared client go with the hosts, so its connections close before the server stops.
+    for (auto* m : devices)
+        m->httpClient.reset();
 }
 
 }  // namespace
