@@ -205,6 +205,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     help->instanceObject = assets.helpInstance;
     help->mapView = map;
 
+    if (config.decorateBoard) config.decorateBoard(root);
     root->SetActive(true);
     return root;
 }

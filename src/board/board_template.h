@@ -55,6 +55,7 @@ struct BoardConfig {
     // only it needs (the visible animations behind the animator triggers).
     std::function<void(engine::Entity*)> decorateTile;
     std::function<void(engine::Entity*)> decorateTrayCell;
+    std::function<void(engine::Entity*)> decorateBoard;  // the board root, fully wired
 };
 
 // Shared assets the template refers to; they outlive every board copy.

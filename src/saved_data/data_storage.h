@@ -9,7 +9,7 @@
 namespace Packs {
 
 class IDataStorage {
-public:
+  public:
     virtual ~IDataStorage() = default;
     virtual void SaveData(bool forceSave) = 0;
     virtual void LoadData() = 0;
@@ -18,6 +18,12 @@ public:
     // The stored value, or `defaultValue` after storing it under the key.
     virtual StoredValue GetDataValue(const std::string& dataKey, StoredValue defaultValue) = 0;
     virtual void SetData(const std::string& key, StoredValue data) = 0;
+    // SaveData that also says whether its writes reached the file; a failure is logged by the
+    // storage. Storages without a file of their own always succeed.
+    virtual bool TrySaveData(bool forceSave) {
+        SaveData(forceSave);
+        return true;
+    }
 
     template <class T>
     T GetData(const std::string& dataKey, T defaultValue) {

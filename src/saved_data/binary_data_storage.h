@@ -1,0 +1,17 @@
+#pragma once
+// A storage kept in the binary object-graph format.
+#include "saved_data/abstract_data_storage.h"
+
+namespace Packs {
+
+class BinaryDataStorage : public AbstractDataStorage {
+  protected:
+    // Creates the file empty when it is missing. A file that cannot be read or understood
+    // gives an empty dictionary; it stays on disk until the next save replaces it.
+    std::optional<DataDict> GetDataFromFile(const std::filesystem::path& filePath) override;
+    // Replaces the file atomically: a save cut short leaves the old content or the new.
+    bool WriteAllDataToFile(const std::filesystem::path& filePath, const DataDict& currentData,
+                            std::string& error) override;
+};
+
+}  // namespace Packs

@@ -1,0 +1,28 @@
+#include "saved_data/saved_int_condition_view.h"
+
+namespace Packs {
+
+void SavedIntConditionView::OnEnable() {
+    target->OnDataChanged.Subscribe(this, &SavedIntConditionView::TargetOnOnDataChanged);
+    UpdateView();
+}
+
+void SavedIntConditionView::OnDisable() {
+    target->OnDataChanged.Unsubscribe(this, &SavedIntConditionView::TargetOnOnDataChanged);
+}
+
+void SavedIntConditionView::TargetOnOnDataChanged(int) {
+    UpdateView();
+}
+
+void SavedIntConditionView::UpdateView() {
+    const int value = target->Value();
+    if (value > compareWithNumber)
+        onGreater.Invoke();
+    else if (value == compareWithNumber)
+        onEqual.Invoke();
+    else
+        onLess.Invoke();
+}
+
+}  // namespace Packs

@@ -1,0 +1,36 @@
+#include "saved_data/switch_view.h"
+
+namespace Packs {
+
+void SwitchView::OnEnable() {
+    boolObject->OnDataChanged.Subscribe(this, &SwitchView::BoolObjectOnOnDataChanged);
+    UpdateView();
+}
+
+void SwitchView::OnDisable() {
+    boolObject->OnDataChanged.Unsubscribe(this, &SwitchView::BoolObjectOnOnDataChanged);
+}
+
+void SwitchView::OnPointerClick(const engine::PointerEventData&) {
+    if (isActiveAndEnabled() && IsInteractable())
+        boolObject->SetValue(!boolObject->Value());
+}
+
+bool SwitchView::IsInteractable() const {
+    const auto* control = entity()->GetComponent<engine::Selectable>();
+    return control != nullptr && control->interactable;
+}
+
+void SwitchView::BoolObjectOnOnDataChanged(bool) {
+    UpdateView();
+}
+
+void SwitchView::UpdateView() {
+    const bool on = boolObject->Value();
+    if (onView != nullptr)
+        onView->SetActive(on);
+    if (offView != nullptr)
+        offView->SetActive(!on);
+}
+
+}  // namespace Packs

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixtures.h"
+#include "platform/file_io.h"
+#include "saved_data/binary_data_storage.h"
+#include "saved_data/json_data_storage.h"
+#include "saved_data/serialized_color.h"
+#include "storage_fixture.h"
+
+namespace Packs {
+
+enum class TestSpan { Day, Week, AllTime };
+template <>
+struct StoredEnumName<TestSpan> {
+    static constexpr std::string_view value = "Packs.Test.TestSpan";
+};
+
+namespace {
+
+using engine::LogLevel;
+using platform::AtomicWriteStep;
+
+template <class S>
+struct Format;
+template <>
+struct Format<BinaryDataStorage> {
+    static constexpr const char* kFile = "main.bin";
+    static constexpr const char* kLoaded = "Loaded Data:";
+    static constexpr const char* kDefault = "Loaded Default Data!";
+    static constexpr bool kLoadCreatesFile = true;
+};
+template <>
+struct Format<JsonDataStorage> {
+    static constexpr const char* kFile = "main.json";
+    static constexpr const char* kLoaded = "Json Loaded Data:";
+    static constexpr const char* kDefault = "Json Loaded Default Data!";
+    static constexpr bool kLoadCreatesFile = false;
+};
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    return platform::ReadFileBytes(path).value_or("<unreadable>");
+}
+
+template <class S>
+class FileStorageTest : public testing::StorageTest {
+  protected:
+    using F = Format<S>;
+
+    // A storage on the shared file, as a new run of the game would have it.
+    S* Fresh() {
+        S* storage = world.CreateAsset<S>("Main");
+        storage->fileName = F::kFile;
+        return storage;
+    }
+    std::filesystem::path File() const { return Path(F::kFile); }
+    std::string Line(const char* prefix) const { return prefix + File().string(); }
+    int Saves() const { return log->Count(Line("Saved Data:")); }
+};
+
+using Formats = ::testing::Types<BinaryDataStorage, JsonDataStorage>;
+TYPED_TEST_SUITE(FileStorageTest, Formats);
+
+TYPED_TEST(FileStorageTest, EveryValueKindComesBackThroughTheFile) {
+    auto sessions = MakeRecordList("Packs.DataManager.BaseDataStorage.SessionData");
+    sessions->items = {MakeRecord("Packs.DataManager.BaseDataStorage.SessionData",
+                                  std::pair{"time", StoredValue{DateTime{42, DateTimeKind::Utc}}},
+                                  std::pair{"length", StoredValue{Duration{7}}}),
+                       nullptr};
+    {
+        auto* storage = this->Fresh();
+        storage->SetValue("Int", -123456);
+        storage->SetValue("Float", 0.1f);
+        storage->SetValue("Double", 1.0 / 3.0);
+        storage->SetValue("Bool", true);
+        storage->SetValue("String", std::string("Ana \xE2\x9C\x93"));
+        storage->SetValue("Enum", TestSpan::AllTime);
+        storage->SetData("Color", SerializedColor{0.1f, 0.2f, 0.3f, 1}.ToRecord());
+        storage->SetData("Sessions", sessions);
+        storage->SetData("Null", StoredValue{});
+        storage->SaveData(true);
+    }
+    auto* loaded = this->Fresh();
+    EXPECT_EQ(loaded->GetData("Int", 0), -123456);
+    EXPECT_EQ(loaded->GetData("Float", 0.0f), 0.1f);
+    EXPECT_EQ(loaded->GetData("Double", 0.0), 1.0 / 3.0);
+    EXPECT_EQ(loaded->GetData("Bool", false), true);
+    EXPECT_EQ(loaded->GetData("String", std::string()), "Ana \xE2\x9C\x93");
+    EXPECT_EQ(loaded->GetData("Enum", TestSpan::Day), TestSpan::AllTime);
+    EXPECT_TRUE(std::holds_alternative<EnumValue>(loaded->GetDataValue("Enum", {})));
+    EXPECT_EQ(SerializedColor::FromRecord(loaded->GetData("Color", RecordPtr{})),
+              (SerializedColor{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_TRUE(SameValue(loaded->GetDataValue("Sessions", {}), StoredValue{sessions}));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(loaded->GetDataValue("Null", 5)));
+    EXPECT_TRUE(this->log->Contains(LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
+}
+
+TYPED_TEST(FileStorageTest, FirstStartWithoutAFileLoadsEmptyAndTheFirstSaveWritesIt) {
+    auto* storage = this->Fresh();
+    storage->LoadData();
+    EXPECT_EQ(this->log->Messages(),
+              (std::vector<std::string>{"Call Load Data", TestFixture::F::kDefault}));
+    EXPECT_EQ(std::filesystem::exists(this->File()), TestFixture::F::kLoadCreatesFile);
+    if (TestFixture::F::kLoadCreatesFile) {
+        EXPECT_EQ(std::filesystem::file_size(this->File()), 0u);
+    }
+
+    // Nothing was changed, yet the first save after start-up writes.
+    storage->SaveData(false);
+    EXPECT_EQ(this->Saves(), 1);
+    this->log->Clear();
+    this->Fresh()->LoadData();
+    EXPECT_TRUE(this->log->Contains(LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
+}
+
+TYPED_TEST(FileStorageTest, LoadDataReadsTheFileOnlyOnce) {
+    auto* storage = this->Fresh();
+    storage->GetData("Level", 0);
+    storage->LoadData();
+    storage->LoadData();
+    EXPECT_EQ(this->log->Count("Call Load Data"), 2);
+    EXPECT_EQ(this->log->Count(TestFixture::F::kDefault), 1);
+}
+
+TYPED_TEST(FileStorageTest, AnUnforcedSaveWritesOnlyAfterSetData) {
+    auto* storage = this->Fresh();
+    storage->SaveData(false);  // the start-up write
+    ASSERT_EQ(this->Saves(), 1);
+
+    storage->SetValue("Score", 10);
+    storage->SaveData(false);
+    EXPECT_EQ(this->Saves(), 2);
+    storage->SaveData(false);
+    EXPECT_EQ(this->Saves(), 2);
+
+    // Neither deleting a key nor a default stored by a read marks the data changed...
+    storage->DeleteData("Score");
+    storage->GetData("Level", 3);
+    storage->SaveData(false);
+    EXPECT_EQ(this->Saves(), 2);
+    EXPECT_EQ(this->Fresh()->GetData("Score", -1), 10);
+
+    // ...but a forced save writes both.
+    storage->SaveData(true);
+    EXPECT_EQ(this->Saves(), 3);
+    auto* loaded = this->Fresh();
+    EXPECT_EQ(loaded->GetData("Score", -1), -1);
+    EXPECT_EQ(loaded->GetData("Level", -1), 3);
+}
+
+TYPED_TEST(FileStorageTest, DeleteAllDataRemovesTheFileButKeepsMemory) {
+    auto* storage = this->Fresh();
+    storage->SetValue("Score", 10);
+    storage->SaveData(false);
+    storage->DeleteAllData();
+    EXPECT_TRUE(this->log->Contains(LogLevel::Error, this->Line("Deleted All Data From ")));
+    EXPECT_FALSE(std::filesystem::exists(this->File()));
+    storage->DeleteAllData();  // a missing file is no error: only the two announcements
+    EXPECT_EQ(this->log->Count(this->Line("Deleted All Data From ")), 2);
+    EXPECT_EQ(this->ErrorCount(), 2);
+
+    EXPECT_EQ(storage->GetData("Score", -1), 10);
+    storage->SaveData(true);
+    EXPECT_EQ(this->Fresh()->GetData("Score", -1), 10);
+}
+
+TYPED_TEST(FileStorageTest, AShorterRewriteLoadsToExactlyTheNewContent) {
+    auto* storage = this->Fresh();
+    for (int i = 0; i < 100; ++i)
+        storage->SetValue("Key" + std::to_string(i), std::string(50, 'x'));
+    storage->SaveData(true);
+    const auto longSize = std::filesystem::file_size(this->File());
+    for (int i = 1; i < 100; ++i)
+        storage->DeleteData("Key" + std::to_string(i));
+    storage->SaveData(true);
+    EXPECT_LT(std::filesystem::file_size(this->File()), longSize);
+
+    auto* loaded = this->Fresh();
+    EXPECT_EQ(loaded->GetData("Key0", std::string()), std::string(50, 'x'));
+    EXPECT_EQ(loaded->GetData("Key1", std::string("gone")), "gone");
+}
+
+TYPED_TEST(FileStorageTest, ASaveCutShortAtAnyStepLeavesTheOldContentOrTheNew) {
+    const AtomicWriteStep steps[] = {AtomicWriteStep::CreateTemp, AtomicWriteStep::Write,
+                                     AtomicWriteStep::SyncFile,   AtomicWriteStep::Close,
+                                     AtomicWriteStep::Rename,     AtomicWriteStep::SyncFolder};
+    for (AtomicWriteStep step : steps) {
+        SCOPED_TRACE(std::string(platform::AtomicWriteStepName(step)));
+        std::filesystem::remove(this->File());
+        auto* storage = this->Fresh();
+        for (int i = 0; i < 50; ++i)
+            storage->SetValue("Old" + std::to_string(i), i);
+        storage->SaveData(true);
+        const std::string oldBytes = ReadText(this->File());
+        const int saves = this->Saves();
+
+        storage->DeleteData("Old0");
+        storage->SetValue("New", std::string(500, 'n'));
+        platform::SetAtomicWriteFailureHook([step](AtomicWriteStep s) { return s == step; });
+        storage->SaveData(true);
+        platform::SetAtomicWriteFailureHook({});
+
+        EXPECT_EQ(this->Saves(), saves);
+        const std::string reason = std::string(platform::AtomicWriteStepName(step)) +
+                                   " failed for " + this->File().string() + ": Input/output error";
+        EXPECT_TRUE(this->log->Contains(LogLevel::Error,
+                                        this->Line("Failed To Save Data:") + " " + reason));
+        EXPECT_EQ(this->FolderListing(), std::vector<std::string>{TestFixture::F::kFile});
+        auto* loaded = this->Fresh();
+        if (step == AtomicWriteStep::SyncFolder) {
+            // Already renamed into place: only its durability is unknown.
+            EXPECT_EQ(loaded->GetData("New", std::string()), std::string(500, 'n'));
+            EXPECT_EQ(loaded->GetData("Old0", -1), -1);
+        } else {
+            EXPECT_EQ(ReadText(this->File()), oldBytes);
+            EXPECT_EQ(loaded->GetData("Old0", -1), 0);
+            EXPECT_EQ(loaded->GetData("Old49", -1), 49);
+            EXPECT_EQ(loaded->GetData("New", std::string("absent")), "absent");
+        }
+
+        // The change is still pending, so the next unforced save writes it.
+        storage->SaveData(false);
+        EXPECT_EQ(this->Saves(), saves + 1);
+        EXPECT_EQ(this->Fresh()->GetData("New", std::string()), std::string(500, 'n'));
+    }
+}
+
+class BinaryStorageTest : public FileStorageTest<BinaryDataStorage> {};
+
+TEST_F(BinaryStorageTest, AFileWithBytesOfALongerEarlierContentLoadsTheNewContent) {
+    // Written in place by an earlier version of the game, over a longer content.
+    std::filesystem::copy_file(testing::FixturePath("long_then_short.bin"), File());
+    auto* storage = Fresh();
+    EXPECT_EQ(storage->GetData("a", 0), 1);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, Line("Loaded Data:")));
+
+    // Saving replaces the whole file, so the stale tail goes.
+    storage->SaveData(true);
+    EXPECT_LT(std::filesystem::file_size(File()), 6598u);
+    EXPECT_EQ(Fresh()->GetData("a", 0), 1);
+}
+
+TEST_F(BinaryStorageTest, ADamagedFileLoadsEmptyAndIsReplacedByTheNextSave) {
+    WriteText(File(), "\x00\x01\x00\x00\x00garbage");
+    auto* storage = Fresh();
+    EXPECT_EQ(storage->GetData("Score", 5), 5);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Loaded Default Data!"));
+    EXPECT_TRUE(std::filesystem::exists(File()));
+    storage->SaveData(false);
+    EXPECT_EQ(Fresh()->GetData("Score", 0), 5);
+}
+
+class JsonStorageTest : public FileStorageTest<JsonDataStorage> {};
+
+TEST_F(JsonStorageTest, ADamagedFileIsSetAsideAndTheGameGoesOnEmpty) {
+    const std::string damages[] = {
+        "{\"Score\": {\"kind\": \"int32\", \"val",                 // cut short
+        "\xEF\xBB\xBF[1, 2, 3]",                                   // JSON, but not a storage
+        "{\"Score\": {\"kind\": \"int32\", \"value\": \"ten\"}}",  // wrong value
+        std::string("\x00\x01\x00\x00\x00\xFF\xFF", 7),            // not text at all
+    };
+    int n = 0;
+    for (const std::string& damage : damages) {
+        SCOPED_TRACE(damage);
+        ++n;
+        WriteText(File(), damage);
+        log->Clear();
+        auto* storage = Fresh();
+        EXPECT_EQ(storage->GetData("Score", 7), 7);
+
+        const auto aside = Path(std::string(F::kFile) + ".corrupt-" + std::to_string(n));
+        EXPECT_EQ(ReadText(aside), damage);
+        EXPECT_FALSE(std::filesystem::exists(File()));
+        ASSERT_EQ(ErrorCount(), 1);
+        EXPECT_EQ(log->entries.front().message.rfind(Line("Json Data Unreadable:"), 0), 0u);
+        EXPECT_NE(log->entries.front().message.find("kept as " + aside.string()),
+                  std::string::npos);
+
+        // The next start is a normal one.
+        storage->SaveData(false);
+        log->Clear();
+        EXPECT_EQ(Fresh()->GetData("Score", 0), 7);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, Line("Json Loaded Data:")));
+    }
+}
+
+// A loader that finds nothing the first time, as a storage on a folder not yet mounted might.
+class LateStorage : public AbstractDataStorage {
+  public:
+    int reads = 0;
+
+  protected:
+    std::optional<DataDict> GetDataFromFile(const std::filesystem::path&) override {
+        if (++reads == 1)
+            return std::nullopt;
+        return DataDict{};
+    }
+    bool WriteAllDataToFile(const std::filesystem::path&, const DataDict&, std::string&) override {
+        return true;
+    }
+};
+
+TEST_F(JsonStorageTest, ALoadThatGivesNothingIsTriedAgainAtTheNextAccess) {
+    auto* storage = world.CreateAsset<LateStorage>("Late");
+    storage->LoadData();
+    EXPECT_EQ(log->Messages(), (std::vector<std::string>{"Call Load Data",
+                                                         "Call Loaded Current Data But It null!"}));
+    EXPECT_EQ(storage->GetData("Score", 2), 2);
+    EXPECT_EQ(storage->reads, 2);
+}
+
+}  // namespace
+}  // namespace Packs
