@@ -74,9 +74,10 @@ TEST_F(StartupTest, BarFillsInHalfASecondBeforeTheSceneActivates) {
     backend.RunFrames(2);
     EXPECT_TRUE(gameBuilt);
     EXPECT_EQ(world.activeScene()->name(), "Main") << "the startup scene stays active";
+    Ref<StartupSceneView> viewRef(view);
     view->DestroyThis();
     backend.Step();
-    EXPECT_FALSE(view->IsAlive());
+    EXPECT_FALSE(viewRef);
 }
 
 TEST_F(StartupTest, DefaultConfigSetsSixtyFramesAndTurnsLoggingOff) {
@@ -96,14 +97,14 @@ TEST_F(StartupTest, DefaultConfigSetsSixtyFramesAndTurnsLoggingOff) {
 }
 
 TEST_F(StartupTest, MarkedEntitySurvivesUnloadingItsScene) {
-    Entity* keep = world.CreateEntity("Keep");
+    Ref<Entity> keep(world.CreateEntity("Keep"));
     keep->AddComponent<DontDestroyEntity>();
-    Entity* gone = world.CreateEntity("Gone");
+    Ref<Entity> gone(world.CreateEntity("Gone"));
     backend.Step();
     world.UnloadSceneAsync(world.activeScene());
     backend.Step();
-    EXPECT_TRUE(keep->IsAlive());
-    EXPECT_FALSE(gone->IsAlive());
+    EXPECT_TRUE(keep);
+    EXPECT_FALSE(gone);
 }
 
 }  // namespace
