@@ -63,8 +63,10 @@ void TriggerAnimation::OnBool(std::string name, bool value) {
 }
 
 void TriggerAnimation::Update() {
-    float dt = world().time.deltaTime;
     float goal = holding_ ? 1.0f : 0.0f;
+    // At rest there is nothing to move: most tiles, most of the time.
+    if (playing_ == Clip::None && holdAmount_ == goal) return;
+    float dt = world().time.deltaTime;
     holdAmount_ += std::clamp(goal - holdAmount_, -dt * 10, dt * 10);
     float scale = 1 + (holdScale - 1) * holdAmount_;
     float offsetX = 0;

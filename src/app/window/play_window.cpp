@@ -139,6 +139,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "tiletrio play: could not write " << flags->Get("capture") << "\n";
     // Leaving the game is like a phone sending it to the background: progress is saved.
     world.SetApplicationPaused(true);
+    if (!statePath.empty())
+        err << "frames presented: " << window.framesPresented() << " of " << ran << "\n";
     out << "Bye!\n";
     return 0;
 }

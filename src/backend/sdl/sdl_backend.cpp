@@ -1,4 +1,5 @@
 #include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/scene_fingerprint.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -248,6 +249,11 @@ bool SdlBackend::Frame(engine::World& world) {
 }
 
 void SdlBackend::Draw(engine::World& world) {
+    // Nothing that drawing reads has changed: the frame on screen is still right.
+    std::uint64_t scene = SceneFingerprint(world, outputW_, outputH_);
+    if (!redraw_ && pendingCapture_.empty() && scene == lastSceneFingerprint_ && !firstFrame_)
+        return;
+    lastSceneFingerprint_ = scene;
     drawer_->Build(world, outputW_, outputH_, *list_);
     ++framesDrawn_;
     std::uint64_t fp = list_->Fingerprint();

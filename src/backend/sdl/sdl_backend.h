@@ -85,6 +85,7 @@ class SdlBackend {
     std::unique_ptr<PointerQueue> pointer_;
     std::unique_ptr<DrawList> list_;
     std::uint64_t lastFingerprint_ = 0;
+    std::uint64_t lastSceneFingerprint_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     bool quit_ = false;
