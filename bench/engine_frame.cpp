@@ -10,17 +10,18 @@
 namespace {
 
 class Spinner : public engine::Component {
-public:
+  public:
     float angle = 0;
 
-protected:
+  protected:
     void Update() override { angle += world().time.deltaTime * 90.0f; }
 };
 
 class Waiter : public engine::Component {
-public:
+  public:
     engine::Task Wait() {
-        for (;;) co_await engine::WaitSeconds{3600};
+        for (;;)
+            co_await engine::WaitSeconds{3600};
     }
 };
 
@@ -28,13 +29,15 @@ void BM_HeadlessFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::World world;
     backend::HeadlessBackend backend(world);
-    for (int i = 0; i < n; ++i) world.CreateEntity("spinner")->AddComponent<Spinner>();
+    for (int i = 0; i < n; ++i)
+        world.CreateEntity("spinner")->AddComponent<Spinner>();
     for (int i = 0; i < n; ++i) {
         auto* w = world.CreateEntity("waiter")->AddComponent<Waiter>();
         w->StartTask(w->Wait());
     }
     backend.Step();
-    for (auto _ : state) backend.Step();
+    for (auto _ : state)
+        backend.Step();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);

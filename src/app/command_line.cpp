@@ -48,14 +48,16 @@ std::string Flags::Get(const std::string& name, const std::string& fallback) con
 
 namespace {
 bool ToInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 }  // namespace
 
 bool Flags::GetInt(const std::string& name, long long& out, std::string& error) const {
-    if (!Has(name)) return true;
+    if (!Has(name))
+        return true;
     if (!ToInt(Get(name), out)) {
         error = "option --" + name + " needs a whole number, not '" + Get(name) + "'";
         return false;
@@ -67,12 +69,14 @@ bool ParseRange(const std::string& text, int& first, int& last) {
     auto dash = text.find('-', 1);
     long long a = 0, b = 0;
     if (dash == std::string::npos) {
-        if (!ToInt(text, a)) return false;
+        if (!ToInt(text, a))
+            return false;
         b = a;
     } else if (!ToInt(text.substr(0, dash), a) || !ToInt(text.substr(dash + 1), b)) {
         return false;
     }
-    if (a < 1 || b < a || b > 1000000) return false;
+    if (a < 1 || b < a || b > 1000000)
+        return false;
     first = static_cast<int>(a);
     last = static_cast<int>(b);
     return true;
@@ -83,7 +87,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     long long w = 0, h = 0;
     if (x == std::string::npos || !ToInt(text.substr(0, x), w) || !ToInt(text.substr(x + 1), h))
         return false;
-    if (w < 64 || h < 64 || w > 10000 || h > 10000) return false;
+    if (w < 64 || h < 64 || w > 10000 || h > 10000)
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;

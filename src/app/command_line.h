@@ -10,7 +10,7 @@
 namespace app {
 
 class Flags {
-public:
+  public:
     // Parses `args` (after the command words). Flags in `booleans` take no value.
     static std::optional<Flags> Parse(const std::vector<std::string>& args,
                                       const std::set<std::string>& accepted,
@@ -22,7 +22,7 @@ public:
     bool GetInt(const std::string& name, long long& out, std::string& error) const;
     const std::vector<std::string>& positional() const { return positional_; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
     std::vector<std::string> positional_;
 };

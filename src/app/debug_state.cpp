@@ -25,7 +25,8 @@ nlohmann::ordered_json Point(engine::Vec2 p) {
 void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_json& out) {
     for (engine::Selectable* b : root->GetComponentsInChildren<engine::Selectable>(false)) {
         auto* rt = b->entity()->GetComponent<engine::RectTransform>();
-        if (!rt) continue;
+        if (!rt)
+            continue;
         out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
     }
 }
@@ -38,7 +39,8 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     GameComponents::LevelGenerator* generator = assets.levelGenerator->Instance();
     GameComponents::MapView* map = generator ? generator->CurrentMap() : nullptr;
     j["scene"] = map ? "game" : "startup";
-    if (!map) return j.dump();
+    if (!map)
+        return j.dump();
     j["level"] = assets.levelIndex->Value();
     j["score"] = assets.totalScore->Value();
     engine::Camera* cam = map->mapCameraView ? map->mapCameraView->Cam() : nullptr;
@@ -46,7 +48,8 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     int shown = 0;
     for (GameComponents::IIconCellView* cell : map->FindAllIconCellView(false)) {
         ++shown;
-        if (!cell->CanCollect() || !cam) continue;
+        if (!cell->CanCollect() || !cam)
+            continue;
         engine::Vec3 s = cam->WorldToScreenPoint(cell->GetWorldPosition());
         auto p = Point(toWindow({s.x, s.y}));
         p["icon"] = cell->IconIndex();
@@ -56,7 +59,8 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView())
-        for (GameComponents::CellInTray* c : t->GetListCellInTray()) tray.push_back(c->IconIndex());
+        for (GameComponents::CellInTray* c : t->GetListCellInTray())
+            tray.push_back(c->IconIndex());
     j["tray"] = tray;
     auto slots = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView(); t && cam)
@@ -75,7 +79,8 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     }
     j["popups"] = popups;
     if (popups.empty())
-        for (engine::Canvas* c : engine::Canvas::AllSorted()) Buttons(c->entity(), toWindow, buttons);
+        for (engine::Canvas* c : engine::Canvas::AllSorted())
+            Buttons(c->entity(), toWindow, buttons);
     j["buttons"] = buttons;
     return j.dump();
 }

@@ -1,14 +1,14 @@
 #include "app/game_assets.h"
 
 #include "app/anim/trigger_animation.h"
+#include "app/ui/ui_kit.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
 #include "board/icon_cell_view.h"
+#include "board/map_camera_view.h"
 #include "board/map_view.h"
 #include "board/tutorial_view.h"
-#include "board/map_camera_view.h"
 #include "engine/camera.h"
-#include "app/ui/ui_kit.h"
 #include "engine/entity.h"
 #include "engine/render.h"
 #include "leaderboard/avatar_atlas.h"
@@ -40,7 +40,8 @@ void DecorateBoard(engine::Entity* root, const GameComponents::BoardConfig& conf
     if (auto* cam = root->GetComponentInChildren<engine::Camera>(true))
         cam->backgroundColor = palette::kBackground;
     engine::Entity* tray = root->FindChild("BottomTray");
-    if (!tray) return;
+    if (!tray)
+        return;
     engine::Entity* strip = world.CreateEntity("TrayBackground", tray);
     strip->transform().localPosition = {0, 0, 0.5f};
     auto* back = strip->AddComponent<engine::SpriteRenderer>();
@@ -59,8 +60,8 @@ void DecorateBoard(engine::Entity* root, const GameComponents::BoardConfig& conf
 
 }  // namespace
 
-GameAssets CreateGameAssets(engine::World& world, GameConfig& config,
-                            const std::string& assetsDir, const std::string& serverUrl) {
+GameAssets CreateGameAssets(engine::World& world, GameConfig& config, const std::string& assetsDir,
+                            const std::string& serverUrl) {
     GameAssets a;
     a.progress = world.CreateAsset<Packs::BinaryDataStorage>("Progress");
     a.progress->fileName = config.progressFile;
@@ -75,9 +76,9 @@ GameAssets CreateGameAssets(engine::World& world, GameConfig& config,
     a.revived = Value<Packs::SavedDataBoolObject>(world, a.progress, a.progress, "Revived");
     a.soundOn = Value<Packs::SavedDataBoolObject>(world, a.settings, a.settings, "SoundOn");
     a.musicOn = Value<Packs::SavedDataBoolObject>(world, a.settings, a.settings, "MusicOn");
-    a.vibrationOn =
-        Value<Packs::SavedDataBoolObject>(world, a.settings, a.settings, "VibrationOn");
-    for (auto* s : {a.soundOn, a.musicOn, a.vibrationOn}) s->defaultValue = true;
+    a.vibrationOn = Value<Packs::SavedDataBoolObject>(world, a.settings, a.settings, "VibrationOn");
+    for (auto* s : {a.soundOn, a.musicOn, a.vibrationOn})
+        s->defaultValue = true;
 
     a.popupEvent = world.CreateAsset<Packs::PopupEvent>("PopupEvent");
     a.levelGenerator =

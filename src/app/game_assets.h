@@ -43,7 +43,7 @@ struct GameAssets {
 };
 
 // `serverUrl` overrides the configured one when not empty.
-GameAssets CreateGameAssets(engine::World& world, GameConfig& config,
-                            const std::string& assetsDir, const std::string& serverUrl);
+GameAssets CreateGameAssets(engine::World& world, GameConfig& config, const std::string& assetsDir,
+                            const std::string& serverUrl);
 
 }  // namespace app

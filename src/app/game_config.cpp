@@ -12,22 +12,28 @@ using nlohmann::json;
 
 template <class T>
 void Read(const json& j, const char* key, T& out) {
-    if (!j.is_object() || !j.contains(key)) return;
+    if (!j.is_object() || !j.contains(key))
+        return;
     const json& v = j[key];
     if constexpr (std::is_same_v<T, bool>) {
-        if (v.is_boolean()) out = v.get<bool>();
+        if (v.is_boolean())
+            out = v.get<bool>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (v.is_string()) out = v.get<std::string>();
+        if (v.is_string())
+            out = v.get<std::string>();
     } else {
-        if (v.is_number()) out = v.get<T>();
+        if (v.is_number())
+            out = v.get<T>();
     }
 }
 
 void ReadColor(const json& j, const char* key, engine::Color& out) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_array() || j[key].size() != 4) return;
+    if (!j.is_object() || !j.contains(key) || !j[key].is_array() || j[key].size() != 4)
+        return;
     const json& a = j[key];
     for (const auto& c : a)
-        if (!c.is_number()) return;
+        if (!c.is_number())
+            return;
     out = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()};
 }
 
@@ -97,7 +103,8 @@ bool LoadGameConfig(const std::string& path, GameConfig& config, std::string& er
         Read(j["window"], "width", config.windowWidth);
         Read(j["window"], "height", config.windowHeight);
     }
-    if (j.contains("board")) ReadBoard(j["board"], config.board);
+    if (j.contains("board"))
+        ReadBoard(j["board"], config.board);
     return true;
 }
 

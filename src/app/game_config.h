@@ -16,7 +16,7 @@ struct GameConfig {
     float requestTimeoutSeconds = 10;
     std::string countryUrl;  // empty: the score server's own lookup
 
-    std::string progressFile = "progress.dat";  // binary storage
+    std::string progressFile = "progress.dat";   // binary storage
     std::string settingsFile = "settings.json";  // JSON storage
     float autoSaveMinutes = 1;
 

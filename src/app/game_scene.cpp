@@ -49,8 +49,8 @@ P* MakePopup(UiKit& ui, Entity* manager, const std::string& name, Vec2 panelSize
     engine::Image* panel =
         ui.Panel(frame.root, "Panel", Anchors::Centered(panelSize), palette::kPanel, true);
     frame.panel = panel->entity();
-    ui.Label(frame.panel, "Title",
-             {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -20}}, title, 76, palette::kDarkText, true);
+    ui.Label(frame.panel, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -20}}, title, 76,
+             palette::kDarkText, true);
     auto* popup = frame.root->AddComponent<P>();
     popup->animCloseTime = closeSeconds;
     auto* anim = frame.root->AddComponent<PopupAnimation>();
@@ -61,13 +61,11 @@ P* MakePopup(UiKit& ui, Entity* manager, const std::string& name, Vec2 panelSize
     return popup;
 }
 
-
-
 void BuildLevelCompleted(UiKit& ui, Entity* manager, const GameConfig& config, GameAssets& a) {
     PopupFrame f;
-    auto* popup = MakePopup<GameComponents::PopupLevelCompleted>(
-        ui, manager, "PopupLevelCompleted", {900, 1060}, "Level Complete!",
-        config.popupCloseSeconds, f);
+    auto* popup = MakePopup<GameComponents::PopupLevelCompleted>(ui, manager, "PopupLevelCompleted",
+                                                                 {900, 1060}, "Level Complete!",
+                                                                 config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = a.levelGenerator;
     popup->totalScore = a.totalScore;
     popup->topScoreDataObject = a.topScore;
@@ -82,25 +80,27 @@ void BuildLevelCompleted(UiKit& ui, Entity* manager, const GameConfig& config, G
         engine::Text* dim = ui.Label(row->entity(), "Star", Anchors::Centered({180, 180}, at),
                                      "\u2605", 170, {0.78f, 0.76f, 0.70f, 1});
         auto* star = dim->entity()->AddComponent<GameComponents::AStarView>();
-        engine::Text* lit = ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170,
-                                     {1.0f, 0.78f, 0.15f, 1});
+        engine::Text* lit =
+            ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170, {1.0f, 0.78f, 0.15f, 1});
         star->onView = lit->entity();
         stars->stars.push_back(star);
     }
     popup->starView = stars;
 
-    engine::Image* avatar =
-        ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 60}), Color::White(), false);
+    engine::Image* avatar = ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 60}),
+                                     Color::White(), false);
     popup->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
 
-    engine::RectTransform* counts = ui.Rect(f.panel, "IncreaseAnim",
-                                            Anchors::Centered({560, 200}, {90, 60}));
+    engine::RectTransform* counts =
+        ui.Rect(f.panel, "IncreaseAnim", Anchors::Centered({560, 200}, {90, 60}));
     counts->entity()->SetActive(false);
     auto* increase = counts->entity()->AddComponent<GameComponents::IncreaseAnim>();
-    increase->textScore = ui.Label(counts->entity(), "Bonus", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                   "+0", 80, {0.25f, 0.62f, 0.30f, 1}, true);
-    increase->textRank = ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                  "#0", 64, palette::kDarkText, true);
+    increase->textScore =
+        ui.Label(counts->entity(), "Bonus", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "+0",
+                 80, {0.25f, 0.62f, 0.30f, 1}, true);
+    increase->textRank =
+        ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
+                 64, palette::kDarkText, true);
     increase->noInternetIcon =
         ui.Label(counts->entity(), "NoInternet", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                  "offline", 48, {0.6f, 0.3f, 0.3f, 1})
@@ -113,28 +113,31 @@ void BuildLevelCompleted(UiKit& ui, Entity* manager, const GameConfig& config, G
     count->duration = config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    ui.Button(f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
-              [popup] { popup->Next(); }, 64);
-    ui.Button(f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
-              [popup] { popup->Replay(); }, 56);
+    ui.Button(
+        f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
+        [popup] { popup->Next(); }, 64);
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
 }
 
 void BuildGameOver(UiKit& ui, Entity* manager, const GameConfig& config, GameAssets& a) {
     PopupFrame f;
-    auto* popup = MakePopup<GameComponents::PopupGameOver>(ui, manager, "PopupGameOver",
-                                                           {900, 820}, "Tray Full!",
-                                                           config.popupCloseSeconds, f);
+    auto* popup = MakePopup<GameComponents::PopupGameOver>(
+        ui, manager, "PopupGameOver", {900, 820}, "Tray Full!", config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = a.levelGenerator;
     popup->mapUserHelpExtensionInstance = a.board.helpInstance;
     popup->revived = a.revived;
     ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
              "No three of a kind left to clear.", 48, palette::kDarkText);
-    popup->buttonRevive = ui.Button(f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}),
-                                    "Continue", palette::kButtonGreen,
-                                    [popup] { popup->Continue(); }, 64)
-                              ->entity();
-    ui.Button(f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay",
-              palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    popup->buttonRevive =
+        ui.Button(
+              f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
+              palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
+            ->entity();
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
 }
 
 void BuildPause(UiKit& ui, Entity* manager, const GameConfig& config, GameAssets& a) {
@@ -142,10 +145,12 @@ void BuildPause(UiKit& ui, Entity* manager, const GameConfig& config, GameAssets
     auto* popup = MakePopup<GameComponents::PopupPause>(ui, manager, "PopupPause", {860, 700},
                                                         "Paused", config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = a.levelGenerator;
-    ui.Button(f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume",
-              palette::kButtonGreen, [popup] { popup->Close(); }, 64);
-    ui.Button(f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay",
-              palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    ui.Button(
+        f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
+        [popup] { popup->Close(); }, 64);
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
 }
 
 void Switch(UiKit& ui, Entity* parent, const std::string& name, float y,
@@ -170,9 +175,8 @@ void Switch(UiKit& ui, Entity* parent, const std::string& name, float y,
 Packs::PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, Entity* manager, const GameConfig& config,
                                             GameAssets& a) {
     PopupFrame f;
-    auto* popup = MakePopup<Packs::PopupChangeAvatar>(ui, manager, "PopupChangeAvatar",
-                                                      {960, 1300}, "Choose Avatar",
-                                                      config.popupCloseSeconds, f);
+    auto* popup = MakePopup<Packs::PopupChangeAvatar>(ui, manager, "PopupChangeAvatar", {960, 1300},
+                                                      "Choose Avatar", config.popupCloseSeconds, f);
     popup->avatarGetter = a.avatars;
     popup->leaderboardManager = a.leaderboard;
     engine::RectTransform* grid =
@@ -184,8 +188,9 @@ Packs::PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, Entity* manager, const Ga
     layout->padding = {8, 0};
     Entity* cell = ui.world().Build(Packs::AvatarItemRecipe(), grid->entity());
     popup->avatarItem = cell->GetComponent<Packs::AvatarItem>();
-    ui.Button(f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save",
-              palette::kButtonGreen, [popup] { popup->Save(); }, 60);
+    ui.Button(
+        f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save", palette::kButtonGreen,
+        [popup] { popup->Save(); }, 60);
     return popup;
 }
 
@@ -197,26 +202,32 @@ void BuildSettings(UiKit& ui, Entity* manager, const GameConfig& config, GameAss
     Switch(ui, f.panel, "Music", 70, a.musicOn);
     Switch(ui, f.panel, "Vibration", -60, a.vibrationOn);
     Packs::PopupEvent* channel = a.popupEvent;
-    ui.Button(f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
-              palette::kButtonBlue, [channel] {
-                  if (auto* m = channel->popupManager)
-                      if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>()) p->Open();
-              }, 52);
-    ui.Button(f.panel, "Close", Anchors::Centered({600, 120}, {0, -350}), "Close",
-              palette::kButton, [popup] { popup->Close(); }, 56);
+    ui.Button(
+        f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
+        palette::kButtonBlue,
+        [channel] {
+            if (auto* m = channel->popupManager)
+                if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>())
+                    p->Open();
+        },
+        52);
+    ui.Button(
+        f.panel, "Close", Anchors::Centered({600, 120}, {0, -350}), "Close", palette::kButton,
+        [popup] { popup->Close(); }, 56);
 }
 
 void BuildHud(UiKit& ui, Entity* canvas, const GameConfig& config, GameAssets& a) {
     const float topEdge = config.board.topBandBottom, bottomEdge = config.board.bottomBandTop;
-    engine::Image* top = ui.Panel(canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}},
-                                  palette::kBand, true);
-    auto* marker = ui.Rect(top->entity(), "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    engine::Image* top = ui.Panel(
+        canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}}, palette::kBand, true);
+    auto* marker =
+        ui.Rect(top->entity(), "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     marker->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         a.board.botOfTop;
 
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
-                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "Level",
-                                   72, palette::kText, true);
+                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                   "Level", 72, palette::kText, true);
     auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
     format->format = "Level {0}";
     format->actionSetText.AddListener([level](std::string s) { level->text = s; });
@@ -238,21 +249,26 @@ void BuildHud(UiKit& ui, Entity* canvas, const GameConfig& config, GameAssets& a
         [scoreFormat](std::string s) { scoreFormat->SetAString(s); });
 
     Packs::PopupEvent* channel = a.popupEvent;
-    ui.Button(top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
-              palette::kButton, [channel] {
-                  if (auto* m = channel->popupManager)
-                      if (auto* p = m->GetPopup<GameComponents::PopupPause>()) p->Open();
-              }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}}, "",
-        palette::kButton, [channel] {
+    ui.Button(
+        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
+        palette::kButton,
+        [channel] {
             if (auto* m = channel->popupManager)
-                if (auto* p = m->GetPopup<Packs::PopupSetting>()) p->Open();
-        });
+                if (auto* p = m->GetPopup<GameComponents::PopupPause>())
+                    p->Open();
+        },
+        60);
+    engine::Button* settings = ui.Button(top->entity(), "Settings",
+                                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}},
+                                         "", palette::kButton, [channel] {
+                                             if (auto* m = channel->popupManager)
+                                                 if (auto* p = m->GetPopup<Packs::PopupSetting>())
+                                                     p->Open();
+                                         });
     // The player's avatar doubles as the settings button.
-    engine::Image* avatar = ui.Panel(settings->entity(), "Avatar",
-                                     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
-                                     Color::White(), false);
+    engine::Image* avatar =
+        ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
+                 Color::White(), false);
     auto* avatarView = avatar->entity()->AddComponent<Packs::CurrentAvatarView>();
     avatarView->leaderboardManager = a.leaderboard;
     avatarView->avatarGetter = a.avatars;
@@ -265,10 +281,12 @@ void BuildHud(UiKit& ui, Entity* canvas, const GameConfig& config, GameAssets& a
     topOfBot->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         a.board.topOfBot;
     GameComponents::MapUserHelpExtensionInstance* help = a.board.helpInstance;
-    ui.Button(bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}},
-              "Undo", palette::kButtonBlue, [help] { help->Undo(); }, 56);
-    ui.Button(bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
-              "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
+    ui.Button(
+        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
+        palette::kButtonBlue, [help] { help->Undo(); }, 56);
+    ui.Button(
+        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
+        "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
 }
 
 }  // namespace
@@ -308,7 +326,8 @@ void BuildGameScene(engine::World& world, const GameConfig& config, GameAssets& 
     BuildGameOver(ui, managerRect->entity(), config, a);
     BuildPause(ui, managerRect->entity(), config, a);
     BuildSettings(ui, managerRect->entity(), config, a);
-    Packs::PopupChangeAvatar* changeAvatar = BuildChangeAvatar(ui, managerRect->entity(), config, a);
+    Packs::PopupChangeAvatar* changeAvatar =
+        BuildChangeAvatar(ui, managerRect->entity(), config, a);
     (void)changeAvatar;
     auto* manager = managerRect->entity()->AddComponent<Packs::PopupManager>();
     manager->popupEvent = a.popupEvent;

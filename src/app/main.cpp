@@ -30,10 +30,14 @@ int main(int argc, char** argv) {
         command = args[0];
         args.erase(args.begin());
     }
-    if (command == "help" || command == "--help" || command == "-h") return Usage(std::cout, 0);
-    if (command == "levels") return app::RunLevelsCommand(args, std::cout, std::cerr);
-    if (command == "save") return app::RunSaveCommand(args, std::cout, std::cerr);
-    if (command == "sim") return app::RunSimCommand(args, std::cout, std::cerr);
+    if (command == "help" || command == "--help" || command == "-h")
+        return Usage(std::cout, 0);
+    if (command == "levels")
+        return app::RunLevelsCommand(args, std::cout, std::cerr);
+    if (command == "save")
+        return app::RunSaveCommand(args, std::cout, std::cerr);
+    if (command == "sim")
+        return app::RunSimCommand(args, std::cout, std::cerr);
     if (command == "play") {
 #ifdef TT_HAVE_SDL
         return app::RunPlayCommand(args, std::cout, std::cerr);

@@ -24,8 +24,8 @@ void BuildStartupScene(engine::World& world, const GameConfig& config, int gameS
              140, palette::kText, true);
     ui.Label(canvas, "Subtitle", {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
              "match three of a kind", 52, {1, 1, 1, 0.8f});
-    engine::Image* track = ui.Panel(canvas, "LoadingTrack",
-                                    Anchors::Centered({760, 48}, {0, -260}), palette::kBand, false);
+    engine::Image* track = ui.Panel(canvas, "LoadingTrack", Anchors::Centered({760, 48}, {0, -260}),
+                                    palette::kBand, false);
     auto* bound = track->entity()->GetComponent<engine::RectTransform>();
     engine::Image* fill =
         ui.Panel(track->entity(), "LoadingFill", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},

@@ -9,7 +9,8 @@
 namespace app {
 
 std::string DefaultAssetsDir() {
-    if (const char* dir = std::getenv("TILETRIO_ASSETS"); dir && *dir) return dir;
+    if (const char* dir = std::getenv("TILETRIO_ASSETS"); dir && *dir)
+        return dir;
     return std::string(TT_SOURCE_DIR) + "/assets";
 }
 
@@ -19,8 +20,8 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     }
     std::string error;
-    auto flags = Flags::Parse({args.begin() + 1, args.end()}, {"levels", "maps", "icons"}, {},
-                              error);
+    auto flags =
+        Flags::Parse({args.begin() + 1, args.end()}, {"levels", "maps", "icons"}, {}, error);
     if (!flags || !flags->positional().empty()) {
         err << "tiletrio levels check: " << (flags ? "unexpected argument" : error) << "\n";
         return 2;
@@ -30,7 +31,8 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::string maps = flags->Get("maps", assets + "/maps");
     const std::string icons = flags->Get("icons", assets + "/icons/icons.json");
     int iconCount = GameComponents::IconCountOfAtlasFile(icons);
-    if (iconCount < 0) err << icons << ": icon atlas cannot be read; difficulty not checked\n";
+    if (iconCount < 0)
+        err << icons << ": icon atlas cannot be read; difficulty not checked\n";
     return GameComponents::RunLevelsCheck(levels, maps, out, iconCount);
 }
 

@@ -126,7 +126,8 @@ std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
         area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
         area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
         view->rectTouchHelper = area;
-        if (config.decorateTile) config.decorateTile(tile);
+        if (config.decorateTile)
+            config.decorateTile(tile);
         return tile;
     });
 }
@@ -141,7 +142,8 @@ std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardConfig& config) 
         cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
         cell->anim = e->AddComponent<engine::Animator>();
         cell->ps = e->AddComponent<engine::ParticleSystem>();
-        if (config.decorateTrayCell) config.decorateTrayCell(e);
+        if (config.decorateTrayCell)
+            config.decorateTrayCell(e);
         return e;
     });
 }
@@ -205,7 +207,8 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     help->instanceObject = assets.helpInstance;
     help->mapView = map;
 
-    if (config.decorateBoard) config.decorateBoard(root);
+    if (config.decorateBoard)
+        config.decorateBoard(root);
     root->SetActive(true);
     return root;
 }

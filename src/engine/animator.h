@@ -11,7 +11,7 @@
 namespace engine {
 
 class Animator : public Component {
-public:
+  public:
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name) { pending_.erase(name); }
     void SetBool(const std::string& name, bool v);
@@ -32,7 +32,7 @@ public:
     Event<std::string> OnTrigger;
     Event<std::string, bool> OnBool;
 
-private:
+  private:
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;

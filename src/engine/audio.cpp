@@ -6,44 +6,59 @@ namespace {
 AudioOutput* g_output = nullptr;
 }
 
-AudioOutput* CurrentAudioOutput() { return g_output; }
-void SetAudioOutput(AudioOutput* output) { g_output = output; }
-
-void AudioSource::Awake() {
-    if (playOnAwake) Play();
+AudioOutput* CurrentAudioOutput() {
+    return g_output;
+}
+void SetAudioOutput(AudioOutput* output) {
+    g_output = output;
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::Awake() {
+    if (playOnAwake)
+        Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Play() {
-    if (!clip) return;
+    if (!clip)
+        return;
     playing_ = true;
     startedAt_ = world().time.realtimeSinceStartup;
     ++playCount_;
-    if (g_output && !mute) g_output->Play(*clip, volume, loop, this);
+    if (g_output && !mute)
+        g_output->Play(*clip, volume, loop, this);
 }
 
 void AudioSource::Stop() {
-    if (playing_ && g_output) g_output->Stop(this);
+    if (playing_ && g_output)
+        g_output->Stop(this);
     playing_ = false;
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
-    if (!oneShot) return;
+    if (!oneShot)
+        return;
     ++oneShotCount_;
     lastOneShot_ = oneShot;
-    if (g_output && !mute) g_output->Play(*oneShot, volume * volumeScale, false, nullptr);
+    if (g_output && !mute)
+        g_output->Play(*oneShot, volume * volumeScale, false, nullptr);
 }
 
 bool AudioSource::isPlaying() const {
-    if (!playing_ || !clip) return false;
-    if (loop) return true;
+    if (!playing_ || !clip)
+        return false;
+    if (loop)
+        return true;
     return world().time.realtimeSinceStartup - startedAt_ < clip->length;
 }
 
 void AudioSource::SetVolume(float v) {
     volume = v;
-    if (playing_ && g_output) g_output->SetVolume(this, v);
+    if (playing_ && g_output)
+        g_output->SetVolume(this, v);
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioClip : public Asset {
-public:
+  public:
     std::string path;
     float length = 0.5f;  // seconds
 };
@@ -17,7 +17,7 @@ public:
 class AudioSource;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void Play(const AudioClip& clip, float volume, bool loop, const void* channel) = 0;
     virtual void Stop(const void* channel) = 0;
@@ -29,7 +29,7 @@ AudioOutput* CurrentAudioOutput();
 void SetAudioOutput(AudioOutput* output);
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
@@ -45,11 +45,11 @@ public:
     int oneShotCount() const { return oneShotCount_; }
     const AudioClip* lastOneShot() const { return lastOneShot_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDisable() override;
 
-private:
+  private:
     double startedAt_ = -1;
     bool playing_ = false;
     int playCount_ = 0;

@@ -7,8 +7,12 @@
 
 namespace engine {
 
-float Camera::pixelWidth() const { return world().screen.width * rect.width; }
-float Camera::pixelHeight() const { return world().screen.height * rect.height; }
+float Camera::pixelWidth() const {
+    return world().screen.width * rect.width;
+}
+float Camera::pixelHeight() const {
+    return world().screen.height * rect.height;
+}
 
 float Camera::aspect() const {
     float h = pixelHeight();
@@ -45,7 +49,9 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(s));
 }
 
-void Camera::OnEnable() { world().cameras_.push_back(this); }
+void Camera::OnEnable() {
+    world().cameras_.push_back(this);
+}
 
 void Camera::OnDisable() {
     auto& list = world().cameras_;

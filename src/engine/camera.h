@@ -8,7 +8,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;  // half-height in world units
     int cullingMask = ~0;        // layers it renders
     float depth = 0;             // drawing order among cameras
@@ -29,7 +29,7 @@ public:
 
     bool RendersLayer(int layer) const { return (cullingMask & (1 << layer)) != 0; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

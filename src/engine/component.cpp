@@ -13,13 +13,19 @@ Component::~Component() {
     tasks_.clear();
 }
 
-Transform& Component::transform() const { return entity_->transform(); }
-World& Component::world() const { return entity_->world(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
+World& Component::world() const {
+    return entity_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled || destroyed_) return;
+    if (enabled_ == enabled || destroyed_)
+        return;
     enabled_ = enabled;
-    if (!entity_->activeInHierarchy()) return;
+    if (!entity_->activeInHierarchy())
+        return;
     if (enabled)
         CallEnable();
     else
@@ -30,9 +36,11 @@ void Component::ActivateFromEntity() {
     if (!awakened_) {
         awakened_ = true;
         Awake();
-        if (!entity_->activeInHierarchy() || destroyed_) return;
+        if (!entity_->activeInHierarchy() || destroyed_)
+            return;
     }
-    if (enabled_) CallEnable();
+    if (enabled_)
+        CallEnable();
 }
 
 void Component::DeactivateFromEntity() {
@@ -42,21 +50,24 @@ void Component::DeactivateFromEntity() {
 }
 
 void Component::CallEnable() {
-    if (onEnabled_) return;
+    if (onEnabled_)
+        return;
     onEnabled_ = true;
     entity_->world().List(this);
     OnEnable();
 }
 
 void Component::CallDisable() {
-    if (!onEnabled_) return;
+    if (!onEnabled_)
+        return;
     onEnabled_ = false;
     OnDisable();
 }
 
 TaskHandle Component::StartTask(Task task) {
     auto handle = task.Release();
-    if (!handle) return {};
+    if (!handle)
+        return {};
     if (destroyed_ || !entity_->activeInHierarchy()) {
         handle.destroy();
         Log::Error("Cannot start a task on '{0}': its entity is inactive", entity_->name);
@@ -70,11 +81,14 @@ TaskHandle Component::StartTask(Task task) {
     return TaskHandle(state);
 }
 
-void Component::StopTask(TaskHandle& handle) { handle.Stop(); }
+void Component::StopTask(TaskHandle& handle) {
+    handle.Stop();
+}
 
 void Component::StopAllTasks() {
     auto tasks = tasks_;
-    for (auto& t : tasks) t->Stop();
+    for (auto& t : tasks)
+        t->Stop();
     std::erase_if(tasks_, [](const auto& t) { return t->Done(); });
 }
 

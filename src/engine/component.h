@@ -18,7 +18,7 @@ class Transform;
 class World;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -36,7 +36,7 @@ public:
     void StopAllTasks();
     int RunningTaskCount() const;
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -45,7 +45,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class Entity;
     friend class World;
     void ActivateFromEntity();

@@ -13,7 +13,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);
@@ -23,7 +23,7 @@ public:
     float LastKeyTime() const { return keys_.empty() ? 0 : keys_.back().time; }
     const std::vector<Keyframe>& keys() const { return keys_; }
 
-private:
+  private:
     std::vector<Keyframe> keys_;  // sorted by time
 };
 

@@ -12,14 +12,17 @@ Entity::Entity(World* world, Scene* scene, std::string n)
 
 Entity::~Entity() = default;
 
-bool Entity::IsLive(const Component* c) { return c->IsAlive(); }
+bool Entity::IsLive(const Component* c) {
+    return c->IsAlive();
+}
 
 bool Entity::ComputeActive() const {
     return activeSelf_ && !destroying_ && (parent_ == nullptr || parent_->inHierarchy_);
 }
 
 void Entity::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     Propagate();
 }
@@ -28,21 +31,26 @@ void Entity::SetActive(bool active) {
 // children. Handlers may change the tree meanwhile, so every step re-checks.
 void Entity::Propagate() {
     bool now = ComputeActive();
-    if (now == inHierarchy_) return;
+    if (now == inHierarchy_)
+        return;
     inHierarchy_ = now;
     std::vector<Component*> comps;
-    for (auto& c : components_) comps.push_back(c.get());
+    for (auto& c : components_)
+        comps.push_back(c.get());
     for (Component* c : comps) {
-        if (!c->IsAlive()) continue;
+        if (!c->IsAlive())
+            continue;
         if (now)
             c->ActivateFromEntity();
         else
             c->DeactivateFromEntity();
-        if (inHierarchy_ != now) return;  // a handler flipped us back; that call propagated
+        if (inHierarchy_ != now)
+            return;  // a handler flipped us back; that call propagated
     }
     auto kids = children_;
     for (Entity* child : kids)
-        if (child->parent_ == this) child->Propagate();
+        if (child->parent_ == this)
+            child->Propagate();
 }
 
 int Entity::GetSiblingIndex() const {
@@ -54,14 +62,16 @@ int Entity::GetSiblingIndex() const {
 void Entity::SetAsLastSibling() {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
+    if (it == list.end())
+        return;
     list.erase(it);
     list.push_back(this);
 }
 
 bool Entity::IsChildOf(const Entity* ancestor) const {
     for (const Entity* e = this; e; e = e->parent_)
-        if (e == ancestor) return true;
+        if (e == ancestor)
+            return true;
     return false;
 }
 
@@ -76,7 +86,8 @@ void Entity::DetachFromParent() {
 }
 
 void Entity::SetParent(Entity* newParent, bool worldPositionStays) {
-    if (newParent == parent_ || (newParent && newParent->IsChildOf(this))) return;
+    if (newParent == parent_ || (newParent && newParent->IsChildOf(this)))
+        return;
     Vec3 pos = transform_.position();
     float rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
@@ -107,17 +118,21 @@ void Entity::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->entity_ = this;
     components_.push_back(std::move(component));
-    if (inHierarchy_) c->ActivateFromEntity();
+    if (inHierarchy_)
+        c->ActivateFromEntity();
 }
 
 void Entity::Walk(const std::function<bool(const Entity&)>& visit) const {
-    if (!visit(*this)) return;
-    for (Entity* child : children_) child->Walk(visit);
+    if (!visit(*this))
+        return;
+    for (Entity* child : children_)
+        child->Walk(visit);
 }
 
 Entity* Entity::FindChild(const std::string& childName) const {
     for (Entity* c : children_)
-        if (c->name == childName && c->IsAlive()) return c;
+        if (c->name == childName && c->IsAlive())
+            return c;
     return nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
 #include "engine/component.h"
+#include "engine/object.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ class World;
 using Recipe = std::function<Entity*(Entity* parent)>;
 
 class Entity final : public Object {
-public:
+  public:
     Entity(World* world, Scene* scene, std::string name);
     ~Entity() override;
 
@@ -57,14 +57,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get()))
+                out.push_back(t);
         return out;
     }
     // Depth-first, this entity first; inactive entities only with `includeInactive`.
@@ -72,8 +74,10 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         Walk([&](const Entity& e) {
-            if (!includeInactive && !e.activeInHierarchy()) return false;
-            for (T* t : e.GetComponents<T>()) out.push_back(t);
+            if (!includeInactive && !e.activeInHierarchy())
+                return false;
+            for (T* t : e.GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -86,7 +90,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const Entity* e = this; e; e = e->parent_)
-            if (T* t = e->GetComponent<T>()) return t;
+            if (T* t = e->GetComponent<T>())
+                return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -97,7 +102,7 @@ public:
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);

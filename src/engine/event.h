@@ -19,7 +19,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     template <class C>
@@ -27,7 +27,8 @@ public:
         auto h = std::make_shared<Handler>();
         h->target = target;
         h->method = MethodKey(method);
-        if constexpr (std::is_base_of_v<Object, C>) h->alive = target->AliveFlag();
+        if constexpr (std::is_base_of_v<Object, C>)
+            h->alive = target->AliveFlag();
         h->fn = [target, method](Args... a) { (target->*method)(a...); };
         handlers_.push_back(std::move(h));
     }
@@ -47,7 +48,8 @@ public:
     void Raise(Args... args) {
         auto snapshot = handlers_;
         for (auto& h : snapshot) {
-            if (h->removed) continue;
+            if (h->removed)
+                continue;
             if (h->alive && !*h->alive) {
                 h->removed = true;
                 continue;
@@ -57,7 +59,8 @@ public:
         Compact();
     }
     void Clear() {
-        for (auto& h : handlers_) h->removed = true;
+        for (auto& h : handlers_)
+            h->removed = true;
         handlers_.clear();
     }
     int Count() const {
@@ -66,7 +69,7 @@ public:
     }
     bool Empty() const { return Count() == 0; }
 
-private:
+  private:
     struct Handler {
         const void* target = nullptr;
         std::vector<unsigned char> method;
@@ -101,17 +104,18 @@ private:
 // Callbacks wired by the scene builders (what an editor would wire), invoked by the code.
 template <class... Args>
 class BoundEvent {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
     void AddListener(Fn fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     void Invoke(Args... args) const {
         auto snapshot = listeners_;
-        for (auto& fn : snapshot) fn(args...);
+        for (auto& fn : snapshot)
+            fn(args...);
     }
     int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
-private:
+  private:
     std::vector<Fn> listeners_;
 };
 

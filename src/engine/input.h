@@ -7,7 +7,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     // Screen pixels, origin at the lower-left corner.
     Vec2 mousePosition{};
     bool GetMouseButtonDown(int button) const { return button == 0 && down_; }
@@ -32,7 +32,7 @@ public:
     void Move(Vec2 at) { mousePosition = at; }
     void EndFrame() { down_ = up_ = false; }
 
-private:
+  private:
     bool down_ = false, up_ = false, held_ = false;
     std::function<bool(Vec2)> overUi_;
 };

@@ -18,9 +18,12 @@ LogState& State() {
 
 const char* EnumName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
     }
     return "?";
 }
@@ -34,9 +37,8 @@ bool MemoryLogSink::Contains(std::string_view message) const {
 }
 
 bool MemoryLogSink::Contains(LogLevel level, std::string_view message) const {
-    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
-        return e.level == level && e.message == message;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const LogEntry& e) { return e.level == level && e.message == message; });
 }
 
 int MemoryLogSink::Count(std::string_view message) const {
@@ -46,25 +48,36 @@ int MemoryLogSink::Count(std::string_view message) const {
 
 std::vector<std::string> MemoryLogSink::Messages() const {
     std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(e.message);
+    for (const auto& e : entries)
+        out.push_back(e.message);
     return out;
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::Enabled() { return State().enabled; }
-void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
+void Log::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Log::Enabled() {
+    return State().enabled;
+}
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    State().sinks.push_back(std::move(sink));
+}
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     auto& sinks = State().sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
-void Log::ClearSinks() { State().sinks.clear(); }
+void Log::ClearSinks() {
+    State().sinks.clear();
+}
 
 void Log::Write(LogLevel level, std::string message, const Object* context) {
-    if (!Enabled()) return;
+    if (!Enabled())
+        return;
     LogEntry entry{level, std::move(message), context};
     // A sink may add or remove sinks while writing.
     auto sinks = State().sinks;
-    for (auto& sink : sinks) sink->Write(entry);
+    for (auto& sink : sinks)
+        sink->Write(entry);
 }
 
 }  // namespace engine

@@ -25,20 +25,20 @@ struct LogEntry {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
 
 // Writes to stderr: "[Info] message".
 class ConsoleLogSink : public LogSink {
-public:
+  public:
     void Write(const LogEntry& entry) override;
 };
 
 // Keeps every entry; tests read what the game said.
 class MemoryLogSink : public LogSink {
-public:
+  public:
     void Write(const LogEntry& entry) override { entries.push_back(entry); }
     bool Contains(std::string_view message) const;
     bool Contains(LogLevel level, std::string_view message) const;
@@ -70,7 +70,7 @@ const T& Unwrap(const std::reference_wrapper<const T>& v) {
 }  // namespace detail
 
 class Log {
-public:
+  public:
     static void SetEnabled(bool enabled);
     static bool Enabled();
     static void AddSink(std::shared_ptr<LogSink> sink);
@@ -93,8 +93,7 @@ public:
     }
     // The same, with an object attached to the entry as its context.
     template <class... A>
-    static void ErrorWithContext(const Object* context, std::string_view format,
-                                 const A&... args) {
+    static void ErrorWithContext(const Object* context, std::string_view format, const A&... args) {
         Format(LogLevel::Error, context, format, args...);
     }
 
@@ -113,11 +112,12 @@ public:
         }
     }
 
-private:
+  private:
     template <class... A>
     static void Format(LogLevel level, const Object* context, std::string_view format,
                        const A&... args) {
-        if (!Enabled()) return;
+        if (!Enabled())
+            return;
         Write(level, Text(format, args...), context);
     }
 };

@@ -34,7 +34,8 @@ struct Vec3 {
     static Vec3 MoveTowards(Vec3 from, Vec3 to, float maxDelta) {
         Vec3 d = to - from;
         float dist = d.Magnitude();
-        if (dist <= maxDelta || dist == 0.0f) return to;
+        if (dist <= maxDelta || dist == 0.0f)
+            return to;
         return from + d / dist * maxDelta;
     }
     static Vec3 Lerp(Vec3 a, Vec3 b, float t) {
@@ -70,10 +71,16 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // The game rounds to nearest with ties to even wherever it rounds.
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int RoundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline int RoundToInt(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace engine

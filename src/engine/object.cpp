@@ -12,9 +12,13 @@ InstanceId g_nextId = 1;
 
 Object::Object() : id_(g_nextId++), alive_(std::make_shared<bool>(true)) {}
 
-Object::~Object() { *alive_ = false; }
+Object::~Object() {
+    *alive_ = false;
+}
 
-std::string Object::TypeName() const { return DemangledName(typeid(*this)); }
+std::string Object::TypeName() const {
+    return DemangledName(typeid(*this));
+}
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;

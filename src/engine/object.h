@@ -12,7 +12,7 @@ namespace engine {
 using InstanceId = std::int32_t;
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -25,21 +25,23 @@ public:
 
     const std::shared_ptr<bool>& AliveFlag() const { return alive_; }
 
-protected:
+  protected:
     // Marks the object destroyed; every Ref to it reads as empty from now on.
     void MarkDestroyed() { *alive_ = false; }
 
-private:
+  private:
     InstanceId id_;
     std::shared_ptr<bool> alive_;
 };
 
 // True when `o` is null or refers to a destroyed object.
-inline bool IsNullOrDestroyed(const Object* o) { return o == nullptr || !o->IsAlive(); }
+inline bool IsNullOrDestroyed(const Object* o) {
+    return o == nullptr || !o->IsAlive();
+}
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) { Reset(object); }
@@ -49,7 +51,8 @@ public:
     void Reset(T* object = nullptr) {
         ptr_ = object;
         alive_.reset();
-        if (object) alive_ = static_cast<const Object*>(object)->AliveFlag();
+        if (object)
+            alive_ = static_cast<const Object*>(object)->AliveFlag();
     }
     T* Get() const { return (ptr_ && alive_ && *alive_) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
@@ -58,7 +61,7 @@ public:
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* ptr_ = nullptr;

@@ -12,7 +12,8 @@ namespace engine {
 void ParticleSystem::Play() {
     playing_ = true;
     ++playCount_;
-    if (burstOnPlay > 0) Emit(burstOnPlay);
+    if (burstOnPlay > 0)
+        Emit(burstOnPlay);
 }
 
 void ParticleSystem::Emit(int count) {
@@ -45,7 +46,8 @@ void ParticleSystem::Update() {
         carry_ += emissionRate * dt;
         int n = static_cast<int>(carry_);
         carry_ -= static_cast<float>(n);
-        if (n > 0) Emit(n);
+        if (n > 0)
+            Emit(n);
     }
 }
 

@@ -26,7 +26,7 @@ struct EmitParams {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     float emissionRate = 20;  // particles per second while playing
     float startLifetime = 0.5f;
     float startSpeed = 2;
@@ -42,10 +42,10 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     int playCount() const { return playCount_; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     bool playing_ = false;
     int playCount_ = 0;
     float carry_ = 0;

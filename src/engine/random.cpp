@@ -7,13 +7,18 @@ std::mt19937& Random::Generator() {
     return generator;
 }
 
-void Random::Seed(unsigned seed) { Generator().seed(seed); }
+void Random::Seed(unsigned seed) {
+    Generator().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(Generator());
 }
 
-float Random::Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Generator()); }
+float Random::Value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Generator());
+}
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static std::mt19937& Generator();
     static void Seed(unsigned seed);
     // Uniform integer in [minInclusive, maxExclusive).

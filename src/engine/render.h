@@ -12,7 +12,7 @@
 namespace engine {
 
 class Texture : public Asset {
-public:
+  public:
     std::string path;  // image file the backend loads
     int width = 0;
     int height = 0;
@@ -20,7 +20,7 @@ public:
 
 // A picture: a texture and the rectangle of it (pixels, origin lower-left) that shows it.
 class Sprite : public Asset {
-public:
+  public:
     Texture* texture = nullptr;
     Rect rect{};
     float pixelsPerUnit = 100;
@@ -30,7 +30,7 @@ public:
 
 // Named shader parameters: floats, ints, vectors, colours and textures.
 class MaterialPropertyBlock {
-public:
+  public:
     using Value = std::variant<float, int, Vec4, Color, const Texture*>;
     void SetFloat(const std::string& name, float v) { values_[name] = v; }
     void SetInt(const std::string& name, int v) { values_[name] = v; }
@@ -47,12 +47,12 @@ public:
     void Clear() { values_.clear(); }
     const std::map<std::string, Value>& values() const { return values_; }
 
-private:
+  private:
     std::map<std::string, Value> values_;
 };
 
 class Material : public Asset {
-public:
+  public:
     std::string shader;
     MaterialPropertyBlock properties;
     void CopyFrom(const Material& other) {
@@ -62,7 +62,7 @@ public:
 };
 
 class Renderer : public Component {
-public:
+  public:
     Material* sharedMaterial = nullptr;
     int sortingOrder = 0;
     bool visible = true;  // the renderer's own enabled flag for drawing
@@ -74,18 +74,18 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
-private:
+  private:
     MaterialPropertyBlock block_;
 };
 
 // A square quad of `size` world units centred on its node (the tile's mesh).
 class MeshRenderer : public Renderer {
-public:
+  public:
     Vec2 size{1, 1};
 };
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     Sprite* sprite = nullptr;
     Color color = Color::White();
     Vec2 size{1, 1};  // world units

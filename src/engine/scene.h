@@ -11,14 +11,14 @@ class Entity;
 class World;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
     std::vector<Entity*> GetRootEntities() const;
 
-private:
+  private:
     friend class World;
     friend class Entity;
     std::string name_;
@@ -30,13 +30,13 @@ private:
 // The progress of an asynchronous load. Progress stops at 0.9 while activation is held
 // back; once allowed, the scene is built and becomes loaded in a following frame.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     Scene* scene() const { return scene_; }
 
-private:
+  private:
     friend class World;
     float progress_ = 0;
     bool done_ = false;

@@ -20,9 +20,15 @@ void Suspend(std::coroutine_handle<Task::promise_type> h, std::function<bool()> 
 }
 }  // namespace
 
-long CurrentFrame() { return World::Current().time.frameCount; }
-double CurrentScaledTime() { return World::Current().time.time; }
-double CurrentRealTime() { return World::Current().time.realtimeSinceStartup; }
+long CurrentFrame() {
+    return World::Current().time.frameCount;
+}
+double CurrentScaledTime() {
+    return World::Current().time.time;
+}
+double CurrentRealTime() {
+    return World::Current().time.realtimeSinceStartup;
+}
 
 // Time accumulates in double; the tolerance keeps a wait of k fixed steps from
 // slipping a frame on rounding.
@@ -32,11 +38,13 @@ TaskState::TaskState(std::coroutine_handle<Task::promise_type> handle, Component
     : handle_(handle), host_(host) {}
 
 TaskState::~TaskState() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+        handle_.destroy();
 }
 
 void TaskState::Resume() {
-    if (!handle_ || running_) return;
+    if (!handle_ || running_)
+        return;
     running_ = true;
     handle_.promise().ready = nullptr;
     handle_.promise().endOfFrame = false;
@@ -54,11 +62,13 @@ void TaskState::Resume() {
         Finish();
         return;
     }
-    if (handle_.done() || stopRequested_) Finish();
+    if (handle_.done() || stopRequested_)
+        Finish();
 }
 
 void TaskState::Stop() {
-    if (!handle_) return;
+    if (!handle_)
+        return;
     if (running_) {
         stopRequested_ = true;
         return;
@@ -67,17 +77,23 @@ void TaskState::Stop() {
 }
 
 void TaskState::Finish() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+        handle_.destroy();
     handle_ = {};
 }
 
-bool TaskState::WaitsEndOfFrame() const { return handle_ && handle_.promise().endOfFrame; }
+bool TaskState::WaitsEndOfFrame() const {
+    return handle_ && handle_.promise().endOfFrame;
+}
 
 bool TaskState::ReadyToResume(long frame) const {
-    if (!handle_ || running_) return false;
+    if (!handle_ || running_)
+        return false;
     auto& p = handle_.promise();
-    if (p.endOfFrame) return true;
-    if (p.suspendedAtFrame >= frame) return false;
+    if (p.endOfFrame)
+        return true;
+    if (p.suspendedAtFrame >= frame)
+        return false;
     return !p.ready || p.ready();
 }
 

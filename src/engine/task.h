@@ -21,7 +21,7 @@ class Component;
 class World;
 
 class Task {
-public:
+  public:
     struct promise_type {
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -51,9 +51,10 @@ public:
 
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     std::coroutine_handle<promise_type> handle_;
@@ -61,7 +62,7 @@ private:
 
 // One running task: owns the coroutine frame until the task ends.
 class TaskState {
-public:
+  public:
     TaskState(std::coroutine_handle<Task::promise_type> handle, Component* host);
     ~TaskState();
 
@@ -74,7 +75,7 @@ public:
     bool WaitsEndOfFrame() const;
     bool ReadyToResume(long frame) const;
 
-private:
+  private:
     void Finish();
     std::coroutine_handle<Task::promise_type> handle_;
     Component* host_;
@@ -84,7 +85,7 @@ private:
 
 // A handle to a started task; empty once the task has ended.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::weak_ptr<TaskState> state) : state_(std::move(state)) {}
     bool IsRunning() const {
@@ -92,7 +93,8 @@ public:
         return s && !s->Done();
     }
     void Stop() {
-        if (auto s = state_.lock()) s->Stop();
+        if (auto s = state_.lock())
+            s->Stop();
     }
     bool operator==(const TaskHandle& o) const {
         return !state_.owner_before(o.state_) && !o.state_.owner_before(state_);
@@ -103,7 +105,7 @@ public:
     void await_suspend(std::coroutine_handle<Task::promise_type> h) const;
     void await_resume() const {}
 
-private:
+  private:
     std::weak_ptr<TaskState> state_;
 };
 

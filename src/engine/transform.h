@@ -8,7 +8,7 @@ namespace engine {
 class Entity;
 
 class Transform {
-public:
+  public:
     explicit Transform(Entity* owner) : owner_(owner) {}
 
     Entity* entity() const { return owner_; }
@@ -28,7 +28,7 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
-private:
+  private:
     Entity* owner_;
 };
 

@@ -14,7 +14,8 @@ EventSystem* g_eventSystem = nullptr;
 
 float Canvas::scaleFactor() const {
     const Screen& s = world().screen;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        return 1;
     float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
     float lh = std::log2(static_cast<float>(s.height) / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
@@ -26,14 +27,17 @@ Vec2 Canvas::size() const {
             static_cast<float>(world().screen.height) / f};
 }
 
-void Canvas::OnEnable() { Layout(); }
+void Canvas::OnEnable() {
+    Layout();
+}
 
 void Canvas::Layout() {
     float f = scaleFactor();
     transform().localPosition = {0, 0, 0};
     transform().localScale = {f, f, 1};
     for (Entity* child : entity()->children())
-        if (auto* rt = child->GetComponent<RectTransform>()) rt->Layout();
+        if (auto* rt = child->GetComponent<RectTransform>())
+            rt->Layout();
 }
 
 std::vector<Canvas*> Canvas::AllSorted() {
@@ -45,9 +49,13 @@ std::vector<Canvas*> Canvas::AllSorted() {
 
 Vec2 RectTransform::ParentSize() const {
     Entity* p = entity()->parent();
-    if (!p) return {static_cast<float>(world().screen.width), static_cast<float>(world().screen.height)};
-    if (auto* rt = p->GetComponent<RectTransform>()) return rt->size();
-    if (auto* c = p->GetComponent<Canvas>()) return c->size();
+    if (!p)
+        return {static_cast<float>(world().screen.width),
+                static_cast<float>(world().screen.height)};
+    if (auto* rt = p->GetComponent<RectTransform>())
+        return rt->size();
+    if (auto* c = p->GetComponent<Canvas>())
+        return c->size();
     return {0, 0};
 }
 
@@ -56,7 +64,8 @@ Vec2 RectTransform::ParentSize() const {
 Vec2 RectTransform::ParentRectMin() const {
     Entity* p = entity()->parent();
     if (p) {
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect().Min();
+        if (auto* rt = p->GetComponent<RectTransform>())
+            return rt->rect().Min();
     }
     return {0, 0};
 }
@@ -81,7 +90,8 @@ void RectTransform::Layout() {
     Vec2 pos = ref + anchoredPosition;
     transform().localPosition.x = pos.x;
     transform().localPosition.y = pos.y;
-    if (auto* grid = entity()->GetComponent<GridLayoutGroup>()) grid->Arrange(*this);
+    if (auto* grid = entity()->GetComponent<GridLayoutGroup>())
+        grid->Arrange(*this);
     Vec2 s = size();
     if (s != lastSize_) {
         bool first = lastSize_.x < 0;
@@ -91,7 +101,8 @@ void RectTransform::Layout() {
                 l->OnRectTransformDimensionsChange();
     }
     for (Entity* child : entity()->children())
-        if (auto* rt = child->GetComponent<RectTransform>()) rt->Layout();
+        if (auto* rt = child->GetComponent<RectTransform>())
+            rt->Layout();
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
@@ -132,9 +143,11 @@ void GridLayoutGroup::Arrange(RectTransform&) {
     int index = 0;
     int cols = std::max(1, columns);
     for (Entity* child : entity()->children()) {
-        if (!child->activeSelf()) continue;
+        if (!child->activeSelf())
+            continue;
         auto* rt = child->GetComponent<RectTransform>();
-        if (!rt) continue;
+        if (!rt)
+            continue;
         int col = index % cols, row = index / cols;
         rt->anchorMin = rt->anchorMax = {0, 1};
         rt->pivot = {0, 1};
@@ -146,13 +159,17 @@ void GridLayoutGroup::Arrange(RectTransform&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (interactable && isActiveAndEnabled()) onClick.Invoke();
+    if (interactable && isActiveAndEnabled())
+        onClick.Invoke();
 }
 
-EventSystem* EventSystem::current() { return g_eventSystem; }
+EventSystem* EventSystem::current() {
+    return g_eventSystem;
+}
 
 EventSystem::~EventSystem() {
-    if (g_eventSystem == this) g_eventSystem = nullptr;
+    if (g_eventSystem == this)
+        g_eventSystem = nullptr;
 }
 
 void EventSystem::OnEnable() {
@@ -173,9 +190,11 @@ Graphic* EventSystem::RaycastTop(Vec2 screen) const {
         canvas->Layout();
         // Later in hierarchy order is drawn later, so it is on top.
         for (Graphic* g : canvas->entity()->GetComponentsInChildren<Graphic>(false)) {
-            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            if (!g->raycastTarget || !g->isActiveAndEnabled())
+                continue;
             auto* rt = g->entity()->GetComponent<RectTransform>();
-            if (rt && rt->ScreenRect().Contains(screen)) top = g;
+            if (rt && rt->ScreenRect().Contains(screen))
+                top = g;
         }
     }
     return top;
@@ -189,7 +208,8 @@ namespace {
 template <class H>
 Entity* FindHandler(Entity* e) {
     for (; e; e = e->parent())
-        if (e->GetComponent<H>()) return e;
+        if (e->GetComponent<H>())
+            return e;
     return nullptr;
 }
 }  // namespace
@@ -203,16 +223,19 @@ void EventSystem::Update() {
         pressedRef_.Reset(pressed_);
         if (pressed_) {
             if (Entity* h = FindHandler<IPointerDownHandler>(pressed_))
-                for (auto* c : h->GetComponents<IPointerDownHandler>()) c->OnPointerDown(data);
+                for (auto* c : h->GetComponents<IPointerDownHandler>())
+                    c->OnPointerDown(data);
         }
     }
     if (in.GetMouseButtonUp(0) && pressed_) {
         Entity* pressed = pressedRef_ ? pressed_ : nullptr;
         pressed_ = nullptr;
         pressedRef_.Reset();
-        if (!pressed) return;
+        if (!pressed)
+            return;
         if (Entity* h = FindHandler<IPointerUpHandler>(pressed))
-            for (auto* c : h->GetComponents<IPointerUpHandler>()) c->OnPointerUp(data);
+            for (auto* c : h->GetComponents<IPointerUpHandler>())
+                c->OnPointerUp(data);
         Graphic* hit = RaycastTop(in.mousePosition);
         Entity* clickTarget = FindHandler<IPointerClickHandler>(pressed);
         if (hit && clickTarget && FindHandler<IPointerClickHandler>(hit->entity()) == clickTarget)

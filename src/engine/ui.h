@@ -17,7 +17,7 @@ class RectTransform;
 // Screen-space canvas. Its rectangle is the screen, in canvas units of
 // screen pixels / scaleFactor; the scale follows the reference resolution.
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height
@@ -28,20 +28,20 @@ public:
     void Layout();
     static std::vector<Canvas*> AllSorted();
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override { Layout(); }
 };
 
 // Told when its own rectangle changes size.
 class IRectDimensionsListener {
-public:
+  public:
     virtual ~IRectDimensionsListener() = default;
     virtual void OnRectTransformDimensionsChange() = 0;
 };
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -59,7 +59,7 @@ public:
 
     void Layout();  // places the node from the parent's rectangle, then its children
 
-private:
+  private:
     Vec2 ParentSize() const;
     Vec2 ParentRectMin() const;
     Vec2 lastSize_{-1, -1};
@@ -68,7 +68,7 @@ private:
 // Lays its active child rectangles out in rows from the upper-left corner, like a grid
 // of avatar cells.
 class GridLayoutGroup : public Component {
-public:
+  public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     int columns = 1;
@@ -78,22 +78,29 @@ public:
 
 // Something drawn on a canvas that may take pointer input.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 };
 
 class Image : public Graphic {
-public:
+  public:
     Sprite* sprite = nullptr;
     bool preserveAspect = false;
     float fillAmount = 1;  // horizontal fill from the left
 };
 
-enum class TextAnchor { UpperLeft, MiddleLeft, MiddleCenter, MiddleRight, UpperCenter, LowerCenter };
+enum class TextAnchor {
+    UpperLeft,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    UpperCenter,
+    LowerCenter
+};
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     int fontSize = 48;  // canvas units
@@ -106,29 +113,29 @@ struct PointerEventData {
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 
 // A control that can be made non-interactable.
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     BoundEvent<> onClick;
     void OnPointerClick(const PointerEventData& e) override;
 };
@@ -137,7 +144,7 @@ public:
 // down and up to the pressed element's handlers, click when the release lands on the
 // element that was pressed.
 class EventSystem : public Component {
-public:
+  public:
     // A world torn down makes no lifecycle calls; the current system must not outlive it.
     ~EventSystem() override;
     static EventSystem* current();
@@ -145,12 +152,12 @@ public:
     Graphic* RaycastTop(Vec2 screen) const;
     bool IsPointerOverGameObject() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     Entity* pressed_ = nullptr;
     Ref<Object> pressedRef_;
 };

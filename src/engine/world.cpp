@@ -33,14 +33,18 @@ World::~World() {
 }
 
 World& World::Current() {
-    if (!g_current) throw std::logic_error("no current World");
+    if (!g_current)
+        throw std::logic_error("no current World");
     return *g_current;
 }
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 Entity* World::CreateEntity(std::string name, Entity* parent) {
     Scene* scene = parent ? parent->scene_ : activeScene_;
-    if (!scene) scene = CreateScene("Main");
+    if (!scene)
+        scene = CreateScene("Main");
     auto owned = std::make_unique<Entity>(this, scene, std::move(name));
     Entity* e = owned.get();
     entities_.emplace(e, std::move(owned));
@@ -56,7 +60,8 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
 
 Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
     Entity* root = (*recipe)(parent);
-    if (root) root->SetRecipe(std::move(recipe));
+    if (root)
+        root->SetRecipe(std::move(recipe));
     return root;
 }
 
@@ -87,8 +92,10 @@ Entity* World::Instantiate(const Entity* original, Entity* parent) {
 }
 
 void World::DontDestroyOnLoad(Entity* entity) {
-    if (!entity) return;
-    if (entity->parent_) entity->SetParent(nullptr, true);
+    if (!entity)
+        return;
+    if (entity->parent_)
+        entity->SetParent(nullptr, true);
     RemoveRoot(entity);
     entity->Walk([&](const Entity& e) {
         auto& m = const_cast<Entity&>(e);
@@ -100,18 +107,22 @@ void World::DontDestroyOnLoad(Entity* entity) {
 }
 
 void World::AddRoot(Entity* e) {
-    if (!e->scene_) e->scene_ = activeScene_;
-    if (e->scene_) e->scene_->roots_.push_back(e);
+    if (!e->scene_)
+        e->scene_ = activeScene_;
+    if (e->scene_)
+        e->scene_->roots_.push_back(e);
 }
 
 void World::RemoveRoot(Entity* e) {
-    if (!e->scene_) return;
+    if (!e->scene_)
+        return;
     auto& r = e->scene_->roots_;
     r.erase(std::remove(r.begin(), r.end(), e), r.end());
 }
 
 void World::Destroy(Object* object) {
-    if (IsNullOrDestroyed(object)) return;
+    if (IsNullOrDestroyed(object))
+        return;
     if (auto* e = dynamic_cast<Entity*>(object)) {
         DestroyEntity(e);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
@@ -120,7 +131,8 @@ void World::Destroy(Object* object) {
 }
 
 void World::DestroyEntity(Entity* entity) {
-    if (entity->destroying_) return;
+    if (entity->destroying_)
+        return;
     entity->Walk([](const Entity& e) {
         const_cast<Entity&>(e).destroying_ = true;
         return true;
@@ -133,10 +145,12 @@ void World::DestroyEntity(Entity* entity) {
     });
     for (Entity* e : all) {
         for (auto& c : e->components_) {
-            if (c->destroyed_) continue;
+            if (c->destroyed_)
+                continue;
             c->destroyed_ = true;
             c->StopAllTasks();
-            if (c->awakened_) c->OnDestroy();
+            if (c->awakened_)
+                c->OnDestroy();
             c->MarkDestroyed();
         }
     }
@@ -153,11 +167,13 @@ void World::DestroyEntity(Entity* entity) {
 }
 
 void World::DestroyComponent(Component* c) {
-    if (c->destroyed_) return;
+    if (c->destroyed_)
+        return;
     c->CallDisable();
     c->StopAllTasks();
     c->destroyed_ = true;
-    if (c->awakened_) c->OnDestroy();
+    if (c->awakened_)
+        c->OnDestroy();
     c->MarkDestroyed();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -167,10 +183,13 @@ void World::DestroyComponent(Component* c) {
     }
 }
 
-bool World::IsActive(const Component* c) { return c->onEnabled_ && !c->destroyed_; }
+bool World::IsActive(const Component* c) {
+    return c->onEnabled_ && !c->destroyed_;
+}
 
 void World::List(Component* c) {
-    if (c->listed_) return;
+    if (c->listed_)
+        return;
     c->listed_ = true;
     live_.push_back(c);
 }
@@ -179,7 +198,9 @@ int World::liveComponentCount() const {
     return static_cast<int>(std::count_if(live_.begin(), live_.end(), IsActive));
 }
 
-void World::Schedule(const std::shared_ptr<TaskState>& task) { tasks_.push_back(task); }
+void World::Schedule(const std::shared_ptr<TaskState>& task) {
+    tasks_.push_back(task);
+}
 
 void World::RunTasks(bool endOfFrame) {
     // A snapshot: tasks started meanwhile ran their first step already and wait for
@@ -187,10 +208,13 @@ void World::RunTasks(bool endOfFrame) {
     std::vector<std::shared_ptr<TaskState>> snapshot;
     snapshot.reserve(tasks_.size());
     for (auto& w : tasks_)
-        if (auto s = w.lock(); s && !s->Done()) snapshot.push_back(std::move(s));
+        if (auto s = w.lock(); s && !s->Done())
+            snapshot.push_back(std::move(s));
     for (auto& s : snapshot) {
-        if (s->Done() || s->WaitsEndOfFrame() != endOfFrame) continue;
-        if (s->ReadyToResume(time.frameCount)) s->Resume();
+        if (s->Done() || s->WaitsEndOfFrame() != endOfFrame)
+            continue;
+        if (s->ReadyToResume(time.frameCount))
+            s->Resume();
     }
 }
 
@@ -203,7 +227,8 @@ Scene* World::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name), -1));
     Scene* s = scenes_.back().get();
     s->loaded_ = true;
-    if (!activeScene_) activeScene_ = s;
+    if (!activeScene_)
+        activeScene_ = s;
     return s;
 }
 
@@ -214,7 +239,8 @@ Scene* World::BuildScene(int buildIndex) {
     }
     scenes_.push_back(std::make_unique<Scene>(sceneList_[buildIndex].name, buildIndex));
     Scene* s = scenes_.back().get();
-    if (!activeScene_) activeScene_ = s;
+    if (!activeScene_)
+        activeScene_ = s;
     // The builder's entities land in the new scene.
     Scene* previous = activeScene_;
     activeScene_ = s;
@@ -226,7 +252,8 @@ Scene* World::BuildScene(int buildIndex) {
 
 Scene* World::LoadScene(int buildIndex) {
     Scene* s = BuildScene(buildIndex);
-    if (s) activeScene_ = s;
+    if (s)
+        activeScene_ = s;
     return s;
 }
 
@@ -248,18 +275,21 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
 std::vector<Scene*> World::loadedScenes() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_)
-        if (s->loaded_) out.push_back(s.get());
+        if (s->loaded_)
+            out.push_back(s.get());
     return out;
 }
 
 void World::AdvanceLoads() {
     auto loads = loads_;
     for (auto& op : loads) {
-        if (op->done_) continue;
+        if (op->done_)
+            continue;
         if (op->unload_) {
             Scene* s = op->scene_;
             if (s && s->loaded_) {
-                for (Entity* root : s->GetRootEntities()) DestroyEntity(root);
+                for (Entity* root : s->GetRootEntities())
+                    DestroyEntity(root);
                 s->loaded_ = false;
                 if (activeScene_ == s) {
                     activeScene_ = nullptr;
@@ -308,11 +338,13 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
-        if (IsActive(c) && c->started_) c->Update();
+        if (IsActive(c) && c->started_)
+            c->Update();
     }
     RunTasks(false);
     RunTasks(true);
-    if (onDraw) onDraw();
+    if (onDraw)
+        onDraw();
     FreeDestroyed();
     input.EndFrame();
     g_current = previous;
@@ -320,7 +352,8 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
 
 void World::FreeDestroyed() {
     std::erase_if(live_, [](Component* c) {
-        if (IsActive(c)) return false;
+        if (IsActive(c))
+            return false;
         c->listed_ = false;
         return true;
     });
@@ -341,9 +374,12 @@ void World::SetApplicationPaused(bool paused) {
     application.isPaused = paused;
     auto snapshot = live_;
     for (Component* c : snapshot)
-        if (IsActive(c)) c->OnApplicationPause(paused);
+        if (IsActive(c))
+            c->OnApplicationPause(paused);
 }
 
-std::vector<Entity*> Scene::GetRootEntities() const { return roots_; }
+std::vector<Entity*> Scene::GetRootEntities() const {
+    return roots_;
+}
 
 }  // namespace engine

@@ -21,13 +21,13 @@ class TaskState;
 
 // Shared assets: configuration and service objects that outlive scene loads.
 class Asset : public Object {
-public:
+  public:
     std::string name;
 };
 
 struct Time {
-    double time = 0;          // scaled seconds since start
-    float deltaTime = 0;      // scaled duration of this frame
+    double time = 0;      // scaled seconds since start
+    float deltaTime = 0;  // scaled duration of this frame
     float timeScale = 1;
     double realtimeSinceStartup = 0;
     float unscaledDeltaTime = 0;
@@ -49,7 +49,7 @@ struct Screen {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -82,7 +82,7 @@ public:
     // Scenes.
     int RegisterScene(std::string name, SceneBuilder builder);
     Scene* CreateScene(std::string name);  // an empty loaded scene, built from code
-    Scene* LoadScene(int buildIndex);  // at once, in addition to the loaded ones; made active
+    Scene* LoadScene(int buildIndex);      // at once, in addition to the loaded ones; made active
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
     Scene* activeScene() const { return activeScene_; }
@@ -112,12 +112,13 @@ public:
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (Component* c : live_)
-            if (auto* t = dynamic_cast<T*>(c); t && IsActive(c)) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c); t && IsActive(c))
+                out.push_back(t);
         return out;
     }
     int liveComponentCount() const;
 
-private:
+  private:
     friend class Entity;
     friend class Component;
     friend class Camera;

@@ -124,7 +124,8 @@ engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
     // Held by this frame: stopping the task releases the request and cancels the transfer.
     std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
     // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
-    while (!operation->IsDone()) co_await engine::NextFrame{};
+    while (!operation->IsDone())
+        co_await engine::NextFrame{};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();

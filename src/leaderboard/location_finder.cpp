@@ -36,7 +36,8 @@ engine::Task LocationFinder::IeGetCountry(std::string url,
     request.timeout = std::chrono::seconds(timeOut);
     std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
     // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
-    while (!operation->IsDone()) co_await engine::NextFrame{};
+    while (!operation->IsDone())
+        co_await engine::NextFrame{};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();

@@ -12,13 +12,13 @@
 namespace Packs {
 
 class AbstractInterfaceObject {
-public:
+  public:
     virtual ~AbstractInterfaceObject() = default;
 };
 
 template <class T>
 class InterfaceObject : public AbstractInterfaceObject {
-public:
+  public:
     InterfaceObject() = default;
     explicit InterfaceObject(engine::Object* target) { SetValue(target); }
 
@@ -30,9 +30,11 @@ public:
             engine::Log::Error("{0} cannot be null!", SimpleName());
             return nullptr;
         }
-        if (auto* t = dynamic_cast<T*>(target)) return t;
+        if (auto* t = dynamic_cast<T*>(target))
+            return t;
         if (auto* e = dynamic_cast<engine::Entity*>(target)) {
-            if (T* c = e->GetComponent<T>()) return c;
+            if (T* c = e->GetComponent<T>())
+                return c;
         }
         engine::Log::ErrorWithContext(target, "Can't cast {0} to {1}", target->TypeName(),
                                       engine::DemangledName(typeid(T)));
@@ -40,11 +42,12 @@ public:
     }
     // Null is ignored; any engine object is kept.
     void SetValue(engine::Object* value) {
-        if (value != nullptr) objTarget.Reset(value);
+        if (value != nullptr)
+            objTarget.Reset(value);
     }
     T* operator->() const { return Value(); }
 
-private:
+  private:
     static std::string SimpleName() {
         std::string full = engine::DemangledName(typeid(T));
         auto dot = full.rfind('.');

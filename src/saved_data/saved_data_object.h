@@ -15,7 +15,7 @@
 namespace Packs {
 
 class IEventDataObject {
-public:
+  public:
     virtual ~IEventDataObject() = default;
     virtual std::string GetValueString() = 0;
 };
@@ -24,7 +24,9 @@ public:
 template <class T>
 struct StoredTraits {
     static StoredValue To(const T& v) { return detail::ToStored(v); }
-    static T From(const std::string& key, const StoredValue& s) { return detail::ReadAs<T>(key, s); }
+    static T From(const std::string& key, const StoredValue& s) {
+        return detail::ReadAs<T>(key, s);
+    }
 };
 template <>
 struct StoredTraits<SerializedColor> {
@@ -36,7 +38,7 @@ struct StoredTraits<SerializedColor> {
 
 template <class T>
 class AbstractSavedDataObject : public engine::Asset, public IEventDataObject {
-public:
+  public:
     InterfaceObject<IDataStorage> sourceData;
     engine::Event<> OnDataObjectChanged;
     engine::Event<T> OnDataChanged;
@@ -50,13 +52,15 @@ public:
     }
     void SetValue(T value) {
         sourceData.Value()->SetData(DataKey(), StoredTraits<T>::To(value));
-        if (!OnDataChanged.Empty()) OnDataChanged.Raise(value);
-        if (!OnDataObjectChanged.Empty()) OnDataObjectChanged.Raise();
+        if (!OnDataChanged.Empty())
+            OnDataChanged.Raise(value);
+        if (!OnDataObjectChanged.Empty())
+            OnDataObjectChanged.Raise();
     }
     StoredValue GetObjectValue() { return StoredTraits<T>::To(Value()); }
     std::string GetValueString() override { return ValueText(Value()); }
 
-protected:
+  protected:
     static std::string ValueText(bool v) { return v ? "True" : "False"; }
     static std::string ValueText(int v) { return std::to_string(v); }
     static std::string ValueText(float v) { return fmt::format("{}", v); }
@@ -64,19 +68,19 @@ protected:
     static std::string ValueText(const std::string& v) { return v; }
     static std::string ValueText(const SerializedColor&) { return SerializedColor::kTypeName; }
 
-private:
+  private:
     std::string DataKey() const { return dataKey.empty() ? name : dataKey; }
 };
 
 class SavedDataIntObject : public AbstractSavedDataObject<int> {
-public:
+  public:
     void AddInt(int value) { SetValue(value + Value()); }
     // One more than the value: a level index of 0 reads as level 1.
     std::string GetValueString() override { return std::to_string(Value() + 1); }
 };
 
 class SavedDataFloatObject : public AbstractSavedDataObject<float> {
-public:
+  public:
     void SetFloat(float value) { SetValue(value); }
     void AddFloat(float bonus) { SetValue(Value() + bonus); }
 };
@@ -84,7 +88,7 @@ public:
 class SavedDataDoubleObject : public AbstractSavedDataObject<double> {};
 
 class SavedDataBoolObject : public AbstractSavedDataObject<bool> {
-public:
+  public:
     void InvertValue() { SetValue(!Value()); }
 };
 
@@ -93,14 +97,14 @@ class SavedDataStringObject : public AbstractSavedDataObject<std::string> {};
 class SavedDataColorObject : public AbstractSavedDataObject<SerializedColor> {};
 
 class MoneyStoreObject : public SavedDataDoubleObject {
-public:
+  public:
     double Money() { return Value(); }
     void SetMoney(double money) { SetValue(money); }
     // The same subscriber list as OnDataObjectChanged.
     engine::Event<>& OnMoneyChanged = OnDataObjectChanged;
     void AddMoney(int bonus) { SetMoney(Money() + bonus); }
 
-private:
+  private:
     void MaxMoney() { SetMoney(Money() + 1000000); }
     void ResetMoney() { SetMoney(0); }
 };

@@ -13,7 +13,8 @@ RecordPtr SerializedColor::ToRecord() const {
 
 SerializedColor SerializedColor::FromRecord(const RecordPtr& record) {
     SerializedColor c;
-    if (!record) return c;
+    if (!record)
+        return c;
     auto channel = [&](const char* name) {
         const StoredValue* v = record->Find(name);
         if (!v || !std::holds_alternative<float>(*v))

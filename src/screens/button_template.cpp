@@ -18,36 +18,44 @@ bool ButtonTemplateHelper::Interactable() {
 }
 
 void ButtonTemplateHelper::SetInteractable(bool value) {
-    if (engine::Selectable* s = Control()) s->interactable = value;
+    if (engine::Selectable* s = Control())
+        s->interactable = value;
 }
 
 void ButtonTemplateHelper::OnPointerDown(const engine::PointerEventData&) {
-    for (auto* e : elements) e->OnPointerDown(this);
+    for (auto* e : elements)
+        e->OnPointerDown(this);
 }
 void ButtonTemplateHelper::OnPointerUp(const engine::PointerEventData&) {
-    for (auto* e : elements) e->OnPointerUp(this);
+    for (auto* e : elements)
+        e->OnPointerUp(this);
 }
 void ButtonTemplateHelper::OnPointerClick(const engine::PointerEventData&) {
-    for (auto* e : elements) e->OnPointerClick(this);
+    for (auto* e : elements)
+        e->OnPointerClick(this);
 }
 void ButtonTemplateHelper::OnDisable() {
-    for (auto* e : elements) e->OnViewDisable(this);
+    for (auto* e : elements)
+        e->OnViewDisable(this);
 }
 
 void PlaySoundButtonTemplate::OnPointerDown(ButtonTemplateHelper* helper) {
-    if (helper->Interactable()) playSoundEvent.Invoke();
+    if (helper->Interactable())
+        playSoundEvent.Invoke();
 }
 
 engine::Vec3 ScaleAnimButtonTemplate::GetDefaultScale(ButtonTemplateHelper* helper,
                                                       engine::Vec3 current) {
     auto it = _dictDefaultScale.find(helper);
-    if (it != _dictDefaultScale.end()) return it->second;
+    if (it != _dictDefaultScale.end())
+        return it->second;
     _dictDefaultScale[helper] = current;
     return current;
 }
 
 void ScaleAnimButtonTemplate::OnPointerDown(ButtonTemplateHelper* helper) {
-    if (!helper->Interactable()) return;
+    if (!helper->Interactable())
+        return;
     PlayZoomAnim(helper);
 }
 
@@ -57,7 +65,8 @@ void ScaleAnimButtonTemplate::PlayZoomAnim(ButtonTemplateHelper* helper) {
 }
 
 void ScaleAnimButtonTemplate::OnPointerUp(ButtonTemplateHelper* helper) {
-    if (!resetWhenPointerUp) return;
+    if (!resetWhenPointerUp)
+        return;
     StopFrameTaskAtHelper(helper);
     helper->transform().localScale = GetDefaultScale(helper, helper->transform().localScale);
 }
@@ -68,9 +77,9 @@ void ScaleAnimButtonTemplate::OnViewDisable(ButtonTemplateHelper* helper) {
 
 void ScaleAnimButtonTemplate::StopFrameTaskAtHelper(ButtonTemplateHelper* helper) {
     for (auto& a : _animatingData)
-        if (a.key == helper && a.helper) a.task.Stop();
-    std::erase_if(_animatingData,
-                  [&](const Animating& a) { return a.key == helper || !a.helper; });
+        if (a.key == helper && a.helper)
+            a.task.Stop();
+    std::erase_if(_animatingData, [&](const Animating& a) { return a.key == helper || !a.helper; });
 }
 
 void ScaleAnimButtonTemplate::StartFrameTaskAtHelper(ButtonTemplateHelper* helper) {

@@ -16,7 +16,7 @@ namespace Packs {
 class ButtonTemplateHelper;
 
 class ButtonTemplateElement : public engine::Asset {
-public:
+  public:
     virtual void OnPointerDown(ButtonTemplateHelper* helper) = 0;
     virtual void OnPointerUp(ButtonTemplateHelper* helper) = 0;
     virtual void OnPointerClick(ButtonTemplateHelper* helper) = 0;
@@ -27,7 +27,7 @@ class ButtonTemplateHelper : public engine::Component,
                              public engine::IPointerDownHandler,
                              public engine::IPointerUpHandler,
                              public engine::IPointerClickHandler {
-public:
+  public:
     std::vector<ButtonTemplateElement*> elements;
 
     bool Interactable();
@@ -39,17 +39,17 @@ public:
     void TriggerOnPointUp() { OnPointerUp({}); }
     void TriggerOnPointClick() { OnPointerClick({}); }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     engine::Selectable* Control();
     engine::Ref<engine::Selectable> _selectable;
     bool _lookedUp = false;
 };
 
 class PlaySoundButtonTemplate : public ButtonTemplateElement {
-public:
+  public:
     engine::BoundEvent<> playSoundEvent;
     void OnPointerDown(ButtonTemplateHelper* helper) override;
     void OnPointerUp(ButtonTemplateHelper*) override {}
@@ -58,7 +58,7 @@ public:
 };
 
 class ScaleAnimButtonTemplate : public ButtonTemplateElement {
-public:
+  public:
     engine::AnimationCurve curve;
     bool resetWhenPointerUp = false;
 
@@ -70,7 +70,7 @@ public:
     // The helper's resting scale, recorded the first time an element touches the button.
     engine::Vec3 GetDefaultScale(ButtonTemplateHelper* helper, engine::Vec3 current);
 
-private:
+  private:
     engine::Task IeZoom(ButtonTemplateHelper* helper);
     void StopFrameTaskAtHelper(ButtonTemplateHelper* helper);
     void StartFrameTaskAtHelper(ButtonTemplateHelper* helper);

@@ -26,28 +26,36 @@ void TextFormatView::SetDouble(double input) {
     // "0.#": rounded to one decimal, away from zero on halves like the number format does.
     double rounded = std::round(input * 10.0) / 10.0;
     std::string text = fmt::format("{:.1f}", rounded);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-    if (text == "-0") text = "0";
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    if (text == "-0")
+        text = "0";
     SetString({text});
 }
 
 void TextFormatView::SetFormat(const std::string& newFormat) {
     format = newFormat;
-    if (_hasInputs) SetString(_lastInputs);
+    if (_hasInputs)
+        SetString(_lastInputs);
 }
 
 void RelayEventHelper::TriggerActions() {
     for (auto* a : actions)
-        if (a) a->Invoke();
+        if (a)
+            a->Invoke();
 }
 
-void SafeAreaView::OnRectTransformDimensionsChange() { Apply(); }
+void SafeAreaView::OnRectTransformDimensionsChange() {
+    Apply();
+}
 
 void SafeAreaView::Apply() {
     auto* rt = entity()->GetComponent<engine::RectTransform>();
-    if (!rt) return;
+    if (!rt)
+        return;
     const engine::Screen& s = world().screen;
-    if (s.width <= 0 || s.height <= 0) return;
+    if (s.width <= 0 || s.height <= 0)
+        return;
     float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     const engine::Rect& a = s.safeArea;
     rt->anchorMin = {a.x / w, a.y / h};

@@ -10,7 +10,7 @@
 namespace Packs {
 
 class TextFormatView : public engine::Component {
-public:
+  public:
     std::string format;
     engine::BoundEvent<std::string> actionSetText;
 
@@ -21,19 +21,19 @@ public:
     void SetDouble(double input);
     void SetFormat(const std::string& newFormat);
 
-private:
+  private:
     std::vector<std::string> _lastInputs;
     bool _hasInputs = false;
 };
 
 class RelayEventHelper : public engine::Component {
-public:
+  public:
     std::vector<engine::BoundEvent<>*> actions;
     void TriggerActions();
 };
 
 class SafeAreaView : public engine::Component, public engine::IRectDimensionsListener {
-public:
+  public:
     void OnRectTransformDimensionsChange() override;
     void Apply();
 };

@@ -4,9 +4,12 @@ namespace Packs {
 
 const char* EnumName(ObjPoolerStatus s) {
     switch (s) {
-        case ObjPoolerStatus::DontKnow: return "DontKnow";
-        case ObjPoolerStatus::Active: return "Active";
-        case ObjPoolerStatus::Inactive: return "Inactive";
+        case ObjPoolerStatus::DontKnow:
+            return "DontKnow";
+        case ObjPoolerStatus::Active:
+            return "Active";
+        case ObjPoolerStatus::Inactive:
+            return "Inactive";
     }
     return "?";
 }

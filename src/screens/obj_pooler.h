@@ -9,7 +9,7 @@ enum class ObjPoolerStatus : int { DontKnow = 0, Active = 1, Inactive = 2 };
 const char* EnumName(ObjPoolerStatus s);
 
 class IObjPooler {
-public:
+  public:
     virtual ~IObjPooler() = default;
     virtual void Inactive() = 0;
     virtual engine::Entity* gameObject() = 0;
@@ -18,7 +18,7 @@ public:
 };
 
 class ObjPooler : public engine::Component, public IObjPooler {
-public:
+  public:
     ObjPoolerStatus PoolerStatus = ObjPoolerStatus::DontKnow;
 
     void Inactive() override;

@@ -3,14 +3,18 @@
 namespace Packs {
 
 IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ) {
-    if (templ == nullptr) return nullptr;
+    if (templ == nullptr)
+        return nullptr;
     for (IObjPooler* element : _listObj)
-        if (element->GetPoolerStatus() == ObjPoolerStatus::Inactive) return element;
+        if (element->GetPoolerStatus() == ObjPoolerStatus::Inactive)
+            return element;
     engine::Entity* source = templ->gameObject();
     engine::Entity* copy = source->world().Instantiate(source);
-    if (copy == nullptr) return nullptr;
+    if (copy == nullptr)
+        return nullptr;
     IObjPooler* element = copy->GetComponent<IObjPooler>();
-    if (element == nullptr) return nullptr;
+    if (element == nullptr)
+        return nullptr;
     element->SetPoolerStatus(ObjPoolerStatus::DontKnow);
     _listObj.push_back(element);
     return element;
@@ -18,7 +22,8 @@ IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ) {
 
 IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ, engine::Entity* parent) {
     IObjPooler* element = GetObj(templ);
-    if (element == nullptr) throw std::logic_error("pooled element is null");
+    if (element == nullptr)
+        throw std::logic_error("pooled element is null");
     element->gameObject()->SetParent(parent, true);
     return element;
 }
@@ -29,13 +34,17 @@ Pooler::PoolerStore::ActiveRange Pooler::PoolerStore::ListActive() const {
 
 void Pooler::PoolerStore::InactiveAll() {
     for (IObjPooler* element : _listObj)
-        if (element->GetPoolerStatus() != ObjPoolerStatus::Inactive) element->Inactive();
+        if (element->GetPoolerStatus() != ObjPoolerStatus::Inactive)
+            element->Inactive();
 }
 
 void Pooler::InActiveAll() {
-    for (auto& [id, store] : _dict) store.InactiveAll();
+    for (auto& [id, store] : _dict)
+        store.InactiveAll();
 }
 
-Pooler::PoolerStore& Pooler::GetPooler(int id) { return _dict[id]; }
+Pooler::PoolerStore& Pooler::GetPooler(int id) {
+    return _dict[id];
+}
 
 }  // namespace Packs

@@ -11,9 +11,9 @@
 namespace Packs {
 
 class Pooler {
-public:
+  public:
     class PoolerStore {
-    public:
+      public:
         IObjPooler* GetObj(IObjPooler* templ);
         IObjPooler* GetObj(IObjPooler* templ, engine::Entity* parent);
         // A live filter: the elements that are Active when walked, in creation order.
@@ -22,14 +22,14 @@ public:
         void InactiveAll();
         const std::vector<IObjPooler*>& all() const { return _listObj; }
 
-    private:
+      private:
         std::vector<IObjPooler*> _listObj;
     };
 
     class PoolerStore::ActiveRange {
-    public:
+      public:
         class iterator {
-        public:
+          public:
             iterator(const std::vector<IObjPooler*>* list, std::size_t i) : list_(list), i_(i) {
                 Skip();
             }
@@ -41,7 +41,7 @@ public:
             }
             bool operator!=(const iterator& o) const { return i_ != o.i_; }
 
-        private:
+          private:
             void Skip() {
                 while (i_ < list_->size() &&
                        (*list_)[i_]->GetPoolerStatus() != ObjPoolerStatus::Active)
@@ -56,22 +56,26 @@ public:
         // A copy, for callers that show or hide elements while walking.
         std::vector<IObjPooler*> ToList() const {
             std::vector<IObjPooler*> out;
-            for (IObjPooler* p : *this) out.push_back(p);
+            for (IObjPooler* p : *this)
+                out.push_back(p);
             return out;
         }
 
-    private:
+      private:
         const std::vector<IObjPooler*>* list_;
     };
 
     template <class T>
     T* GetObj(T* templ, engine::Entity* parent) {
-        if (templ == nullptr) return nullptr;
+        if (templ == nullptr)
+            return nullptr;
         PoolerStore& store = GetPooler(templ->gameObject()->GetInstanceID());
         IObjPooler* got = store.GetObj(templ, parent);
-        if (got == nullptr) return nullptr;
+        if (got == nullptr)
+            return nullptr;
         T* typed = dynamic_cast<T*>(got);
-        if (!typed) throw std::bad_cast();
+        if (!typed)
+            throw std::bad_cast();
         return typed;
     }
     template <class T>
@@ -81,7 +85,7 @@ public:
     void InActiveAll();
     std::size_t StoreCount() const { return _dict.size(); }
 
-private:
+  private:
     PoolerStore& GetPooler(int id);
     std::map<int, PoolerStore> _dict;
 };

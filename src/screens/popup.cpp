@@ -15,7 +15,9 @@ void Popup::Open() {
     EventOnOpen.Raise();
 }
 
-void Popup::Close() { Close(nullptr); }
+void Popup::Close() {
+    Close(nullptr);
+}
 
 void Popup::Close(std::function<void()> actionClosed) {
     if (!Showing()) {
@@ -32,17 +34,23 @@ void Popup::Close(std::function<void()> actionClosed) {
 
 engine::Task Popup::IeClose(std::function<void()> actionClosed) {
     _closing = true;
-    if (animCloseTime > 0) co_await engine::WaitSeconds{animCloseTime};
+    if (animCloseTime > 0)
+        co_await engine::WaitSeconds{animCloseTime};
     OnClose();
     CloseImmediately();
     onClosed.Invoke();
     EventOnClose.Raise();
     _closing = false;
-    if (actionClosed) actionClosed();
+    if (actionClosed)
+        actionClosed();
 }
 
-bool Popup::Showing() const { return entity()->activeSelf(); }
+bool Popup::Showing() const {
+    return entity()->activeSelf();
+}
 
-void Popup::CloseImmediately() { entity()->SetActive(false); }
+void Popup::CloseImmediately() {
+    entity()->SetActive(false);
+}
 
 }  // namespace Packs

@@ -8,7 +8,7 @@
 namespace Packs {
 
 class Popup : public engine::Component {
-public:
+  public:
     engine::BoundEvent<> onOpen;
     engine::BoundEvent<> onClosed;
     float animCloseTime = 0;
@@ -24,11 +24,11 @@ public:
     void CloseImmediately();
     bool closing() const { return _closing; }
 
-protected:
+  protected:
     virtual void OnOpen() {}
     virtual void OnClose() {}
 
-private:
+  private:
     engine::Task IeClose(std::function<void()> actionClosed);
     bool _closing = false;
 };

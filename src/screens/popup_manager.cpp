@@ -5,13 +5,16 @@
 namespace Packs {
 
 void PopupEvent::ShowPopup(engine::Entity* templ) {
-    if (OnCallShowPopup.Empty()) return;
+    if (OnCallShowPopup.Empty())
+        return;
     OnCallShowPopup.Raise(templ);
 }
 
 void PopupEvent::ClosePopup(engine::Entity* templ) {
-    if (popupManager == nullptr) return;
-    if (Popup* p = popupManager->GetPopup(templ)) p->Close();
+    if (popupManager == nullptr)
+        return;
+    if (Popup* p = popupManager->GetPopup(templ))
+        p->Close();
 }
 
 std::string PopupManager::SimpleName(const std::type_info& type) {
@@ -21,18 +24,22 @@ std::string PopupManager::SimpleName(const std::type_info& type) {
 }
 
 void PopupManager::Init() {
-    if (_init) return;
+    if (_init)
+        return;
     _init = true;
     for (engine::Entity* child : entity()->children()) {
         auto* popup = child->GetComponent<Popup>();
-        if (!popup) continue;
+        if (!popup)
+            continue;
         _listPopup.push_back(popup);
         popup->Init();
         popup->EventOnClose.Subscribe(this, &PopupManager::OnPopupClose);
         popup->EventOnOpen.Subscribe(this, &PopupManager::OnPopupOpen);
     }
-    for (Popup* p : _listPopup) p->CloseImmediately();
-    if (defaultPopup) defaultPopup->Open();
+    for (Popup* p : _listPopup)
+        p->CloseImmediately();
+    if (defaultPopup)
+        defaultPopup->Open();
     if (popupEvent) {
         popupEvent->popupManager = this;
         popupEvent->OnCallShowPopup.Subscribe(this, &PopupManager::PopupEventOnOnCallShowPopup);
@@ -40,24 +47,30 @@ void PopupManager::Init() {
 }
 
 Popup* PopupManager::GetPopup(engine::Entity* templ) {
-    if (!_init) Init();
-    if (templ == nullptr) return nullptr;
+    if (!_init)
+        Init();
+    if (templ == nullptr)
+        return nullptr;
     for (Popup* p : _listPopup)
-        if (p->entity()->name == templ->name) return p;
+        if (p->entity()->name == templ->name)
+            return p;
     return GeneratePopup(templ->GetComponent<Popup>());
 }
 
 Popup* PopupManager::GeneratePopup(Popup* popup) {
-    if (popup == nullptr) return nullptr;
+    if (popup == nullptr)
+        return nullptr;
     engine::Entity* source = popup->entity();
     engine::Vec3 localPosition = source->transform().localPosition;
     engine::Entity* copy = world().Instantiate(source, entity());
-    if (copy == nullptr) return nullptr;
+    if (copy == nullptr)
+        return nullptr;
     copy->transform().localPosition = localPosition;
     copy->name = source->name;
     copy->transform().localScale = {1, 1, 1};
     auto* generated = copy->GetComponent<Popup>();
-    if (!generated) return nullptr;
+    if (!generated)
+        return nullptr;
     generated->Init();
     generated->Close();
     return generated;
@@ -66,12 +79,14 @@ Popup* PopupManager::GeneratePopup(Popup* popup) {
 std::vector<Popup*> PopupManager::GetShowingPopup() const {
     std::vector<Popup*> out;
     for (Popup* p : _listPopup)
-        if (p->Showing()) out.push_back(p);
+        if (p->Showing())
+            out.push_back(p);
     return out;
 }
 
 void PopupManager::PopupEventOnOnCallShowPopup(engine::Entity* templ) {
-    if (Popup* p = GetPopup(templ)) p->Open();
+    if (Popup* p = GetPopup(templ))
+        p->Open();
 }
 
 void PopupManager::OnDestroy() {

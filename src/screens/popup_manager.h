@@ -15,7 +15,7 @@ namespace Packs {
 class PopupManager;
 
 class PopupEvent : public engine::Asset {
-public:
+  public:
     PopupManager* popupManager = nullptr;  // the live manager; set by it, never cleared
     engine::Event<engine::Entity*> OnCallShowPopup;
 
@@ -24,7 +24,7 @@ public:
 };
 
 class PopupManager : public engine::Component {
-public:
+  public:
     Popup* defaultPopup = nullptr;
     PopupEvent* popupEvent = nullptr;
     engine::Event<> OnPopupShowChanged;
@@ -32,9 +32,11 @@ public:
     void Init();
     template <class T>
     T* GetPopup() {
-        if (!_init) Init();
+        if (!_init)
+            Init();
         for (Popup* p : _listPopup)
-            if (auto* t = dynamic_cast<T*>(p)) return t;
+            if (auto* t = dynamic_cast<T*>(p))
+                return t;
         engine::Log::Error("Cannot Find Popup{0}", SimpleName(typeid(T)));
         return nullptr;
     }
@@ -42,11 +44,11 @@ public:
     std::vector<Popup*> GetShowingPopup() const;
     const std::vector<Popup*>& registered() const { return _listPopup; }
 
-protected:
+  protected:
     void Awake() override { Init(); }
     void OnDestroy() override;
 
-private:
+  private:
     static std::string SimpleName(const std::type_info& type);
     Popup* GeneratePopup(Popup* popup);
     void OnPopupOpen() { OnPopupShowChanged.Raise(); }

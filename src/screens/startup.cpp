@@ -15,22 +15,26 @@ void StartupConfig::Awake() {
     app.runInBackground = false;
     engine::Log::SetEnabled(logEnabled);
     for (auto* e : onInit)
-        if (e) e->Invoke();
+        if (e)
+            e->Invoke();
 }
 
 void LoadingBar::SetPercent(float percent) {
-    if (!innerBound || !innerView) return;
+    if (!innerBound || !innerView)
+        return;
     innerView->SetSizeWithCurrentAnchors(true, innerBound->size().x * percent);
 }
 
 void StartupSceneView::Start() {
-    if (loadingBar) loadingBar->SetPercent(0);
+    if (loadingBar)
+        loadingBar->SetPercent(0);
     auto& app = world().application;
     app.targetFrameRate = 60;
     app.vSyncCount = 0;
     app.runInBackground = false;
     for (auto* e : actionStart)
-        if (e) e->Invoke();
+        if (e)
+            e->Invoke();
     StartTask(IeUpdate());
 }
 
@@ -44,7 +48,8 @@ engine::Task StartupSceneView::IeUpdate() {
         if (current < target) {
             float step = world().time.deltaTime * smoothSpeedLoading;
             current = target - current <= step ? target : current + step;
-            if (loadingBar) loadingBar->SetPercent(current);
+            if (loadingBar)
+                loadingBar->SetPercent(current);
         }
         co_await engine::NextFrame{};
     }
@@ -52,8 +57,12 @@ engine::Task StartupSceneView::IeUpdate() {
     onLoadedScene.Invoke();
 }
 
-void StartupSceneView::DestroyThis() { world().UnloadSceneAsync(world().activeScene()); }
+void StartupSceneView::DestroyThis() {
+    world().UnloadSceneAsync(world().activeScene());
+}
 
-void DontDestroyEntity::Start() { world().DontDestroyOnLoad(entity()); }
+void DontDestroyEntity::Start() {
+    world().DontDestroyOnLoad(entity());
+}
 
 }  // namespace Packs

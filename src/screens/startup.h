@@ -10,17 +10,17 @@
 namespace Packs {
 
 class StartupConfig : public engine::Component {
-public:
+  public:
     int targetFrameRate = 60;
     bool logEnabled = false;
     std::vector<engine::BoundEvent<>*> onInit;
 
-protected:
+  protected:
     void Awake() override;
 };
 
 class LoadingBar : public engine::Component {
-public:
+  public:
     engine::RectTransform* innerBound = nullptr;
     engine::RectTransform* innerView = nullptr;
     // Not clamped: the bar shows whatever fraction it is given.
@@ -28,7 +28,7 @@ public:
 };
 
 class StartupSceneView : public engine::Component {
-public:
+  public:
     int nextSceneBuildIndex = 0;
     LoadingBar* loadingBar = nullptr;
     float smoothSpeedLoading = 0;
@@ -38,15 +38,15 @@ public:
     // Unloads the active scene, which is still this startup scene.
     void DestroyThis();
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     engine::Task IeUpdate();
 };
 
 class DontDestroyEntity : public engine::Component {
-protected:
+  protected:
     void Start() override;
 };
 

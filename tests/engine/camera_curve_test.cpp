@@ -49,7 +49,9 @@ TEST(CurveTest, HermiteBetweenKeysAndClampedOutside) {
 }
 
 enum class Mood { Calm, Angry };
-const char* EnumName(Mood m) { return m == Mood::Calm ? "Calm" : "Angry"; }
+const char* EnumName(Mood m) {
+    return m == Mood::Calm ? "Calm" : "Angry";
+}
 
 TEST(LogTest, BooleansAndEnumerationsAreWrittenByName) {
     auto sink = std::make_shared<MemoryLogSink>();

@@ -70,7 +70,7 @@ TEST(EventTest, ChangesDuringARaise) {
 }
 
 class DyingListener : public Component {
-public:
+  public:
     int calls = 0;
     void OnRaise() { ++calls; }
 };

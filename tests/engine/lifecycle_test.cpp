@@ -14,30 +14,31 @@ namespace {
 std::vector<std::string>* g_calls = nullptr;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
     void Update() override {
-        if (logUpdates) Note("Update");
+        if (logUpdates)
+            Note("Update");
     }
     void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-public:
+  public:
     bool logUpdates = false;
 
-private:
+  private:
     void Note(const char* what) { g_calls->push_back(tag_ + "." + what); }
     std::string tag_;
 };
 
 class LifecycleTest : public testing_support::EngineTest {
-protected:
+  protected:
     LifecycleTest() { g_calls = &calls; }
     std::vector<std::string> calls;
 };
@@ -65,18 +66,17 @@ TEST_F(LifecycleTest, ActivatingParentWakesWholeTreeParentFirst) {
 
     root->SetActive(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake",
-                                               "child.OnEnable", "grand.Awake",
-                                               "grand.OnEnable"}));
+                                               "child.OnEnable", "grand.Awake", "grand.OnEnable"}));
     calls.clear();
     root->SetActive(false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"root.OnDisable", "child.OnDisable",
-                                               "grand.OnDisable"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"root.OnDisable", "child.OnDisable", "grand.OnDisable"}));
     EXPECT_FALSE(grandchild->activeInHierarchy());
     EXPECT_TRUE(grandchild->activeSelf());
     calls.clear();
     root->SetActive(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"root.OnEnable", "child.OnEnable",
-                                               "grand.OnEnable"}))
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"root.OnEnable", "child.OnEnable", "grand.OnEnable"}))
         << "Awake runs once";
 }
 

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class Host : public Component {
-public:
+  public:
     std::vector<long> marks;
 
     Task Steps(int n) {
@@ -60,15 +60,15 @@ public:
 };
 
 class Late : public Component {
-public:
+  public:
     std::vector<int>* order = nullptr;
 
-protected:
+  protected:
     void Update() override { order->push_back(1); }
 };
 
 class TaskTest : public testing_support::EngineTest {
-protected:
+  protected:
     Host* host = world.CreateEntity("host")->AddComponent<Host>();
 };
 
@@ -87,7 +87,7 @@ TEST_F(TaskTest, FirstStepRunsInsideStartTaskAndLaterStepsOncePerFrame) {
 
 TEST_F(TaskTest, ScaledWaitFollowsTimeScaleAndRealtimeDoesNot) {
     world.time.timeScale = 0.5f;
-    host->StartTask(host->Wait(0.5f));       // 0.5 scaled s = 60 frames at half speed
+    host->StartTask(host->Wait(0.5f));      // 0.5 scaled s = 60 frames at half speed
     host->StartTask(host->WaitReal(0.5f));  // 30 frames
     backend.RunFrames(70);
     ASSERT_EQ(host->marks.size(), 3u);

@@ -10,16 +10,16 @@ using namespace engine;
 namespace {
 
 class Light : public Component {
-public:
+  public:
     int power = 0;
     bool awake = false;
 
-protected:
+  protected:
     void Awake() override { awake = true; }
 };
 
 class Switch : public Component {
-public:
+  public:
     Light* light = nullptr;  // internal wiring
     void Press() { light->power += 1; }
 };

@@ -14,7 +14,7 @@ using testing_support::MemoryDataStorage;
 namespace {
 
 class SavedDataObjectTest : public testing_support::EngineTest {
-protected:
+  protected:
     MemoryDataStorage* storage = world.CreateAsset<MemoryDataStorage>("storage");
 };
 
@@ -94,12 +94,12 @@ TEST_F(SavedDataObjectTest, MissingStorageLogsTheInterfaceError) {
 
     InterfaceObject<IDataStorage> wrong(world.CreateAsset<engine::Asset>("plain"));
     EXPECT_EQ(wrong.Value(), nullptr);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
-                              "Can't cast engine.Asset to Packs.IDataStorage"));
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Error, "Can't cast engine.Asset to Packs.IDataStorage"));
 }
 
 class StorageComponent : public engine::Component, public IDataStorage {
-public:
+  public:
     void SaveData(bool) override {}
     void LoadData() override {}
     void DeleteAllData() override {}

@@ -15,7 +15,7 @@ using namespace Packs;
 namespace {
 
 class ButtonTemplateTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         zoom = world.CreateAsset<ScaleAnimButtonTemplate>("Zoom");
         zoom->curve = AnimationCurve({{0, 1, 0, 0}, {0.1f, 0.9f, 0, 0}, {0.2f, 1.1f, 0, 0}});
@@ -24,7 +24,8 @@ protected:
     }
     ButtonTemplateHelper* MakeButton(bool withControl) {
         Entity* e = world.CreateEntity("Button");
-        if (withControl) control = e->AddComponent<Button>();
+        if (withControl)
+            control = e->AddComponent<Button>();
         auto* helper = e->AddComponent<ButtonTemplateHelper>();
         helper->elements = {zoom, sound};
         e->transform().localScale = {2, 2, 1};

@@ -9,12 +9,12 @@ using namespace Packs;
 namespace {
 
 class Item : public ObjPooler {
-public:
+  public:
     int content = 0;
 };
 
 class PoolerTest : public testing_support::EngineTest {
-protected:
+  protected:
     Item* MakeTemplate(const char* name) {
         auto recipe = std::make_shared<const Recipe>([name](Entity* parent) {
             Entity* e = World::Current().CreateEntity(name, parent);

@@ -15,7 +15,7 @@ class PopupA : public Popup {};
 class PopupB : public Popup {};
 
 class PopupTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         channel = world.CreateAsset<PopupEvent>("PopupEvent");
         root = world.CreateEntity("popups");
@@ -109,7 +109,8 @@ TEST_F(PopupTest, ShowRequestsOpenRegisteredChildTwiceButCopyTemplatesEachTime) 
     channel->ShowPopup(outside);
     int copies = 0;
     for (Entity* c : root->children())
-        if (c->name == "Rating") ++copies;
+        if (c->name == "Rating")
+            ++copies;
     EXPECT_EQ(copies, 2);
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cannot Close Because Showing = false!"))
         << "generation closes the fresh, hidden copy";

@@ -13,7 +13,7 @@ using namespace Packs;
 namespace {
 
 class StartupTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         gameScene = world.RegisterScene("Game", [this](Scene&) {
             world.CreateEntity("GameRoot");
@@ -55,7 +55,8 @@ TEST_F(StartupTest, BarFillsInHalfASecondBeforeTheSceneActivates) {
     start.AddListener([&] { ++started; });
     view->actionStart.push_back(&start);
     int loadedAtFrame = -1;
-    view->onLoadedScene.AddListener([&] { loadedAtFrame = static_cast<int>(world.time.frameCount); });
+    view->onLoadedScene.AddListener(
+        [&] { loadedAtFrame = static_cast<int>(world.time.frameCount); });
     e->SetActive(true);
 
     backend.Step();  // Start: bar at 0, start actions, loading begins at the end of the frame
@@ -66,7 +67,8 @@ TEST_F(StartupTest, BarFillsInHalfASecondBeforeTheSceneActivates) {
         backend.Step();
         seen.push_back(Fraction());
     }
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << "never backwards";
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]) << "never backwards";
     EXPECT_FLOAT_EQ(seen.back(), 1);
     // 0.5 s of 1/60 steps at 2 bar-widths per second is 30 frames of movement.
     EXPECT_NEAR(loadedAtFrame, 32, 1);

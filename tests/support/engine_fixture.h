@@ -11,7 +11,7 @@
 namespace testing_support {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest() : backend(world) {
         engine::Log::ClearSinks();
         engine::Log::SetEnabled(true);

@@ -6,7 +6,7 @@
 namespace testing_support {
 
 class MemoryDataStorage : public engine::Asset, public Packs::IDataStorage {
-public:
+  public:
     void SaveData(bool) override { ++saves; }
     void LoadData() override {}
     void DeleteAllData() override { data = Packs::DataDict{}; }

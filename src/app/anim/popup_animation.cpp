@@ -18,7 +18,8 @@ float EaseOutBack(float t) {
 void PopupAnimation::PlayOpen() {
     phase_ = Phase::Opening;
     time_ = 0;
-    if (panel) panel->transform().localScale = {0.7f, 0.7f, 1};
+    if (panel)
+        panel->transform().localScale = {0.7f, 0.7f, 1};
 }
 
 void PopupAnimation::PlayClose() {
@@ -27,17 +28,20 @@ void PopupAnimation::PlayClose() {
 }
 
 void PopupAnimation::Update() {
-    if (!panel || phase_ == Phase::Rest) return;
+    if (!panel || phase_ == Phase::Rest)
+        return;
     time_ += world().time.unscaledDeltaTime;
     float s = 1;
     if (phase_ == Phase::Opening) {
         float t = std::min(1.0f, time_ / openSeconds);
         s = 0.7f + 0.3f * EaseOutBack(t);
-        if (t >= 1) phase_ = Phase::Rest;
+        if (t >= 1)
+            phase_ = Phase::Rest;
     } else {
         float t = std::min(1.0f, time_ / closeSeconds);
         s = 1 - 0.3f * t;
-        if (t >= 1) phase_ = Phase::Rest;
+        if (t >= 1)
+            phase_ = Phase::Rest;
     }
     panel->transform().localScale = {s, s, 1};
 }
@@ -45,15 +49,19 @@ void PopupAnimation::Update() {
 void FloatTween::Play() {
     playing_ = true;
     time_ = 0;
-    for (float* t : targets) *t = 0;
+    for (float* t : targets)
+        *t = 0;
 }
 
 void FloatTween::Update() {
-    if (!playing_) return;
+    if (!playing_)
+        return;
     time_ += world().time.deltaTime;
     float k = duration > 0 ? std::clamp((time_ - delay) / duration, 0.0f, 1.0f) : 1.0f;
-    for (float* t : targets) *t = k;
-    if (time_ >= delay + duration) playing_ = false;
+    for (float* t : targets)
+        *t = k;
+    if (time_ >= delay + duration)
+        playing_ = false;
 }
 
 }  // namespace app

@@ -7,7 +7,7 @@
 namespace app {
 
 class PopupAnimation : public engine::Component {
-public:
+  public:
     engine::RectTransform* panel = nullptr;
     float openSeconds = 0.22f;
     float closeSeconds = 0.2f;
@@ -15,10 +15,10 @@ public:
     void PlayOpen();
     void PlayClose();
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     enum class Phase { Rest, Opening, Closing } phase_ = Phase::Rest;
     float time_ = 0;
 };
@@ -26,27 +26,27 @@ private:
 // Moves a set of floats from 0 to 1 over time, after a delay: drives fields that an
 // animation clip would drive (the result popup's count-up fractions).
 class FloatTween : public engine::Component {
-public:
+  public:
     std::vector<float*> targets;
     float delay = 0;
     float duration = 1;
 
     void Play();
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     bool playing_ = false;
     float time_ = 0;
 };
 
 // Fires its actions before the first frame of the scene.
 class SceneStartActions : public engine::Component {
-public:
+  public:
     engine::BoundEvent<> onStart;
 
-protected:
+  protected:
     void Start() override { onStart.Invoke(); }
 };
 

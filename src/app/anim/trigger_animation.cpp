@@ -12,12 +12,18 @@ namespace app {
 namespace {
 float Duration(Clip c) {
     switch (c) {
-        case Clip::Pop: return 0.12f;
-        case Clip::FadeIn: return 0.3f;
-        case Clip::Shake: return 0.3f;
-        case Clip::Shrink: return 0.3f;
-        case Clip::Bounce: return 0.18f;
-        case Clip::None: break;
+        case Clip::Pop:
+            return 0.12f;
+        case Clip::FadeIn:
+            return 0.3f;
+        case Clip::Shake:
+            return 0.3f;
+        case Clip::Shrink:
+            return 0.3f;
+        case Clip::Bounce:
+            return 0.18f;
+        case Clip::None:
+            break;
     }
     return 0;
 }
@@ -53,19 +59,22 @@ void TriggerAnimation::OnDisable() {
 
 void TriggerAnimation::OnTrigger(std::string name) {
     auto it = clips.find(name);
-    if (it == clips.end()) return;
+    if (it == clips.end())
+        return;
     playing_ = it->second;
     time_ = 0;
 }
 
 void TriggerAnimation::OnBool(std::string name, bool value) {
-    if (name == holdBool) holding_ = value;
+    if (name == holdBool)
+        holding_ = value;
 }
 
 void TriggerAnimation::Update() {
     float goal = holding_ ? 1.0f : 0.0f;
     // At rest there is nothing to move: most tiles, most of the time.
-    if (playing_ == Clip::None && holdAmount_ == goal) return;
+    if (playing_ == Clip::None && holdAmount_ == goal)
+        return;
     float dt = world().time.deltaTime;
     holdAmount_ += std::clamp(goal - holdAmount_, -dt * 10, dt * 10);
     float scale = 1 + (holdScale - 1) * holdAmount_;
@@ -75,23 +84,34 @@ void TriggerAnimation::Update() {
         float d = Duration(playing_);
         float t = std::min(1.0f, time_ / d);
         switch (playing_) {
-            case Clip::Pop: scale *= 1 + 0.08f * std::sin(t * std::numbers::pi_v<float>); break;
-            case Clip::FadeIn: scale *= std::max(0.0f, EaseOutBack(t)); break;
+            case Clip::Pop:
+                scale *= 1 + 0.08f * std::sin(t * std::numbers::pi_v<float>);
+                break;
+            case Clip::FadeIn:
+                scale *= std::max(0.0f, EaseOutBack(t));
+                break;
             case Clip::Shake:
                 offsetX = 0.08f * std::sin(t * 6 * std::numbers::pi_v<float>) * (1 - t);
                 break;
-            case Clip::Shrink: scale *= 1 - t; break;
-            case Clip::Bounce: scale *= 1 + 0.2f * std::sin(t * std::numbers::pi_v<float>); break;
-            case Clip::None: break;
+            case Clip::Shrink:
+                scale *= 1 - t;
+                break;
+            case Clip::Bounce:
+                scale *= 1 + 0.2f * std::sin(t * std::numbers::pi_v<float>);
+                break;
+            case Clip::None:
+                break;
         }
         // A finished shrink stays shrunk: the node is about to be hidden.
-        if (t >= 1 && playing_ != Clip::Shrink) playing_ = Clip::None;
+        if (t >= 1 && playing_ != Clip::Shrink)
+            playing_ = Clip::None;
     }
     Apply(scale, offsetX);
 }
 
 void TriggerAnimation::Apply(float scale, float offsetX) {
-    if (!renderer) return;
+    if (!renderer)
+        return;
     renderer->drawScale = scale;
     renderer->drawOffset = {offsetX, 0};
 }

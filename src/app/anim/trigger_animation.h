@@ -16,22 +16,22 @@ namespace app {
 enum class Clip { None, Pop, FadeIn, Shake, Shrink, Bounce };
 
 class TriggerAnimation : public engine::Component {
-public:
+  public:
     engine::Animator* animator = nullptr;
     engine::Renderer* renderer = nullptr;
-    std::map<std::string, Clip> clips;     // trigger name -> clip
-    std::string holdBool = "Holding";      // while true, the node is held slightly larger
+    std::map<std::string, Clip> clips;  // trigger name -> clip
+    std::string holdBool = "Holding";   // while true, the node is held slightly larger
     float holdScale = 1.1f;
 
     // The clip every tile and tray tile uses for the triggers the game sets.
     static std::map<std::string, Clip> TileClips();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void OnTrigger(std::string name);
     void OnBool(std::string name, bool value);
     void Apply(float scale, float offsetX);

@@ -56,10 +56,12 @@ engine::Button* UiKit::Button(engine::Entity* parent, const std::string& name, c
     engine::Image* face = Panel(parent, name, a, color, true);
     engine::Entity* e = face->entity();
     auto* button = e->AddComponent<engine::Button>();
-    if (onClick) button->onClick.AddListener(std::move(onClick));
+    if (onClick)
+        button->onClick.AddListener(std::move(onClick));
     auto* helper = e->AddComponent<Packs::ButtonTemplateHelper>();
     helper->elements = {zoom, clickSound};
-    if (!label.empty()) Label(e, "Label", Anchors::Fill(), label, fontSize, palette::kText, true);
+    if (!label.empty())
+        Label(e, "Label", Anchors::Fill(), label, fontSize, palette::kText, true);
     return button;
 }
 

@@ -25,14 +25,15 @@ struct Anchors {
 };
 
 class UiKit {
-public:
+  public:
     explicit UiKit(engine::World& world);
 
     // The press feedback every button of the game uses.
     Packs::ScaleAnimButtonTemplate* zoom = nullptr;
     Packs::PlaySoundButtonTemplate* clickSound = nullptr;
 
-    engine::Entity* Canvas(const std::string& name, int sortingOrder, engine::Entity* parent = nullptr);
+    engine::Entity* Canvas(const std::string& name, int sortingOrder,
+                           engine::Entity* parent = nullptr);
     engine::RectTransform* Rect(engine::Entity* parent, const std::string& name, const Anchors& a);
     engine::Image* Panel(engine::Entity* parent, const std::string& name, const Anchors& a,
                          engine::Color color, bool blocksPointer = true);
@@ -45,7 +46,7 @@ public:
 
     engine::World& world() { return world_; }
 
-private:
+  private:
     engine::World& world_;
 };
 

@@ -64,7 +64,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     const std::string assetsDir = flags->Get("assets", DefaultAssetsDir());
-    if (!CheckAssets(assetsDir, err)) return 1;
+    if (!CheckAssets(assetsDir, err))
+        return 1;
     GameConfig config;
     if (!LoadGameConfig(assetsDir + "/config/game.json", config, error)) {
         err << "tiletrio play: " << error << "\n";
@@ -108,24 +109,25 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     GameAssets assets = CreateGameAssets(world, config, assetsDir, flags->Get("server"));
-    if (flags->Has("level")) assets.levelIndex->SetValue(static_cast<int>(level - 1));
-    int game = world.RegisterScene("Game", [&](engine::Scene&) {
-        BuildGameScene(world, config, assets);
-    });
-    int startup = world.RegisterScene("Startup", [&](engine::Scene&) {
-        BuildStartupScene(world, config, game);
-    });
+    if (flags->Has("level"))
+        assets.levelIndex->SetValue(static_cast<int>(level - 1));
+    int game =
+        world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(world, config, assets); });
+    int startup = world.RegisterScene(
+        "Startup", [&](engine::Scene&) { BuildStartupScene(world, config, game); });
     world.LoadScene(startup);
 
     const std::string statePath = flags->Get("debug-state");
     std::string lastState;
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
     auto writeState = [&] {
-        if (statePath.empty()) return;
+        if (statePath.empty())
+            return;
         std::string state = DescribeGameState(world, assets, toWindow);
         // Only the frame number changed: nothing worth a write.
         auto strip = [](const std::string& s) { return s.substr(s.find(',') + 1); };
-        if (!lastState.empty() && strip(state) == strip(lastState)) return;
+        if (!lastState.empty() && strip(state) == strip(lastState))
+            return;
         lastState = state;
         platform::AtomicWriteFile(statePath, state + "\n");
     };

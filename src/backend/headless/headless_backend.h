@@ -8,19 +8,21 @@
 namespace backend {
 
 class HeadlessBackend {
-public:
+  public:
     static constexpr float kStep = 1.0f / 60.0f;
 
     explicit HeadlessBackend(engine::World& world) : world_(world) {}
 
     void Step() { world_.Step(kStep, kStep); }
     void RunFrames(int frames) {
-        for (int i = 0; i < frames; ++i) Step();
+        for (int i = 0; i < frames; ++i)
+            Step();
     }
     // Steps until `done` holds (checked before each step); false when `maxFrames` ran out.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 100000) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+            if (done())
+                return true;
             Step();
         }
         return done();
@@ -45,7 +47,7 @@ public:
 
     engine::World& world() { return world_; }
 
-private:
+  private:
     engine::World& world_;
 };
 

@@ -17,7 +17,7 @@ namespace backend {
 namespace {
 
 class Hasher {
-public:
+  public:
     void Bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < n; ++i) {
@@ -42,7 +42,8 @@ public:
     void Add(const engine::Texture* t) { Add(t ? t->path : std::string("-")); }
     void Add(const engine::Sprite* s) {
         Add(s ? s->texture : nullptr);
-        if (s) Add(s->rect);
+        if (s)
+            Add(s->rect);
     }
     void Add(const engine::MaterialPropertyBlock& block) {
         for (const auto& [name, value] : block.values()) {
@@ -65,12 +66,13 @@ public:
         Add(r.drawScale);
         Add(r.drawOffset);
         Add(r.visible);
-        if (r.sharedMaterial) Add(r.sharedMaterial->properties);
+        if (r.sharedMaterial)
+            Add(r.sharedMaterial->properties);
         Add(r.propertyBlock());
     }
     std::uint64_t value() const { return h_; }
 
-private:
+  private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
@@ -108,7 +110,8 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
         h.Add(canvas->sortingOrder);
         for (auto* g : canvas->entity()->GetComponentsInChildren<engine::Graphic>(false)) {
             auto* rt = g->entity()->GetComponent<engine::RectTransform>();
-            if (!rt) continue;
+            if (!rt)
+                continue;
             h.Add(g->isActiveAndEnabled());
             h.Add(rt->ScreenRect());
             h.Add(g->transform().rotation());
