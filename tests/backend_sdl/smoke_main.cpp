@@ -255,8 +255,8 @@ int RunChecks(const std::string& folder) {
     long presented = backend.framesPresented();
     long drawn = backend.framesDrawn();
     backend.RunFrames(world, 30);
-    Check(backend.framesDrawn() == drawn + 30 && backend.framesPresented() == presented,
-          "an unchanged frame is not presented again");
+    Check(backend.framesDrawn() == drawn && backend.framesPresented() == presented,
+          "an unchanged frame is neither built nor presented again");
     scene.white->transform().localPosition.x += 0.5f;
     backend.RunFrames(world, 1);
     Check(backend.framesPresented() == presented + 1, "a change is presented");
