@@ -1,5 +1,6 @@
 #include "app/game_assets.h"
 
+#include "app/anim/popup_animation.h"
 #include "app/anim/trigger_animation.h"
 #include "app/ui/ui_kit.h"
 #include "board/bottom_tray_view.h"
@@ -58,6 +59,31 @@ void DecorateBoard(engine::Entity* root, const GameComponents::BoardConfig& conf
     }
 }
 
+// The tutorial's pointer: a bright ring that pulses just in front of the tile to tap.
+// The tutorial's pointing hand, its fingertip on the tile to tap, pulsing gently.
+void AddHandLook(engine::Entity* hand, engine::Sprite* picture) {
+    engine::World& world = hand->world();
+    engine::Entity* look = world.CreateEntity("HandLook", hand);
+    look->transform().localPosition = {0.12f, -0.42f, -2};
+    auto* sprite = look->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = picture;
+    sprite->size = {0.85f, 0.85f};
+    sprite->sortingOrder = 10;
+    auto* pulse = look->AddComponent<Pulse>();
+    pulse->renderer = sprite;
+    pulse->amount = 0.1f;
+}
+
+engine::Sprite* LoadHand(engine::World& world, const std::string& assetsDir) {
+    auto* texture = world.CreateAsset<engine::Texture>("HandTexture");
+    texture->path = assetsDir + "/ui/hand.png";
+    texture->width = texture->height = 128;
+    auto* sprite = world.CreateAsset<engine::Sprite>("Hand");
+    sprite->texture = texture;
+    sprite->rect = {0, 0, 128, 128};
+    return sprite;
+}
+
 }  // namespace
 
 GameAssets CreateGameAssets(engine::World& world, GameConfig& config, const std::string& assetsDir,
@@ -92,6 +118,13 @@ GameAssets CreateGameAssets(engine::World& world, GameConfig& config, const std:
     };
     // The first two maps guide a new player's hand.
     GameComponents::AddTutorialToBoard(config.board, 1);
+    auto withTutorial = config.board.decorateBoard;
+    engine::Sprite* handPicture = LoadHand(world, assetsDir);
+    config.board.decorateBoard = [withTutorial, handPicture](engine::Entity* root) {
+        withTutorial(root);
+        if (auto* tutorial = root->FindChild("Tutorial"))
+            if (auto* hand = tutorial->FindChild("HandTutorial")) AddHandLook(hand, handPicture);
+    };
     a.board = GameComponents::LoadBoardAssets(world, assetsDir + "/levels/levels.json",
                                               assetsDir + "/maps", assetsDir + "/icons/icons.json",
                                               a.revived, config.board);

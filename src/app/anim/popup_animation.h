@@ -2,6 +2,7 @@
 // The open and close animation of a dialog: its panel grows in with a little overshoot
 // and shrinks out while the popup waits for its close time.
 #include "engine/component.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 
 namespace app {
@@ -48,6 +49,21 @@ class SceneStartActions : public engine::Component {
 
   protected:
     void Start() override { onStart.Invoke(); }
+};
+
+}  // namespace app
+
+namespace app {
+
+// A gentle pulse of a renderer's drawing scale: the tutorial hand's "tap here".
+class Pulse : public engine::Component {
+public:
+    engine::Renderer* renderer = nullptr;
+    float period = 0.8f;
+    float amount = 0.18f;
+
+protected:
+    void Update() override;
 };
 
 }  // namespace app
