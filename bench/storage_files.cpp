@@ -11,54 +11,15 @@
 #include "platform/data_folder.h"
 #include "saved_data/binary_data_storage.h"
 #include "saved_data/json_data_storage.h"
+#include "storage_sample.h"
 
 namespace {
 
 using namespace Packs;
 
-// 1,000 keys of the kinds a game storage holds.
+// The benchmark sample, written through the storage's own interface.
 void Fill(IDataStorage& storage) {
-    for (int i = 0; i < 1000; ++i) {
-        const std::string key = "Key" + std::to_string(i);
-        switch (i % 8) {
-            case 0:
-                storage.SetData(key, i);
-                break;
-            case 1:
-                storage.SetData(key, static_cast<float>(i) / 7.0f);
-                break;
-            case 2:
-                storage.SetData(key, static_cast<double>(i) / 3.0);
-                break;
-            case 3:
-                storage.SetData(key, i % 3 == 0);
-                break;
-            case 4:
-                storage.SetData(key, "Player name " + std::to_string(i));
-                break;
-            case 5:
-                storage.SetData(key, EnumValue{"Packs.Leaderboard.TimeSpanType", i % 3});
-                break;
-            case 6:
-                storage.SetData(key, MakeRecord("Packs.DataManager.BaseDataStorage.SerializedColor",
-                                                std::pair{"r", StoredValue{0.1f}},
-                                                std::pair{"g", StoredValue{0.2f}},
-                                                std::pair{"b", StoredValue{0.3f}},
-                                                std::pair{"a", StoredValue{1.0f}}));
-                break;
-            default: {
-                auto list = MakeRecordList("Packs.DataManager.BaseDataStorage.SessionData");
-                for (int s = 0; s < 5; ++s) {
-                    list->items.push_back(
-                        MakeRecord("Packs.DataManager.BaseDataStorage.SessionData",
-                                   std::pair{"time", StoredValue{DateTime{639333666000000000 + s,
-                                                                          DateTimeKind::Local}}},
-                                   std::pair{"length", StoredValue{Duration{1800000000}}}));
-                }
-                storage.SetData(key, list);
-            }
-        }
-    }
+    for (auto& [key, value] : ThousandKeys().Entries()) storage.SetData(key, value);
 }
 
 // A private data folder for one benchmark, removed afterwards; the log stays quiet.

@@ -6,31 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/loopback_socket.h"
+
 #include <chrono>
 #include <stdexcept>
 
 namespace leaderboard_test {
 namespace {
 
-int ListenOnLoopback(int* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("cannot listen on loopback");
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-bool Readable(int fd, int milliseconds) {
-    pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, milliseconds) > 0;
-}
+using testing_support::ListenOnLoopback;
+using testing_support::Readable;
 
 // Headers, then Content-Length body bytes; bounded so a broken client cannot hang a test.
 std::string ReadRaw(int fd) {

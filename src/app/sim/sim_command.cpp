@@ -1,5 +1,7 @@
 #include "app/sim/sim_command.h"
 
+#include "app/platform_log.h"
+
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -116,6 +118,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         sink = std::make_shared<sim::LevelLogSink>(logFile);
     }
     LogCapture capture(sink);
+    RoutePlatformLogToGameLog();
 
     sim::LevelSimulator simulator(options);
     simulator.SetLogSink(sink.get());

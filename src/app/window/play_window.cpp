@@ -9,6 +9,7 @@
 #include "app/game_assets.h"
 #include "app/game_config.h"
 #include "app/game_scene.h"
+#include "app/platform_log.h"
 #include "app/startup_scene.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
@@ -89,6 +90,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     engine::Log::ClearSinks();
     engine::Log::AddSink(std::make_shared<engine::ConsoleLogSink>());
+    RoutePlatformLogToGameLog();
     engine::World world;
     if (flags->Has("seed")) {
         engine::Random::Seed(static_cast<unsigned>(seed));
