@@ -186,7 +186,16 @@ Packs::PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, Entity* manager, const Ga
     layout->spacing = {22, 22};
     layout->columns = 5;
     layout->padding = {8, 0};
-    Entity* cell = ui.world().Build(Packs::AvatarItemRecipe(), grid->entity());
+    // Every cell presses like the game's other buttons.
+    auto base = Packs::AvatarItemRecipe();
+    Packs::ButtonTemplateElement* zoom = ui.zoom;
+    Packs::ButtonTemplateElement* click = ui.clickSound;
+    auto recipe = std::make_shared<const engine::Recipe>([base, zoom, click](Entity* parent) {
+        Entity* e = (*base)(parent);
+        e->AddComponent<Packs::ButtonTemplateHelper>()->elements = {zoom, click};
+        return e;
+    });
+    Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<Packs::AvatarItem>();
     ui.Button(
         f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save", palette::kButtonGreen,

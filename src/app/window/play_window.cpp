@@ -137,7 +137,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     long ran = 0;
     window.Run(world, [&] {
         writeState();
-        return frames < 0 || ran++ < frames;
+        bool keep = frames < 0 || ran < frames;
+        ++ran;
+        return keep;
     });
     if (flags->Has("capture") && !window.CapturePng(flags->Get("capture")))
         err << "tiletrio play: could not write " << flags->Get("capture") << "\n";
