@@ -16,7 +16,7 @@ void RectTouchHelperController::RemoveCollider(RectTouchHelper* collider) {
 
 bool RectTouchHelperController::IsMouseOverUi() const {
     engine::EventSystem* events = engine::EventSystem::current();
-    return events != nullptr && events->IsPointerOverGameObject();
+    return events != nullptr && events->IsPointerOverInterface();
 }
 
 void RectTouchHelperController::Update() {

@@ -200,7 +200,7 @@ Graphic* EventSystem::RaycastTop(Vec2 screen) const {
     return top;
 }
 
-bool EventSystem::IsPointerOverGameObject() const {
+bool EventSystem::IsPointerOverInterface() const {
     return RaycastTop(world().input.mousePosition) != nullptr;
 }
 

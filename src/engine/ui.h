@@ -150,7 +150,7 @@ class EventSystem : public Component {
     static EventSystem* current();
     // The topmost graphic under `screen` that takes pointer input, or null.
     Graphic* RaycastTop(Vec2 screen) const;
-    bool IsPointerOverGameObject() const;
+    bool IsPointerOverInterface() const;
 
   protected:
     void OnEnable() override;

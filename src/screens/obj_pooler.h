@@ -12,7 +12,7 @@ class IObjPooler {
   public:
     virtual ~IObjPooler() = default;
     virtual void Inactive() = 0;
-    virtual engine::Entity* gameObject() = 0;
+    virtual engine::Entity* GetEntity() = 0;
     virtual ObjPoolerStatus GetPoolerStatus() const = 0;
     virtual void SetPoolerStatus(ObjPoolerStatus status) = 0;
 };
@@ -23,7 +23,7 @@ class ObjPooler : public engine::Component, public IObjPooler {
 
     void Inactive() override;
     virtual void Active();
-    engine::Entity* gameObject() override { return entity(); }
+    engine::Entity* GetEntity() override { return entity(); }
     ObjPoolerStatus GetPoolerStatus() const override { return PoolerStatus; }
     void SetPoolerStatus(ObjPoolerStatus status) override { PoolerStatus = status; }
 };

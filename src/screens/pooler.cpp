@@ -8,7 +8,7 @@ IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ) {
     for (IObjPooler* element : _listObj)
         if (element->GetPoolerStatus() == ObjPoolerStatus::Inactive)
             return element;
-    engine::Entity* source = templ->gameObject();
+    engine::Entity* source = templ->GetEntity();
     engine::Entity* copy = source->world().Instantiate(source);
     if (copy == nullptr)
         return nullptr;
@@ -24,7 +24,7 @@ IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ, engine::Entity* paren
     IObjPooler* element = GetObj(templ);
     if (element == nullptr)
         throw std::logic_error("pooled element is null");
-    element->gameObject()->SetParent(parent, true);
+    element->GetEntity()->SetParent(parent, true);
     return element;
 }
 

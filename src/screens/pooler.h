@@ -69,7 +69,7 @@ class Pooler {
     T* GetObj(T* templ, engine::Entity* parent) {
         if (templ == nullptr)
             return nullptr;
-        PoolerStore& store = GetPooler(templ->gameObject()->GetInstanceID());
+        PoolerStore& store = GetPooler(templ->GetEntity()->GetInstanceID());
         IObjPooler* got = store.GetObj(templ, parent);
         if (got == nullptr)
             return nullptr;
@@ -80,7 +80,7 @@ class Pooler {
     }
     template <class T>
     PoolerStore& GetPooler(T* templ) {
-        return GetPooler(templ->gameObject()->GetInstanceID());
+        return GetPooler(templ->GetEntity()->GetInstanceID());
     }
     void InActiveAll();
     std::size_t StoreCount() const { return _dict.size(); }
