@@ -30,6 +30,7 @@ of the image; the list order is the icon (or avatar) index.
 """
 
 import json
+import math
 import os
 import sys
 
@@ -83,10 +84,56 @@ def write_maps(maps):
                                                      len(layers), name))
 
 
-def difficulty_for(level, icon_count):
+# Measured with the simulator's greedy bot (tiletrio sim, seeds 1-10, a scratch level table
+# holding every map at every difficulty, a logistic fit per map): per map, the difficulty at which the bot
+# wins half its games without helps and with every help. Between those points the chance of a
+# win falls off as 1 / (1 + exp((difficulty - half) / SLOPE)). Re-measure after a map changes.
+HALF_WIN = {
+    2: (15.5, 15.5), 3: (9.25, 16.5), 4: (10.25, 16.5), 5: (11.0, 20.5), 6: (11.25, 16.5),
+    7: (13.0, 17.5), 8: (23.5, 23.5), 9: (10.25, 13.75), 10: (11.5, 15.75), 11: (21.5, 28.5),
+    12: (10.25, 13.0), 13: (12.75, 16.75), 14: (14.25, 19.25), 15: (14.0, 19.0),
+    16: (19.75, 25.75), 17: (10.25, 14.25), 18: (14.5, 18.5), 19: (17.75, 23.25),
+    20: (15.75, 21.25), 21: (23.5, 28.5), 22: (18.25, 24.75), 23: (22.5, 28.5),
+    24: (14.5, 20.25), 25: (24.5, 29.5), 26: (15.0, 21.0), 27: (16.5, 20.5), 28: (16.5, 21.75),
+    29: (16.0, 19.5), 30: (21.5, 25.5), 31: (17.5, 21.75), 32: (19.5, 23.75), 33: (18.0, 22.5),
+    34: (26.75, 35.5), 35: (27.25, 35.5), 36: (26.25, 35.5), 37: (22.25, 28.5),
+    38: (35.5, 35.5), 39: (35.5, 35.5), 40: (22.5, 27.75),
+}
+SLOPE = 1.5
+# The chance a player without helps wins, per band of ten levels: the first band is the
+# tutorial, then a slow slide so that the last band is the hardest.
+BAND_TARGET = [1.0, 0.93, 0.87, 0.8, 0.77, 0.7, 0.64, 0.62, 0.46, 0.42, 0.42, 0.37]
+BREATH = 0.4  # logit step per BAND_SHAPE step around the band's middle
+HELPED_FLOOR = 0.85  # with every help a level is still won at least this often
+WINDOW = 7  # how far from the size trend a level may pick its map
+
+
+def _win_chance(half, diff):
+    return 1.0 / (1.0 + math.exp((diff - half) / SLOPE))
+
+
+def _logit(p):
+    return math.log(p / (1.0 - p))
+
+
+def target_for(level):
     band, step = divmod(level - 1, 10)
-    base = 3 + round(band * 18 / 11)
-    return min(icon_count, base + BAND_SHAPE[step])
+    mean = sum(BAND_SHAPE) / float(len(BAND_SHAPE))
+    return _logit(BAND_TARGET[band]) - BREATH * (BAND_SHAPE[step] - mean)
+
+
+def gentle_difficulty(level, icon_count):
+    """The tutorial band: a few kinds more every other level."""
+    return min(icon_count, 3 + BAND_SHAPE[level - 1])
+
+
+def fitted_difficulty(m, tiles, icon_count, goal):
+    """The difficulty on map m nearest the goal (a logit of the win chance), within what the
+    map allows and low enough that every help still rescues the level."""
+    half, helped = HALF_WIN[m]
+    top = min(icon_count, tiles // 3, int(math.floor(helped + SLOPE * _logit(1 - HELPED_FLOOR))))
+    diff = int(round(half - SLOPE * goal))
+    return max(3, min(top, diff)) if top >= 3 else max(1, top)
 
 
 def map_for(level, map_count):
@@ -98,13 +145,62 @@ def map_for(level, map_count):
     return max(2, min(map_count, m))
 
 
+def _miss(m, tiles, icon_count, goal):
+    diff = fitted_difficulty(m, tiles, icon_count, goal)
+    return abs(_logit(min(max(_win_chance(HALF_WIN[m][0], diff), 0.01), 0.99)) - goal), diff
+
+
+def plan_levels(maps, icon_count):
+    """[(map, difficulty)] per level. The first pass meets the maps in order; later levels take
+    the map near the size trend that best hits the level's target, rotating through the maps."""
+    tiles = [sum(len(layer) for layer in m[1]) for m in maps]
+    plan = []
+    last_use = {}
+    for level in range(1, LEVEL_COUNT + 1):
+        if level <= 10:
+            m = map_for(level, len(maps))
+            diff = min(gentle_difficulty(level, icon_count), tiles[m - 1] // 3)
+        elif level <= FIRST_PASS:
+            m = map_for(level, len(maps))
+            diff = fitted_difficulty(m, tiles[m - 1], icon_count, target_for(level))
+        else:
+            centre = map_for(level, len(maps))
+            goal = target_for(level)
+            best = None
+            for m in range(max(2, centre - WINDOW), min(len(maps), centre + WINDOW) + 1):
+                miss, diff = _miss(m, tiles[m - 1], icon_count, goal)
+                recent = max(0, 12 - (level - last_use.get(m, -100)))
+                cost = miss + 0.12 * recent + 0.03 * abs(m - centre)
+                if best is None or cost < best[0]:
+                    best = (cost, m, diff)
+            _, m, diff = best
+        last_use[m] = level
+        plan.append((m, diff))
+    # A map the search never picked (one too open to be hard) takes a resting level near its
+    # size from a map used often: it becomes a breather, never in the last band, which stays
+    # the hardest.
+    for m in range(1, len(maps) + 1):
+        if any(p[0] == m for p in plan):
+            continue
+        counts = {}
+        for p in plan:
+            counts[p[0]] = counts.get(p[0], 0) + 1
+        best = None
+        for i in range(FIRST_PASS, LEVEL_COUNT - 10):
+            if counts[plan[i][0]] < 3 or BAND_SHAPE[i % 10] != 0:
+                continue
+            gap = abs(map_for(i + 1, len(maps)) - m)
+            if best is None or gap < best[0]:
+                best = (gap, i)
+        i = best[1]
+        plan[i] = (m, fitted_difficulty(m, tiles[m - 1], icon_count, target_for(i + 1)))
+    return plan
+
+
 def build_levels(maps, icon_count):
     rows = []
-    for level in range(1, LEVEL_COUNT + 1):
-        m = map_for(level, len(maps))
+    for level, (m, diff) in enumerate(plan_levels(maps, icon_count), start=1):
         tiles = sum(len(layer) for layer in maps[m - 1][1])
-        # More kinds than triples would only leave kinds unused.
-        diff = max(1, min(difficulty_for(level, icon_count), tiles // 3))
         band = (level - 1) // 10
         base_gold = 10 + 2 * band + tiles // 30
         star = 5 + band
