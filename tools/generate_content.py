@@ -87,7 +87,8 @@ def write_maps(maps):
 # Measured with the simulator's greedy bot (tiletrio sim, seeds 1-10, a scratch level table
 # holding every map at every difficulty, a logistic fit per map): per map, the difficulty at which the bot
 # wins half its games without helps and with every help. Between those points the chance of a
-# win falls off as 1 / (1 + exp((difficulty - half) / SLOPE)). Re-measure after a map changes.
+# win falls off as 1 / (1 + exp((difficulty - half) / SLOPE)). Re-measure after a map changes:
+# python3 tools/calibrate_difficulty.py prints a new table.
 HALF_WIN = {
     2: (15.5, 15.5), 3: (9.25, 16.5), 4: (10.25, 16.5), 5: (11.0, 20.5), 6: (11.25, 16.5),
     7: (13.0, 17.5), 8: (23.5, 23.5), 9: (10.25, 13.75), 10: (11.5, 15.75), 11: (21.5, 28.5),
