@@ -135,8 +135,10 @@ struct WaitRealtime {
     void await_resume() const {}
 };
 
-// Checked once a frame from the next frame on. Bind a capturing lambda to a named
-// local before writing `co_await WaitUntil{pred}` (g++ 12 mishandles inline ones).
+// Checked once a frame from the next frame on. g++ 12 destroys some co_await temporaries
+// twice, which a WaitUntil temporary holding an owning capture does not survive: make the
+// awaiter a named local (`WaitUntil wait{pred}; co_await wait;`, reusable in a loop), or
+// let the predicate capture plain pointers only.
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return false; }
