@@ -348,6 +348,10 @@ void BuildGameScene(engine::World& world, const GameConfig& config, GameAssets& 
     generator->mapStore = a.mapStore;
     generator->levelIndexObject = a.levelIndex;
     generator->currentScore = a.currentScore;
+    // Each win refreshes the cached top list, which also posts the new total score, so the
+    // next result screen ranks the player against fresh rows.
+    Packs::TopScoreDataObject* topList = a.topScore;
+    generator->onWin.AddListener([topList](int) { topList->Fetch(); });
     // A level is worth its row's base gold.
     Packs::SavedDataIntObject* current = a.currentScore;
     generator->onMapGenerated.AddListener([generator, current] {
