@@ -19,7 +19,8 @@ using namespace Packs;
 
 // The benchmark sample, written through the storage's own interface.
 void Fill(IDataStorage& storage) {
-    for (auto& [key, value] : ThousandKeys().Entries()) storage.SetData(key, value);
+    for (auto& [key, value] : ThousandKeys().Entries())
+        storage.SetData(key, value);
 }
 
 // A private data folder for one benchmark, removed afterwards; the log stays quiet.

@@ -5,15 +5,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "storage_sample.h"
 #include "saved_data/json_codec.h"
 #include "saved_data/nrbf_reader.h"
 #include "saved_data/nrbf_writer.h"
+#include "storage_sample.h"
 
 namespace {
 
 using namespace Packs;
-
 
 const DataDict& Dict() {
     static const DataDict dict = ThousandKeys();

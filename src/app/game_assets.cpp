@@ -123,7 +123,8 @@ GameAssets CreateGameAssets(engine::World& world, GameConfig& config, const std:
     config.board.decorateBoard = [withTutorial, handPicture](engine::Entity* root) {
         withTutorial(root);
         if (auto* tutorial = root->FindChild("Tutorial"))
-            if (auto* hand = tutorial->FindChild("HandTutorial")) AddHandLook(hand, handPicture);
+            if (auto* hand = tutorial->FindChild("HandTutorial"))
+                AddHandLook(hand, handPicture);
     };
     a.board = GameComponents::LoadBoardAssets(world, assetsDir + "/levels/levels.json",
                                               assetsDir + "/maps", assetsDir + "/icons/icons.json",

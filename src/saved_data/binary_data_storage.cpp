@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "saved_data/nrbf_reader.h"
 #include "saved_data/nrbf_writer.h"
+#include "saved_data/set_aside.h"
 
 namespace Packs {
 namespace {
@@ -43,9 +44,20 @@ std::optional<std::string> ReadOrCreate(const std::filesystem::path& path) {
 std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem::path& filePath) {
     if (std::optional<std::string> bytes = ReadOrCreate(filePath)) {
         const auto* data = reinterpret_cast<const std::byte*>(bytes->data());
-        if (std::optional<DataDict> dict = ReadNrbf(std::span(data, bytes->size()))) {
+        std::string error;
+        if (std::optional<DataDict> dict = ReadNrbf(std::span(data, bytes->size()), error)) {
             engine::Log::Info("Loaded Data:{0}", filePath.string());
             return dict;
+        }
+        // An empty file is a first start; anything else is a save the next write would lose.
+        if (!bytes->empty()) {
+            const std::filesystem::path aside = SetAside(filePath);
+            if (aside.empty())
+                engine::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
+                                   filePath.string(), error);
+            else
+                engine::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}",
+                                   filePath.string(), error, aside.string());
         }
     }
     engine::Log::Info("Loaded Default Data!");

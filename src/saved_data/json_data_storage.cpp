@@ -5,26 +5,9 @@
 #include "engine/log.h"
 #include "platform/file_io.h"
 #include "saved_data/json_codec.h"
+#include "saved_data/set_aside.h"
 
 namespace Packs {
-namespace {
-
-// Renames a file that cannot be loaded to the first free "<file>.corrupt-<n>"; the path it
-// went to, or empty when it could not be moved.
-std::filesystem::path SetAside(const std::filesystem::path& path) {
-    std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        std::filesystem::path aside = path;
-        aside += ".corrupt-" + std::to_string(n);
-        if (std::filesystem::exists(aside, ec) || ec)
-            continue;
-        std::filesystem::rename(path, aside, ec);
-        return ec ? std::filesystem::path{} : aside;
-    }
-    return {};
-}
-
-}  // namespace
 
 std::optional<DataDict> JsonDataStorage::GetDataFromFile(const std::filesystem::path& filePath) {
     std::error_code ec;

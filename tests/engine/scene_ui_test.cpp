@@ -50,7 +50,7 @@ TEST_F(SceneTest, UnloadingTheActiveSceneKeepsMarkedEntitiesAndMovesTheActiveSce
 }
 
 class Clicks : public Component, public IPointerClickHandler {
-public:
+  public:
     int clicks = 0;
     void OnPointerClick(const PointerEventData&) override { ++clicks; }
 };

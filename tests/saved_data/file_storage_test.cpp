@@ -246,14 +246,19 @@ TEST_F(BinaryStorageTest, AFileWithBytesOfALongerEarlierContentLoadsTheNewConten
     EXPECT_EQ(Fresh()->GetData("a", 0), 1);
 }
 
-TEST_F(BinaryStorageTest, ADamagedFileLoadsEmptyAndIsReplacedByTheNextSave) {
-    WriteText(File(), "\x00\x01\x00\x00\x00garbage");
+TEST_F(BinaryStorageTest, ADamagedFileIsSetAsideLoadsEmptyAndTheNextSaveStartsAfresh) {
+    const std::string damage("\x00\x01\x00\x00\x00garbage", 12);
+    WriteText(File(), damage);
     auto* storage = Fresh();
     EXPECT_EQ(storage->GetData("Score", 5), 5);
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Loaded Default Data!"));
-    EXPECT_TRUE(std::filesystem::exists(File()));
+    const auto aside = Path(std::string(F::kFile) + ".corrupt-1");
+    EXPECT_EQ(ReadText(aside), damage) << "the player's bytes are kept";
+    ASSERT_EQ(ErrorCount(), 1);
+    EXPECT_EQ(log->entries.front().message.rfind(Line("Binary Data Unreadable:"), 0), 0u);
     storage->SaveData(false);
     EXPECT_EQ(Fresh()->GetData("Score", 0), 5);
+    EXPECT_EQ(ReadText(aside), damage);
 }
 
 class JsonStorageTest : public FileStorageTest<JsonDataStorage> {};

@@ -69,8 +69,10 @@ void FloatTween::Update() {
 namespace app {
 
 void Pulse::Update() {
-    if (!renderer || period <= 0) return;
-    float phase = static_cast<float>(std::fmod(world().time.time, static_cast<double>(period))) / period;
+    if (!renderer || period <= 0)
+        return;
+    float phase =
+        static_cast<float>(std::fmod(world().time.time, static_cast<double>(period))) / period;
     renderer->drawScale = 1 + amount * std::sin(phase * 2 * 3.14159265f);
 }
 

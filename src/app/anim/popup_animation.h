@@ -57,12 +57,12 @@ namespace app {
 
 // A gentle pulse of a renderer's drawing scale: the tutorial hand's "tap here".
 class Pulse : public engine::Component {
-public:
+  public:
     engine::Renderer* renderer = nullptr;
     float period = 0.8f;
     float amount = 0.18f;
 
-protected:
+  protected:
     void Update() override;
 };
 
