@@ -29,3 +29,23 @@ function(tt_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# tt_program_per_source(PREFIX TAG): one executable PREFIX_<name> per .cpp in the calling
+# folder, linked to the libraries its first line names as `// TAG: lib lib ...`.
+# Sets TT_PROGRAMS in the caller to the targets made, for extra options.
+function(tt_program_per_source prefix tag)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(made)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    file(STRINGS ${src} deps_line REGEX "^// ${tag}:" LIMIT_COUNT 1)
+    string(REPLACE "// ${tag}:" "" deps "${deps_line}")
+    separate_arguments(deps)
+    add_executable(${prefix}_${name} ${src})
+    target_include_directories(${prefix}_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_compile_definitions(${prefix}_${name} PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${prefix}_${name} PRIVATE ${deps})
+    list(APPEND made ${prefix}_${name})
+  endforeach()
+  set(TT_PROGRAMS ${made} PARENT_SCOPE)
+endfunction()
