@@ -17,6 +17,7 @@ int Usage(std::ostream& out, int code) {
            "       tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
            "                    [--helps none|undo|all] [--log FILE]\n"
            "       tiletrio levels check [--levels FILE] [--maps DIR]\n"
+           "       tiletrio texts check [--texts DIR]\n"
            "       tiletrio save dump FILE\n";
     return code;
 }
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         return Usage(std::cout, 0);
     if (command == "levels")
         return app::RunLevelsCommand(args, std::cout, std::cerr);
+    if (command == "texts")
+        return app::RunTextsCommand(args, std::cout, std::cerr);
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
     if (command == "sim")

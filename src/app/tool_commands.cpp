@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "board/levels_check.h"
+#include "localisation/texts_check.h"
 #include "saved_data/storage_dump.h"
 
 namespace app {
@@ -34,6 +35,20 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (iconCount < 0)
         err << icons << ": icon atlas cannot be read; difficulty not checked\n";
     return GameComponents::RunLevelsCheck(levels, maps, out, iconCount);
+}
+
+int RunTextsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] != "check") {
+        err << "usage: tiletrio texts check [--texts DIR]\n";
+        return 2;
+    }
+    std::string error;
+    auto flags = Flags::Parse({args.begin() + 1, args.end()}, {"texts"}, {}, error);
+    if (!flags || !flags->positional().empty()) {
+        err << "tiletrio texts check: " << (flags ? "unexpected argument" : error) << "\n";
+        return 2;
+    }
+    return Packs::RunTextsCheck(flags->Get("texts", DefaultAssetsDir() + "/texts"), out);
 }
 
 int RunSaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

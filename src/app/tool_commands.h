@@ -1,5 +1,6 @@
 #pragma once
-// The content and save tools behind `tiletrio levels check` and `tiletrio save dump`.
+// The content and save tools behind `tiletrio levels check`, `tiletrio texts check` and
+// `tiletrio save dump`.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace app {
 std::string DefaultAssetsDir();
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunTextsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app
