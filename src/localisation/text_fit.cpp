@@ -1,0 +1,119 @@
+#include "localisation/text_fit.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/ui.h"
+#include "localisation/button_select_language.h"
+#include "localisation/current_language_helper.h"
+#include "localisation/text_localize.h"
+#include "localisation/texts_check.h"
+#include "platform/locale_data.h"
+
+namespace Packs {
+
+namespace {
+
+std::string PathOf(const engine::Entity* e) {
+    std::string path = e->name;
+    for (const engine::Entity* p = e->parent(); p; p = p->parent())
+        path = p->name + "/" + path;
+    return path;
+}
+
+// What the label can show, per language, and what to call it in a report.
+struct Candidates {
+    std::string what;
+    std::vector<std::string> texts;  // one per language
+};
+
+bool CandidatesOf(const engine::Text& label, const std::vector<LanguageInfo*>& languages,
+                  Candidates& out) {
+    const engine::Entity* e = label.entity();
+    if (auto* localize = e->GetComponent<TextLocalize>(); localize && localize->data) {
+        out.what = localize->data->name;
+        for (const LanguageInfo* l : languages)
+            out.texts.push_back(
+                FillPlaceholdersForFit(localize->data->GetText(l->twoLetterIsoLanguageName)));
+        return true;
+    }
+    if (e->GetComponent<CurrentLanguageHelper>()) {
+        out.what = "language name";
+        for (const LanguageInfo* l : languages)
+            out.texts.push_back(platform::LanguageNameInItself(l->twoLetterIsoLanguageName));
+        return true;
+    }
+    if (e->GetComponentInParent<ButtonSelectLanguage>()) {
+        out.what = "native name";
+        for (const LanguageInfo* l : languages)
+            out.texts.push_back(l->nativeName);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string FillPlaceholdersForFit(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const std::size_t close = text.find('}', i);
+            if (close != std::string::npos &&
+                !PlaceholdersOf(std::string_view(text).substr(i, close - i + 1)).empty()) {
+                out += "888";
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::vector<std::string> CheckTextFit(const std::vector<engine::Entity*>& roots,
+                                      const std::vector<LanguageInfo*>& languages,
+                                      const TextMeasure& measure,
+                                      const std::vector<float>& scales) {
+    std::vector<std::string> problems;
+    for (engine::Entity* root : roots) {
+        for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
+            Candidates c;
+            auto* rt = label->entity()->GetComponent<engine::RectTransform>();
+            if (!rt || !CandidatesOf(*label, languages, c))
+                continue;
+            const engine::Vec2 place = rt->size();
+            for (std::size_t i = 0; i < languages.size(); ++i) {
+                const std::string& text = c.texts[i];
+                const std::string where =
+                    fmt::format("{0} ({1}) [{2}] \"{3}\"", PathOf(label->entity()), c.what,
+                                languages[i]->twoLetterIsoLanguageName, text);
+                for (float scale : scales) {
+                    const int px =
+                        static_cast<int>(std::lround(static_cast<float>(label->fontSize) * scale));
+                    const float w = place.x * scale, h = place.y * scale;
+                    const MeasuredText m =
+                        measure(text, px, label->bold, static_cast<int>(std::floor(w)));
+                    if (!m.measured) {
+                        problems.push_back(where + ": cannot be measured (no font)");
+                        break;
+                    }
+                    if (m.missingGlyphs) {
+                        problems.push_back(where + ": the font cannot draw every character");
+                        break;
+                    }
+                    if (static_cast<float>(m.width) > w || static_cast<float>(m.height) > h) {
+                        problems.push_back(fmt::format(
+                            "{0}: takes {1} x {2} at scale {3}, its place is {4:.0f} x {5:.0f}",
+                            where, m.width, m.height, scale, w, h));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace Packs
