@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "backend/headless/headless_backend.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "platform/http_client.h"
 #include "score_server/ScoreServer.h"
 
 static void BM_LeaderboardBurst(benchmark::State& state) {
     const int devices = static_cast<int>(state.range(0));
-    engine::Log::SetEnabled(false);
+    core::Log::SetEnabled(false);
     const auto dir = std::filesystem::temp_directory_path() / "tt_leaderboard_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

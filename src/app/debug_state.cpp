@@ -4,7 +4,7 @@
 
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
-#include "board/flow/level_generator.h"
+#include "flow/level_generator.h"
 #include "board/icon_cell_view.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"

@@ -12,7 +12,7 @@
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/render.h"
-#include "leaderboard/avatar_atlas.h"
+#include "icons/avatar_atlas.h"
 
 namespace app {
 

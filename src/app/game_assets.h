@@ -6,8 +6,8 @@
 
 #include "app/game_config.h"
 #include "board/board_template.h"
-#include "board/flow/level_generator.h"
-#include "board/flow/level_generator_instance.h"
+#include "flow/level_generator.h"
+#include "flow/level_generator_instance.h"
 #include "board/map_store.h"
 #include "leaderboard/avatar_getter.h"
 #include "leaderboard/leaderboard_manager.h"

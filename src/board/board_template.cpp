@@ -7,7 +7,7 @@
 #include "board/bottom_tray_view.h"
 #include "board/cell_generator.h"
 #include "board/cell_in_tray.h"
-#include "board/icon_atlas.h"
+#include "icons/icon_atlas.h"
 #include "board/icon_cell_view.h"
 #include "board/map_shuffle_helper.h"
 #include "board/map_view.h"
@@ -16,7 +16,7 @@
 #include "board/text_asset.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/particles.h"
 #include "engine/render.h"
 
@@ -69,7 +69,7 @@ std::vector<std::string> ListMapFiles(const std::string& mapsDir) {
             files.push_back(it->path().string());
     }
     if (ec)
-        engine::Log::Error("Cannot List Maps In: {0}", mapsDir);
+        core::Log::Error("Cannot List Maps In: {0}", mapsDir);
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "board/icon_store.h"
+#include "icons/icon_store.h"
 #include "board/level_and_map_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"

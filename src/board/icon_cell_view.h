@@ -5,7 +5,7 @@
 
 #include "board/board_interfaces.h"
 #include "board/cell_data.h"
-#include "board/icon_store.h"
+#include "icons/icon_store.h"
 #include "board/material_cache.h"
 #include "board/position_converter.h"
 #include "board/rect_touch_helper.h"

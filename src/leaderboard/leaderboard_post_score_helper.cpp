@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 namespace {
@@ -62,7 +62,7 @@ void LeaderboardPostScoreHelper::PostValue() {
     const std::string text = source != nullptr ? source->GetValueString() : std::string();
     const std::optional<int> value = ParseScore(text);
     if (!value) {
-        engine::Log::Error("Cannot Parse: {0} to Score Parameter Of LeaderboardManager Post Method",
+        core::Log::Error("Cannot Parse: {0} to Score Parameter Of LeaderboardManager Post Method",
                            text);
         return;
     }

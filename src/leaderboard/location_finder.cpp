@@ -3,14 +3,13 @@
 #include <chrono>
 
 #include "engine/entity.h"
-#include "engine/log.h"
-#include "leaderboard/json_read.h"
+#include "core/log.h"
+#include "core/json_read.h"
 #include "platform/device_info.h"
 #include "platform/http_client.h"
 
 namespace Packs {
 
-using engine::Log;
 
 LocationFinderHelper* LocationFinder::Helper() {
     if (!_helper) {
@@ -42,15 +41,15 @@ engine::Task LocationFinder::IeGetCountry(std::string url,
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
         operation.reset();
-        json_read::Json reply;
+        core::json_read::OrderedJson reply;
         std::string error;
-        if (!json_read::Parse(text, reply, error) || !reply.is_object())
+        if (!core::json_read::Parse(text, reply, error) || !reply.is_object())
             co_return;
         if (result)
-            result(json_read::Text(reply, "country"));
+            result(core::json_read::Text(reply, "country"));
         co_return;
     }
-    Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(),
+    core::Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(),
                operation->ResponseText());
     operation.reset();
     if (result)

@@ -11,7 +11,7 @@
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
 #include "engine/camera.h"
-#include "engine/random.h"
+#include "core/random.h"
 #include "saved_data/saved_data_object.h"
 #include "support/engine_fixture.h"
 #include "support/memory_storage.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui.h"
-#include "leaderboard/avatar_atlas.h"
+#include "icons/avatar_atlas.h"
 #include "leaderboard/avatar_getter.h"
 #include "leaderboard/avatar_item_template.h"
 #include "leaderboard/current_avatar_view.h"
@@ -67,7 +67,7 @@ TEST_F(AvatarTest, GetterLooksUpByIndexWithWrapAround) {
     EXPECT_EQ(getter->GetCurrentAvatar(), store->icons[2]);
     EXPECT_EQ(getter->GetAvatar(-1), store->icons[0]);
     EXPECT_EQ(getter->GetAvatar(8), store->icons[2]);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Request Index: 8 But Icons Count: 6"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Request Index: 8 But Icons Count: 6"));
     EXPECT_EQ(getter->GetAllAvatars().size(), 6u);
 }
 

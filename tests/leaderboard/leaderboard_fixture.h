@@ -100,7 +100,7 @@ class LeaderboardTest : public testing_support::EngineTest {
         return result;
     }
     // A message of that level that contains `part`.
-    bool LogHas(engine::LogLevel level, const std::string& part) const {
+    bool LogHas(core::LogLevel level, const std::string& part) const {
         for (const auto& e : log->entries)
             if (e.level == level && e.message.find(part) != std::string::npos)
                 return true;

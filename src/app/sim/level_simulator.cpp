@@ -13,7 +13,7 @@
 #include "board/map_user_help_extension.h"
 #include "board/tutorial_view.h"
 #include "engine/camera.h"
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace app::sim {
 
@@ -187,8 +187,7 @@ LevelOutcome LevelSimulator::Play(int levelNumber) {
     if (!OpenSession(error))
         return outcome;
     unsigned seed = LevelSeed(_options.seed, levelNumber);
-    engine::Random::Seed(seed);
-    world().SeedRandom(seed);
+    core::Random::Seed(seed);
     std::unique_ptr<SimBot> bot = MakeBot(_options.bot, seed ^ 0x9e3779b9u);
 
     const long start = world().time.frameCount;

@@ -1,6 +1,5 @@
 #include "app/sim/sim_command.h"
 
-#include "app/platform_log.h"
 
 #include <fstream>
 #include <limits>
@@ -9,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/sim/level_log_sink.h"
 #include "app/sim/level_simulator.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace app {
 
@@ -81,15 +80,15 @@ bool ParseOptions(const Flags& flags, sim::SimOptions& options, std::string& err
 class LogCapture {
   public:
     explicit LogCapture(std::shared_ptr<sim::LevelLogSink> sink)
-        : _wasEnabled(engine::Log::Enabled()), _sink(std::move(sink)) {
-        engine::Log::SetEnabled(_sink != nullptr);
+        : _wasEnabled(core::Log::Enabled()), _sink(std::move(sink)) {
+        core::Log::SetEnabled(_sink != nullptr);
         if (_sink)
-            engine::Log::AddSink(_sink);
+            core::Log::AddSink(_sink);
     }
     ~LogCapture() {
         if (_sink)
-            engine::Log::RemoveSink(_sink);
-        engine::Log::SetEnabled(_wasEnabled);
+            core::Log::RemoveSink(_sink);
+        core::Log::SetEnabled(_wasEnabled);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -118,7 +117,6 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         sink = std::make_shared<sim::LevelLogSink>(logFile);
     }
     LogCapture capture(sink);
-    RoutePlatformLogToGameLog();
 
     sim::LevelSimulator simulator(options);
     simulator.SetLogSink(sink.get());

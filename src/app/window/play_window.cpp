@@ -9,12 +9,11 @@
 #include "app/game_assets.h"
 #include "app/game_config.h"
 #include "app/game_scene.h"
-#include "app/platform_log.h"
 #include "app/startup_scene.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "core/log.h"
+#include "core/random.h"
 #include "engine/world.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
@@ -88,13 +87,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         platform::SetDataFolder(flags->Get("data-dir"));
     }
 
-    engine::Log::ClearSinks();
-    engine::Log::AddSink(std::make_shared<engine::ConsoleLogSink>());
-    RoutePlatformLogToGameLog();
+    core::Log::ClearSinks();
+    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>());
     engine::World world;
     if (flags->Has("seed")) {
-        engine::Random::Seed(static_cast<unsigned>(seed));
-        world.SeedRandom(static_cast<unsigned>(seed));
+        core::Random::Seed(static_cast<unsigned>(seed));
     }
     world.screen.width = width;
     world.screen.height = height;

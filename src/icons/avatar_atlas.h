@@ -1,0 +1,15 @@
+#pragma once
+// The avatar pictures of the game's assets as an icon store.
+#include <filesystem>
+
+#include "icons/icon_store.h"
+#include "engine/world.h"
+
+namespace Packs {
+
+// Reads `folder`/avatars.json (the atlas description beside avatars.png). A missing or
+// unreadable file is logged and gives an empty store.
+GameComponents::IconStore* LoadAvatarIconStore(engine::World& world,
+                                               const std::filesystem::path& folder);
+
+}  // namespace Packs
