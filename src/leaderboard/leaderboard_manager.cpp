@@ -54,23 +54,11 @@ bool MemberIsObjectOrAbsent(const core::json_read::OrderedJson& json, const char
 }  // namespace
 
 Packs::LeaderboardManagerHelper* LeaderboardManager::LeaderboardManagerHelper() {
-    if (!_helper) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* entity = world.CreateEntity("LeaderboardManagerHelper");
-        world.DontDestroyOnLoad(entity);
-        auto* helper = entity->AddComponent<Packs::LeaderboardManagerHelper>();
-        helper->client = httpClient;
-        _helper = helper;
-    }
-    return _helper.Get();
+    return engine::HiddenTaskHost::Obtain(_helper, "LeaderboardManagerHelper");
 }
 
 void LeaderboardManager::StopFrameTask(engine::TaskHandle handle) {
-    if (auto* helper = _helper.Get()) {
-        helper->StopTask(handle);
-    } else {
-        handle.Stop();
-    }
+    engine::HiddenTaskHost::Stop(_helper, handle);
 }
 
 std::string LeaderboardManager::DeviceId() const {
@@ -115,16 +103,22 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
     return text;
 }
 
-engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
-                                           std::shared_ptr<platform::HttpClient> client,
-                                           TextCallback result, FailedCallback onFailed) {
+engine::TaskHandle LeaderboardManager::Send(platform::HttpRequest request, TextCallback result,
+                                            FailedCallback onFailed) {
+    if (!http)
+        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
     const bool isPost = request.method == platform::HttpMethod::Post;
-    const std::string url = request.url;
+    std::string url = request.url;
+    auto operation = http->Client().Send(std::move(request));
+    return LeaderboardManagerHelper()->StartTask(IeRequest(
+        std::move(operation), isPost, std::move(url), std::move(result), std::move(onFailed)));
+}
+
+engine::Task LeaderboardManager::IeRequest(std::shared_ptr<platform::HttpOperation> operation,
+                                           bool isPost, std::string url, TextCallback result,
+                                           FailedCallback onFailed) {
     // Held by this frame: stopping the task releases the request and cancels the transfer.
-    std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
-    // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
-    while (!operation->IsDone())
-        co_await engine::NextFrame{};
+    co_await net::HttpDone{operation.get()};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
@@ -157,10 +151,7 @@ engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::s
         request.headers.emplace_back("Authorization", "Bearer " + Token);
     request.headers.emplace_back("X-Sign", GetEncryptSign(body));
     request.headers.emplace_back("User-Agent", UserAgent());
-    auto* host = LeaderboardManagerHelper();
-    host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return Send(std::move(request), std::move(result), std::move(onFailed));
 }
 
 engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
@@ -171,10 +162,7 @@ engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback 
     request.timeout = std::chrono::seconds(timeOut);
     if (!Token.empty())
         request.headers.emplace_back("Authorization", "Bearer " + Token);
-    auto* host = LeaderboardManagerHelper();
-    host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return Send(std::move(request), std::move(result), std::move(onFailed));
 }
 
 engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {

@@ -41,20 +41,9 @@ void LeaderboardPostScoreHelper::SetScore(IEventDataObject* target) {
 
 void LeaderboardPostScoreHelper::PostScore() {
     onStartPostScore.Invoke();
-    if (leaderboardManager->LoggedIn()) {
-        PostValue();
-        return;
-    }
-    engine::Ref<LeaderboardPostScoreHelper> self(this);
-    _lastAction = leaderboardManager->Login([self](bool ok) {
-        if (!self)
-            return;
-        if (!ok) {
-            self->onFailedToPostScore.Invoke();
-            return;
-        }
-        self->PostValue();
-    });
+    leaderboardManager->WhenLoggedIn(
+        this, [](LeaderboardPostScoreHelper* self) { self->PostValue(); },
+        [](LeaderboardPostScoreHelper* self) { self->onFailedToPostScore.Invoke(); }, _lastAction);
 }
 
 void LeaderboardPostScoreHelper::PostValue() {

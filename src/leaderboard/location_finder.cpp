@@ -12,31 +12,23 @@ namespace Packs {
 
 
 LocationFinderHelper* LocationFinder::Helper() {
-    if (!_helper) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* entity = world.CreateEntity("LocationFinderHelper");
-        world.DontDestroyOnLoad(entity);
-        _helper = entity->AddComponent<LocationFinderHelper>();
-    }
-    return _helper.Get();
+    return engine::HiddenTaskHost::Obtain(_helper, "LocationFinderHelper");
 }
 
 engine::TaskHandle LocationFinder::GetCountry(std::function<void(std::string)> result) {
-    LocationFinderHelper* host = Helper();
-    host->Client();
-    return host->StartTask(IeGetCountry(urlGet, host->client, std::move(result)));
+    if (!http)
+        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
+    platform::HttpRequest request;
+    request.url = urlGet;
+    request.timeout = std::chrono::seconds(timeOut);
+    auto operation = http->Client().Send(std::move(request));
+    return Helper()->StartTask(IeGetCountry(urlGet, std::move(operation), std::move(result)));
 }
 
 engine::Task LocationFinder::IeGetCountry(std::string url,
-                                          std::shared_ptr<platform::HttpClient> client,
+                                          std::shared_ptr<platform::HttpOperation> operation,
                                           std::function<void(std::string)> result) {
-    platform::HttpRequest request;
-    request.url = url;
-    request.timeout = std::chrono::seconds(timeOut);
-    std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
-    // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
-    while (!operation->IsDone())
-        co_await engine::NextFrame{};
+    co_await net::HttpDone{operation.get()};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();

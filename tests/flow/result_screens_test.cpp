@@ -268,8 +268,8 @@ class RankTest : public ResultScreensTest {
                                 R"({"userId":"7","score":0,"displayName":"Me"}})");
     }
     ~RankTest() override {
-        for (auto* h : world.FindObjectsOfType<Packs::LeaderboardManagerHelper>())
-            world.Destroy(h->entity());
+        if (leaderboard->http)
+            leaderboard->http->Close();
         backend.Step();
     }
     // Rows (score, rank) and the player's own score, fetched into the cache.

@@ -104,6 +104,7 @@ class PublicSyncTest : public LeaderboardTest {
         finder = world.CreateAsset<Packs::LocationFinder>("LocationFinder");
         finder->urlGet = capture.Url("/json");
         finder->timeOut = 5;
+        finder->http = http;
         MakeAvatars(5);
     }
     void MakeAvatars(int count) {
