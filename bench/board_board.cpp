@@ -60,7 +60,7 @@ struct Bench {
             R"([{"ID":1,"MapID":1,"LevelID":1,"Map":1,"Difficulty":12,"BaseGold":0,)"
             R"("StarGold1":0,"StarGold2":0,"StarGold3":0,"Condition":0}])";
         assets.levelAndMapReader = CreateReaders(world, levels, {StackedMap(tiles)});
-        templ = BuildBoardTemplate(world, config, assets);
+        templ = BuildBoardTemplate(world, config, assets).root;
     }
     ~Bench() { core::Log::SetEnabled(true); }
 

@@ -70,7 +70,7 @@ MapView* BoardTest::StartBoard(const std::string& levels, const std::vector<std:
     if (!assets.revived)
         assets.revived = MakeRevived();
     CompleteBoardAssets(world, config, assets);
-    templ = BuildBoardTemplate(world, config, assets);
+    templ = BuildBoardTemplate(world, config, assets, look).root;
     board = world.Instantiate(templ);
     map = board->GetComponent<MapView>();
     tray = map->GetBottomTrayView();

@@ -58,6 +58,7 @@ class BoardTest : public testing_support::EngineTest {
     testing_support::MemoryDataStorage* storage = nullptr;
     engine::Texture* texture = nullptr;
     engine::Entity* templ = nullptr;
+    GameComponents::BoardLook look;
     engine::Entity* board = nullptr;
     GameComponents::MapView* map = nullptr;
     GameComponents::BottomTrayView* tray = nullptr;

@@ -1,6 +1,9 @@
 #include "flow_fixture.h"
 
 #include "icons/icon_store.h"
+#include "net/install.h"
+#include "saved_data/install.h"
+#include "screens/install.h"
 
 namespace board_testing {
 
@@ -10,29 +13,36 @@ namespace {
 constexpr int A = 0, B = 1, C = 2, D = 3;
 }
 
-FlowTest::FlowTest() {
-    using testing_support::MakeSavedValue;
-    levelIndex = MakeSavedValue<Packs::SavedDataIntObject>(world, storage, "LevelIndex");
-    currentScore = MakeSavedValue<Packs::SavedDataIntObject>(world, storage, "CurrentScore");
-    totalScore = MakeSavedValue<Packs::SavedDataIntObject>(world, storage, "TotalScore");
+FlowTest::FlowTest()
+    : installation(world,
+                   {{"storage", {{"inMemory", true}}}, {"server", {{"topRecordFetchCount", 10}}}},
+                   core::AssetPaths::Default()) {
+    // The game's own installers below the board, on in-memory storages; the boards come from
+    // each test's own content (BuildTemplates).
+    const auto& data = installation.Add<Packs::SavedDataInstaller>();
+    storage = dynamic_cast<testing_support::MemoryDataStorage*>(data.assets.progress);
+    installation.Add<net::NetInstaller>();
+    popupEvent = installation.Add<Packs::ScreensInstaller>().assets.popupEvent;
+    const auto& board = installation.Add<Packs::LeaderboardInstaller>().assets;
+    leaderboard = board.leaderboard;
+    topScore = board.topScore;
+    totalScore = board.totalScore;
+    avatarGetter = board.avatars;
+    const auto& flow = installation.Add<FlowInstaller>().assets;
+    levelIndex = flow.levelIndex;
+    currentScore = flow.currentScore;
+    generatorSlot = flow.levelGenerator;
     assets.revived = MakeRevived();
     mapStore = world.CreateAsset<MapStore>("MapStore");
-    generatorSlot = world.CreateAsset<LevelGeneratorInstance>("LevelGeneratorInstance");
-    popupEvent = world.CreateAsset<Packs::PopupEvent>("PopupEvent");
 
-    leaderboard = world.CreateAsset<Packs::LeaderboardManager>("LeaderboardManager");
-    topScore = world.CreateAsset<Packs::TopScoreDataObject>("TopScore");
-    topScore->leaderboardManager = leaderboard;
-    topScore->recordFetchCount = 10;
+    // Two plain avatars, so a test can tell which one a view shows.
     auto* avatarStore = world.CreateAsset<IconStore>("avatars");
     for (int i = 0; i < 2; ++i) {
         avatars.push_back(world.CreateAsset<engine::Sprite>("avatar" + std::to_string(i)));
         avatars.back()->texture = texture;
         avatarStore->icons.push_back(avatars.back());
     }
-    avatarGetter = world.CreateAsset<Packs::AvatarGetter>("AvatarGetter");
     avatarGetter->iconStore = avatarStore;
-    avatarGetter->leaderboardManager = leaderboard;
     BuildPopups();
 }
 
@@ -92,7 +102,7 @@ void FlowTest::BuildTemplates(const std::string& levels, const std::vector<std::
     CompleteBoardAssets(world, config, assets);
     gameOver->mapUserHelpExtensionInstance = assets.helpInstance;
     for (int i = 0; i < templateCount; ++i) {
-        engine::Entity* t = BuildBoardTemplate(world, config, assets);
+        engine::Entity* t = BuildBoardTemplate(world, config, assets).root;
         t->name = "Board" + std::to_string(i);
         mapStore->maps.push_back(t->GetComponent<MapView>());
     }
@@ -102,12 +112,8 @@ void FlowTest::BuildTemplates(const std::string& levels, const std::vector<std::
 void FlowTest::StartGenerator() {
     generatorEntity = world.CreateEntity("LevelGenerator");
     generatorEntity->SetActive(false);
-    generator = generatorEntity->AddComponent<LevelGenerator>();
-    generator->instanceObject = generatorSlot;
-    generator->popupEvent = popupEvent;
-    generator->mapStore = mapStore;
-    generator->levelIndexObject = levelIndex;
-    generator->currentScore = currentScore;
+    generator = AddLevelGenerator(generatorEntity, installation.Get<FlowInstaller>().assets,
+                                  popupEvent, mapStore);
     generator->onWin.AddListener([this](int level) { wonLevels.push_back(level); });
     generator->onLose.AddListener([this](int level) { lostLevels.push_back(level); });
     // The fixture's helpers act on the live board.

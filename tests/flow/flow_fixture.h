@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "flow/increase_anim.h"
+#include "flow/install.h"
 #include "flow/level_generator.h"
+#include "leaderboard/install.h"
 #include "flow/popup_game_over.h"
 #include "flow/popup_level_completed.h"
 #include "flow/popup_pause.h"
@@ -35,6 +37,8 @@ class FlowTest : public BoardTest {
     // Plays the live board to its end by taps.
     void WinByTaps();
     void LoseByTaps();
+
+    engine::Installation installation;
 
     // Persisted values.
     Packs::SavedDataIntObject* levelIndex = nullptr;

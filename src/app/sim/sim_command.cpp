@@ -1,3 +1,4 @@
+#include "core/asset_paths.h"
 #include "app/sim/sim_command.h"
 
 
@@ -70,7 +71,7 @@ bool ParseOptions(const Flags& flags, sim::SimOptions& options, std::string& err
         error = "--helps is none, undo or all, not '" + helps + "'";
         return false;
     }
-    options.assetsDir = flags.Get("assets", TT_SOURCE_DIR "/assets");
+    options.assetsDir = flags.Get("assets", core::AssetPaths::Default().root);
     options.logFile = flags.Get("log");
     return true;
 }

@@ -6,10 +6,12 @@
 
 #include "app/command_line.h"
 #include "app/debug_state.h"
-#include "app/game_assets.h"
 #include "app/game_config.h"
-#include "app/game_scene.h"
-#include "app/startup_scene.h"
+#include "app/installers.h"
+#include "app/scenes/game_scene.h"
+#include "app/scenes/startup_scene.h"
+#include "core/json_read.h"
+#include "flow/install.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
 #include "core/log.h"
@@ -24,13 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool CheckAssets(const std::string& dir, std::ostream& err) {
-    for (const char* part : {"levels/levels.json", "maps", "icons/icons.json", "icons/icons.png",
-                             "avatars/avatars.json", "config/game.json"}) {
+bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
+    for (const std::string& part :
+         {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(), paths.IconPicture(),
+          paths.AvatarAtlas(), paths.GameConfig()}) {
         std::error_code ec;
-        if (!fs::exists(fs::path(dir) / part, ec)) {
-            err << "tiletrio play: missing asset " << (fs::path(dir) / part).string()
-                << " (set --assets DIR)\n";
+        if (!fs::exists(part, ec)) {
+            err << "tiletrio play: missing asset " << part << " (set --assets DIR)\n";
             return false;
         }
     }
@@ -63,15 +65,20 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "tiletrio play: --level counts from 1\n";
         return 2;
     }
-    const std::string assetsDir = flags->Get("assets", DefaultAssetsDir());
-    if (!CheckAssets(assetsDir, err))
+    const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
+    if (!CheckAssets(paths, err))
         return 1;
-    GameConfig config;
-    if (!LoadGameConfig(assetsDir + "/config/game.json", config, error)) {
+    nlohmann::json config;
+    if (!LoadGameConfig(paths.GameConfig(), config, error)) {
         err << "tiletrio play: " << error << "\n";
         return 1;
     }
-    int width = config.windowWidth, height = config.windowHeight;
+    // The command line wins over the file.
+    if (flags->Has("server"))
+        config["server"]["url"] = flags->Get("server");
+    WindowConfig windowConfig;
+    windowConfig.Read(core::json_read::Section(config, "window"));
+    int width = windowConfig.width, height = windowConfig.height;
     if (flags->Has("window") && !ParseSize(flags->Get("window"), width, height)) {
         err << "tiletrio play: --window wants WxH, for example 540x960\n";
         return 2;
@@ -107,13 +114,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 1;
     }
 
-    GameAssets assets = CreateGameAssets(world, config, assetsDir, flags->Get("server"));
+    engine::Installation installation(world, config, paths);
+    InstallGame(installation);
     if (flags->Has("level"))
-        assets.levelIndex->SetValue(static_cast<int>(level - 1));
-    int game =
-        world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(world, config, assets); });
+        installation.Get<GameComponents::FlowInstaller>().assets.levelIndex->SetValue(
+            static_cast<int>(level - 1));
+    int game = world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
     int startup = world.RegisterScene(
-        "Startup", [&](engine::Scene&) { BuildStartupScene(world, config, game); });
+        "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });
     world.LoadScene(startup);
 
     const std::string statePath = flags->Get("debug-state");
@@ -122,7 +130,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto writeState = [&] {
         if (statePath.empty())
             return;
-        std::string state = DescribeGameState(world, assets, toWindow);
+        std::string state = DescribeGameState(installation, toWindow);
         // Only the frame number changed: nothing worth a write.
         auto strip = [](const std::string& s) { return s.substr(s.find(',') + 1); };
         if (!lastState.empty() && strip(state) == strip(lastState))

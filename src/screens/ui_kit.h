@@ -1,7 +1,6 @@
 #pragma once
-// What an editor's interface tools gave the original authors: canvases, panels, labels
-// and buttons with the shared press feedback, laid out by anchors in canvas units
-// (1080 x 1920 reference).
+// Canvases, panels, labels and buttons with the shared press feedback, laid out by anchors
+// in canvas units (1080 x 1920 reference): what every screen of the game is built from.
 #include <functional>
 #include <string>
 
@@ -10,7 +9,7 @@
 #include "engine/ui.h"
 #include "screens/button_template.h"
 
-namespace app {
+namespace Packs {
 
 struct Anchors {
     engine::Vec2 min{0.5f, 0.5f};
@@ -29,8 +28,8 @@ class UiKit {
     explicit UiKit(engine::World& world);
 
     // The press feedback every button of the game uses.
-    Packs::ScaleAnimButtonTemplate* zoom = nullptr;
-    Packs::PlaySoundButtonTemplate* clickSound = nullptr;
+    ScaleAnimButtonTemplate* zoom = nullptr;
+    PlaySoundButtonTemplate* clickSound = nullptr;
 
     engine::Entity* Canvas(const std::string& name, int sortingOrder,
                            engine::Entity* parent = nullptr);
@@ -65,4 +64,4 @@ inline constexpr engine::Color kText{1, 1, 1, 1};
 inline constexpr engine::Color kDarkText{0.20f, 0.22f, 0.28f, 1};
 }  // namespace palette
 
-}  // namespace app
+}  // namespace Packs

@@ -1,4 +1,4 @@
-#include "app/anim/popup_animation.h"
+#include "screens/popup_animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/entity.h"
 #include "engine/world.h"
 
-namespace app {
+namespace Packs {
 
 namespace {
 float EaseOutBack(float t) {
@@ -46,34 +46,4 @@ void PopupAnimation::Update() {
     panel->transform().localScale = {s, s, 1};
 }
 
-void FloatTween::Play() {
-    playing_ = true;
-    time_ = 0;
-    for (float* t : targets)
-        *t = 0;
-}
-
-void FloatTween::Update() {
-    if (!playing_)
-        return;
-    time_ += world().time.deltaTime;
-    float k = duration > 0 ? std::clamp((time_ - delay) / duration, 0.0f, 1.0f) : 1.0f;
-    for (float* t : targets)
-        *t = k;
-    if (time_ >= delay + duration)
-        playing_ = false;
-}
-
-}  // namespace app
-
-namespace app {
-
-void Pulse::Update() {
-    if (!renderer || period <= 0)
-        return;
-    float phase =
-        static_cast<float>(std::fmod(world().time.time, static_cast<double>(period))) / period;
-    renderer->drawScale = 1 + amount * std::sin(phase * 2 * 3.14159265f);
-}
-
-}  // namespace app
+}  // namespace Packs

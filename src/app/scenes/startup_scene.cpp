@@ -1,13 +1,20 @@
-#include "app/startup_scene.h"
+#include "app/scenes/startup_scene.h"
 
 #include "engine/camera.h"
 #include "engine/entity.h"
+#include "screens/install.h"
 #include "screens/startup.h"
 
 namespace app {
 
-void BuildStartupScene(engine::World& world, const GameConfig& config, int gameSceneIndex) {
-    UiKit ui(world);
+using Packs::Anchors;
+namespace palette = Packs::palette;
+
+void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
+    engine::World& world = installation.world();
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const Packs::ScreensConfig& config = screens.config;
+    Packs::UiKit& ui = *screens.assets.ui;
     engine::Entity* root = world.CreateEntity("Startup");
     root->SetActive(false);
 

@@ -1,4 +1,4 @@
-#include "app/anim/trigger_animation.h"
+#include "board/trigger_animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/entity.h"
 #include "engine/world.h"
 
-namespace app {
+namespace GameComponents {
 
 namespace {
 float Duration(Clip c) {
@@ -116,4 +116,4 @@ void TriggerAnimation::Apply(float scale, float offsetX) {
     renderer->drawOffset = {offsetX, 0};
 }
 
-}  // namespace app
+}  // namespace GameComponents

@@ -11,7 +11,7 @@
 #include "engine/math.h"
 #include "engine/render.h"
 
-namespace app {
+namespace GameComponents {
 
 enum class Clip { None, Pop, FadeIn, Shake, Shrink, Bounce };
 
@@ -42,4 +42,4 @@ class TriggerAnimation : public engine::Component {
     float holdAmount_ = 0;
 };
 
-}  // namespace app
+}  // namespace GameComponents

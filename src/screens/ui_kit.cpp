@@ -1,14 +1,14 @@
-#include "app/ui/ui_kit.h"
+#include "screens/ui_kit.h"
 
 #include "engine/world.h"
 
-namespace app {
+namespace Packs {
 
 UiKit::UiKit(engine::World& world) : world_(world) {
-    zoom = world.CreateAsset<Packs::ScaleAnimButtonTemplate>("ButtonZoom");
+    zoom = world.CreateAsset<ScaleAnimButtonTemplate>("ButtonZoom");
     zoom->curve = engine::AnimationCurve(
         {{0, 1, 0, 0}, {0.08f, 0.9f, 0, 0}, {0.2f, 1.04f, 0, 0}, {0.3f, 1, 0, 0}});
-    clickSound = world.CreateAsset<Packs::PlaySoundButtonTemplate>("ButtonClick");
+    clickSound = world.CreateAsset<PlaySoundButtonTemplate>("ButtonClick");
 }
 
 engine::Entity* UiKit::Canvas(const std::string& name, int sortingOrder, engine::Entity* parent) {
@@ -58,11 +58,11 @@ engine::Button* UiKit::Button(engine::Entity* parent, const std::string& name, c
     auto* button = e->AddComponent<engine::Button>();
     if (onClick)
         button->onClick.AddListener(std::move(onClick));
-    auto* helper = e->AddComponent<Packs::ButtonTemplateHelper>();
+    auto* helper = e->AddComponent<ButtonTemplateHelper>();
     helper->elements = {zoom, clickSound};
     if (!label.empty())
         Label(e, "Label", Anchors::Fill(), label, fontSize, palette::kText, true);
     return button;
 }
 
-}  // namespace app
+}  // namespace Packs
