@@ -11,12 +11,12 @@
 #include "board/board_template.h"
 #include "board/bottom_tray_view.h"
 #include "board/cover_rule.h"
-#include "icons/icon_store.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
-#include "engine/camera.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "engine/camera.h"
+#include "icons/icon_store.h"
 
 namespace {
 

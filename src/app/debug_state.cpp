@@ -4,10 +4,6 @@
 
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
-#include "flow/install.h"
-#include "flow/level_generator.h"
-#include "leaderboard/install.h"
-#include "screens/install.h"
 #include "board/icon_cell_view.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
@@ -15,6 +11,10 @@
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
+#include "flow/install.h"
+#include "flow/level_generator.h"
+#include "leaderboard/install.h"
+#include "screens/install.h"
 
 namespace app {
 

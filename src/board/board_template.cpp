@@ -7,7 +7,6 @@
 #include "board/bottom_tray_view.h"
 #include "board/cell_generator.h"
 #include "board/cell_in_tray.h"
-#include "icons/icon_atlas.h"
 #include "board/icon_cell_view.h"
 #include "board/map_shuffle_helper.h"
 #include "board/map_view.h"
@@ -15,11 +14,12 @@
 #include "board/slot_view.h"
 #include "board/text_asset.h"
 #include "board/tutorial_view.h"
+#include "core/log.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
-#include "core/log.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "icons/icon_atlas.h"
 
 namespace GameComponents {
 
@@ -217,8 +217,7 @@ BoardParts BuildBoard(engine::World& world, const BoardConfig& config, const Boa
     parts.trayCellTemplate = tray->cellInTrayTemplate;
     parts.tray = tray;
     if (config.tutorialMaxMapIndex >= 0)
-        parts.tutorial =
-            BuildTutorialView(world, root, genEntity, config.tutorialMaxMapIndex);
+        parts.tutorial = BuildTutorialView(world, root, genEntity, config.tutorialMaxMapIndex);
     if (look.board)
         look.board(parts);
     root->SetActive(true);

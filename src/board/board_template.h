@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/asset_paths.h"
-#include "icons/icon_store.h"
 #include "board/level_and_map_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
 #include "board/material_cache.h"
 #include "board/ui_viewport_anchor_instance.h"
+#include "core/asset_paths.h"
 #include "engine/curve.h"
 #include "engine/math.h"
 #include "engine/world.h"
+#include "icons/icon_store.h"
 #include "saved_data/saved_data_object.h"
 
 namespace GameComponents {

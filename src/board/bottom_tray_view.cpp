@@ -5,8 +5,8 @@
 
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 
 namespace GameComponents {
 

@@ -1,7 +1,7 @@
 #include "board/cell_generator.h"
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 
 namespace GameComponents {
 

@@ -63,8 +63,7 @@ void BoardInstaller::Create(engine::Installation& installation) {
     auto* revived = data.Value<Packs::SavedDataBoolObject>(world, data.assets.progress, "Revived");
     assets.board = LoadBoardAssets(world, installation.paths(), revived, config);
     engine::Sprite* hand = LoadHand(world, installation.paths());
-    assets.templ =
-        BuildBoardTemplate(world, config, assets.board, ShippedBoardLook(config, hand));
+    assets.templ = BuildBoardTemplate(world, config, assets.board, ShippedBoardLook(config, hand));
     // Templates are assets: they outlive every scene.
     engine::Entity* root = assets.templ.root;
     world.DontDestroyOnLoad(root->parent() ? root->parent() : root);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "board/board_template.h"
-#include "icons/icon_atlas.h"
-#include "core/json_read.h"
 #include "board/level_config_reader.h"
 #include "board/map_reader.h"
+#include "core/json_read.h"
 #include "core/log.h"
+#include "icons/icon_atlas.h"
 
 namespace GameComponents {
 

@@ -1,7 +1,7 @@
 #include "board/map_camera_view.h"
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 
 namespace GameComponents {
 

@@ -33,7 +33,8 @@ bool AsInt(const J& v, std::int32_t& out) {
         return true;
     }
     auto i = v.template get<std::int64_t>();
-    if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+    if (i < std::numeric_limits<std::int32_t>::min() ||
+        i > std::numeric_limits<std::int32_t>::max())
         return false;
     out = static_cast<std::int32_t>(i);
     return true;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 #include "engine/world.h"
 
 namespace engine {

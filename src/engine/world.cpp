@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/log.h"
 #include "engine/camera.h"
 #include "engine/component.h"
-#include "core/log.h"
 #include "engine/task.h"
 
 namespace engine {

@@ -22,7 +22,8 @@ void FlowInstaller::Create(engine::Installation& installation) {
     config.Read(installation.Section("screens"));
     engine::World& world = installation.world();
     const auto& data = installation.Get<Packs::SavedDataInstaller>();
-    assets.levelIndex = data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "LevelIndex");
+    assets.levelIndex =
+        data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "LevelIndex");
     assets.currentScore =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "CurrentScore");
     assets.currentScore->defaultValue = 20;

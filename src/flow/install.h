@@ -5,13 +5,12 @@
 
 #include "board/map_store.h"
 #include "engine/installer.h"
-#include "screens/popup_manager.h"
 #include "flow/level_generator.h"
 #include "flow/level_generator_instance.h"
 #include "saved_data/saved_data_object.h"
+#include "screens/popup_manager.h"
 
 namespace GameComponents {
-
 
 struct FlowConfig {
     float starDelayStart = 0.3f;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "board/map_store.h"
+#include "board/map_view.h"
+#include "core/log.h"
+#include "engine/entity.h"
 #include "flow/popup_game_over.h"
 #include "flow/popup_level_completed.h"
 #include "flow/round_half_even.h"
-#include "board/map_store.h"
-#include "board/map_view.h"
-#include "engine/entity.h"
-#include "core/log.h"
 
 namespace GameComponents {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Owns the live board: builds the board of the saved level index, opens the result popups
 // on a win or a loss, and rebuilds the board for the next level or a replay.
-#include "flow/level_generator_instance.h"
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "flow/level_generator_instance.h"
 #include "saved_data/saved_data_object.h"
 #include "screens/popup_manager.h"
 

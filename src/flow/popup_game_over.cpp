@@ -1,8 +1,8 @@
 #include "flow/popup_game_over.h"
 
-#include "flow/level_generator.h"
 #include "board/map_user_help_extension.h"
 #include "core/log.h"
+#include "flow/level_generator.h"
 
 namespace GameComponents {
 

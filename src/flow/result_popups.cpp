@@ -96,8 +96,8 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     const auto& board = installation.Get<BoardInstaller>().assets.board;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupGameOver>(ui, popups, "PopupGameOver", {900, 820},
-                                                  "Tray Full!", screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupGameOver>(
+        ui, popups, "PopupGameOver", {900, 820}, "Tray Full!", screens.config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->mapUserHelpExtensionInstance = board.helpInstance;
     popup->revived = board.revived;

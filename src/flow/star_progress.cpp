@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/star_view.h"
 #include "engine/entity.h"
+#include "flow/star_view.h"
 
 namespace GameComponents {
 

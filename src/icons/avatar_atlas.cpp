@@ -1,7 +1,7 @@
 #include "icons/avatar_atlas.h"
 
-#include "icons/icon_atlas.h"
 #include "core/log.h"
+#include "icons/icon_atlas.h"
 #include "platform/file_io.h"
 
 namespace Packs {

@@ -2,8 +2,8 @@
 // The avatar pictures of the game's assets as an icon store.
 #include <filesystem>
 
-#include "icons/icon_store.h"
 #include "engine/world.h"
+#include "icons/icon_store.h"
 
 namespace Packs {
 

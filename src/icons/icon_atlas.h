@@ -7,8 +7,8 @@
 // "bottom-left").
 #include <string>
 
-#include "icons/icon_store.h"
 #include "engine/world.h"
+#include "icons/icon_store.h"
 
 namespace GameComponents {
 

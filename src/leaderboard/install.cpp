@@ -75,11 +75,12 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float cl
     auto base = AvatarItemRecipe();
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
-    auto recipe = std::make_shared<const engine::Recipe>([base, zoom, click](engine::Entity* parent) {
-        engine::Entity* e = (*base)(parent);
-        e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
-        return e;
-    });
+    auto recipe =
+        std::make_shared<const engine::Recipe>([base, zoom, click](engine::Entity* parent) {
+            engine::Entity* e = (*base)(parent);
+            e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
+            return e;
+        });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
     ui.Button(
@@ -106,8 +107,8 @@ void LeaderboardInstaller::Wire(engine::Installation& installation,
     start->onStart.AddListener([top] { top->Fetch(); });
 
     auto& screens = installation.Get<ScreensInstaller>();
-    assets.changeAvatar =
-        BuildChangeAvatar(*screens.assets.ui, slots.popups, screens.config.popupCloseSeconds, assets);
+    assets.changeAvatar = BuildChangeAvatar(*screens.assets.ui, slots.popups,
+                                            screens.config.popupCloseSeconds, assets);
 }
 
 }  // namespace Packs

@@ -30,7 +30,7 @@ struct LeaderboardAssets {
     TopScoreDataObject* topScore = nullptr;
     LocationFinder* location = nullptr;
     AvatarGetter* avatars = nullptr;
-    SavedDataIntObject* totalScore = nullptr;  // the player's score, posted to the server
+    SavedDataIntObject* totalScore = nullptr;   // the player's score, posted to the server
     PopupChangeAvatar* changeAvatar = nullptr;  // made by Wire
 };
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/entity.h"
-#include "core/log.h"
-#include "leaderboard/form_encoding.h"
 #include "core/json_read.h"
+#include "core/log.h"
+#include "engine/entity.h"
+#include "leaderboard/form_encoding.h"
 #include "leaderboard/md5_util.h"
 #include "platform/app_info.h"
 #include "platform/device_info.h"
@@ -13,7 +13,6 @@
 #include "platform/preference_store.h"
 
 namespace Packs {
-
 
 namespace {
 
@@ -130,7 +129,8 @@ engine::Task LeaderboardManager::IeRequest(std::shared_ptr<platform::HttpOperati
     // A failed login's body could still carry a token; never let one reach the log.
     const std::string body = MaskAccessToken(operation->ResponseText());
     if (isPost) {
-        core::Log::Error("Cannot Post to: {0};\nError:{1};\n Body: {2}", url, operation->Error(), body);
+        core::Log::Error("Cannot Post to: {0};\nError:{1};\n Body: {2}", url, operation->Error(),
+                         body);
     } else {
         core::Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(), body);
     }

@@ -52,7 +52,7 @@ void LeaderboardPostScoreHelper::PostValue() {
     const std::optional<int> value = ParseScore(text);
     if (!value) {
         core::Log::Error("Cannot Parse: {0} to Score Parameter Of LeaderboardManager Post Method",
-                           text);
+                         text);
         return;
     }
     engine::Ref<LeaderboardPostScoreHelper> self(this);

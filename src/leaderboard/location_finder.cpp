@@ -2,14 +2,13 @@
 
 #include <chrono>
 
-#include "engine/entity.h"
-#include "core/log.h"
 #include "core/json_read.h"
+#include "core/log.h"
+#include "engine/entity.h"
 #include "platform/device_info.h"
 #include "platform/http_client.h"
 
 namespace Packs {
-
 
 LocationFinderHelper* LocationFinder::Helper() {
     return engine::HiddenTaskHost::Obtain(_helper, "LocationFinderHelper");
@@ -42,7 +41,7 @@ engine::Task LocationFinder::IeGetCountry(std::string url,
         co_return;
     }
     core::Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(),
-               operation->ResponseText());
+                     operation->ResponseText());
     operation.reset();
     if (result)
         result(platform::DeviceInfo::RegionEnglishName());

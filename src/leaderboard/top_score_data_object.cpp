@@ -6,7 +6,6 @@
 
 namespace Packs {
 
-
 void TopScoreDataObject::Fetch() {
     // A fetch whose host was destroyed under it will never finish; let a new one start then.
     if (_fetching && _coFetch.IsRunning())
@@ -37,8 +36,8 @@ engine::Task TopScoreDataObject::IeFetch() {
             *success = true;
             _topScoreData = data.Clone();
             OnFetched.Raise();
-            core::Log::Warning("Fetched! Top Score Count: {0}; User: #{1} ({2})", data.topScore.size(),
-                         data.userScore.rank, data.userScore.score);
+            core::Log::Warning("Fetched! Top Score Count: {0}; User: #{1} ({2})",
+                               data.topScore.size(), data.userScore.rank, data.userScore.score);
         };
         LeaderboardManager::FailedCallback onFailed = [success] { *success = false; };
         engine::TaskHandle get = leaderboardManager->GetTopScore(

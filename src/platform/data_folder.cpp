@@ -44,8 +44,8 @@ std::filesystem::path DataFolder() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        core::Log::Write(core::LogLevel::Error,
-            fmt::format("Cannot create data folder {}: {}", folder.string(), ec.message()));
+        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot create data folder {}: {}",
+                                                            folder.string(), ec.message()));
     }
     return folder;
 }

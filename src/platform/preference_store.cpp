@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/log.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
-#include "core/log.h"
 
 namespace platform {
 namespace {
@@ -60,14 +60,16 @@ void PreferenceStore::Load() {
     };
     if (root.is_discarded() || !root.is_object() || !sectionOk(kIntSection) ||
         !sectionOk(kFloatSection) || !sectionOk(kStringSection)) {
-        core::Log::Write(core::LogLevel::Error,
+        core::Log::Write(
+            core::LogLevel::Error,
             fmt::format("Preferences file {} is damaged; starting empty", file_.string()));
         return;
     }
 
     auto skip = [&](const std::string& key, const char* section) {
-        core::Log::Write(core::LogLevel::Warning, fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
-                                           file_.string(), section, key));
+        core::Log::Write(core::LogLevel::Warning,
+                         fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
+                                     file_.string(), section, key));
     };
     if (root.contains(kIntSection)) {
         for (const auto& [key, value] : root[kIntSection].items()) {

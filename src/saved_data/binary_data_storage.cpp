@@ -54,10 +54,10 @@ std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem
             const std::filesystem::path aside = SetAside(filePath);
             if (aside.empty())
                 core::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
-                                   filePath.string(), error);
+                                 filePath.string(), error);
             else
-                core::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}",
-                                   filePath.string(), error, aside.string());
+                core::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}", filePath.string(),
+                                 error, aside.string());
         }
     }
     core::Log::Info("Loaded Default Data!");

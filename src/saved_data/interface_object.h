@@ -5,8 +5,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 #include "engine/object.h"
 
 namespace Packs {
@@ -37,7 +37,7 @@ class InterfaceObject : public AbstractInterfaceObject {
                 return c;
         }
         core::Log::ErrorWithContext(target, "Can't cast {0} to {1}", target->TypeName(),
-                                      engine::DemangledName(typeid(T)));
+                                    engine::DemangledName(typeid(T)));
         return nullptr;
     }
     // Null is ignored; any engine object is kept.

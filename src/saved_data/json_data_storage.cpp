@@ -24,12 +24,11 @@ std::optional<DataDict> JsonDataStorage::GetDataFromFile(const std::filesystem::
     }
     const std::filesystem::path aside = SetAside(filePath);
     if (aside.empty()) {
-        core::Log::Error(
-            "Json Data Unreadable:{0} ({1}); could not move it aside, starting empty",
-            filePath.string(), error);
+        core::Log::Error("Json Data Unreadable:{0} ({1}); could not move it aside, starting empty",
+                         filePath.string(), error);
     } else {
         core::Log::Error("Json Data Unreadable:{0} ({1}); kept as {2}, starting empty",
-                           filePath.string(), error, aside.string());
+                         filePath.string(), error, aside.string());
     }
     return DataDict{};
 }

@@ -1,10 +1,9 @@
 #include "screens/popup.h"
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 
 namespace Packs {
-
 
 void Popup::Open() {
     entity()->SetAsLastSibling();

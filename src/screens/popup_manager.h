@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "engine/component.h"
 #include "engine/event.h"
-#include "core/log.h"
 #include "engine/world.h"
 #include "screens/popup.h"
 

@@ -71,10 +71,8 @@ TEST_F(BoardTest, DealingGivesEveryIconAMultipleOfThree) {
 
 TEST_F(BoardTest, MapNotInTriplesIsReportedAndNotDealt) {
     StartBoard(LevelTable({{1, 3}}), {GridMap(28)});
-    EXPECT_TRUE(
-        log->Contains(core::LogLevel::Error, "Something Wrong! Total Icon Count:28%3!=0"));
-    EXPECT_TRUE(
-        log->Contains(core::LogLevel::Error, "Cannot Fill Board While IconCount % 3 != 0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Something Wrong! Total Icon Count:28%3!=0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Cannot Fill Board While IconCount % 3 != 0"));
     EXPECT_EQ(IconCounts(Tiles()), (std::map<int, int>{{0, 28}}));
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/log.h"
 #include "engine/camera.h"
 #include "engine/curve.h"
 #include "engine/entity.h"
-#include "core/log.h"
 #include "engine/world.h"
 
 using namespace engine;

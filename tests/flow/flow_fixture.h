@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "board/board_fixture.h"
+#include "board/map_store.h"
+#include "engine/ui.h"
 #include "flow/increase_anim.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
-#include "leaderboard/install.h"
 #include "flow/popup_game_over.h"
 #include "flow/popup_level_completed.h"
 #include "flow/popup_pause.h"
 #include "flow/star_view.h"
-#include "board/map_store.h"
-#include "board/board_fixture.h"
-#include "engine/ui.h"
 #include "leaderboard/avatar_getter.h"
+#include "leaderboard/install.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/top_score_data_object.h"
 #include "screens/popup_manager.h"

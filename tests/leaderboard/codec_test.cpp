@@ -1,8 +1,8 @@
 // Texts the client and the server must agree on byte for byte.
 #include <gtest/gtest.h>
 
-#include "leaderboard/form_encoding.h"
 #include "core/json_read.h"
+#include "leaderboard/form_encoding.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/md5_util.h"
 #include "leaderboard/public_data.h"

@@ -208,7 +208,8 @@ TEST_F(LeaderboardTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_TRUE(Run([&] { return result != -1 && failed; }, 4000));
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(LogHas(core::LogLevel::Error, "Failed Login!"));
-    EXPECT_TRUE(LogHas(core::LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
     EXPECT_TRUE(LogHas(
         core::LogLevel::Error,
         "Error When Get: " + silent.Url("/top?type=all&appName=tiletrio&mode=normal&limit=5") +
@@ -229,8 +230,9 @@ TEST_F(LeaderboardTest, ConnectionFailuresReachEveryOperationsFailureChannel) {
     ASSERT_TRUE(Run([&] { return login != -1 && score != -1 && topFailed; }));
     EXPECT_EQ(login, 0);
     EXPECT_EQ(score, 0);
-    EXPECT_TRUE(LogHas(core::LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
-                                            "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
+                                          "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
     EXPECT_EQ(log->Count("Failed Login!"), 1);
 }
 

@@ -47,14 +47,16 @@ TEST_F(LeaderboardTest, AFetchRetriesEveryTenSecondsUntilAListArrives) {
     ASSERT_TRUE(Run([&] { return !top->Fetching(); }, 10));
     EXPECT_EQ(log->Count("Start Fetch!"), 1);  // failed logins inside an attempt retry silently
     // A player without a posted score is not in the table yet.
-    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Fetched! Top Score Count: 0; User: #0 (0)"));
+    EXPECT_TRUE(
+        log->Contains(core::LogLevel::Warning, "Fetched! Top Score Count: 0; User: #0 (0)"));
     EXPECT_EQ(top->TopScoreData()->userScore.id, manager->DownloadedUserData->id);
 
     // A failing top list starts a new attempt after ten seconds.
     manager->urlGetTop = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/top";
     top->Fetch();
     ASSERT_TRUE(Run([&] {
-        return log->Count("Start Fetch!") == 2 && LogHas(core::LogLevel::Error, "Cannot Get TopScore");
+        return log->Count("Start Fetch!") == 2 &&
+               LogHas(core::LogLevel::Error, "Cannot Get TopScore");
     }));
     PointAtServer(manager);
     ASSERT_TRUE(Run([&] { return fetched == 2; }, 2000));

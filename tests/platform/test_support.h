@@ -15,7 +15,8 @@ class LogCapture {
   public:
     using Entry = core::LogEntry;
 
-    LogCapture() : sink_(std::make_shared<core::MemoryLogSink>()), wasEnabled_(core::Log::Enabled()) {
+    LogCapture()
+        : sink_(std::make_shared<core::MemoryLogSink>()), wasEnabled_(core::Log::Enabled()) {
         core::Log::AddSink(sink_);
         core::Log::SetEnabled(true);
     }

@@ -37,8 +37,8 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 900},
-                                                        "Settings", screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<Packs::PopupSetting>(
+        ui, popups, "PopupSetting", {860, 900}, "Settings", screens.config.popupCloseSeconds, f);
     Switch(ui, f.panel, "Sound", 200, screens.assets.soundOn);
     Switch(ui, f.panel, "Music", 70, screens.assets.musicOn);
     Switch(ui, f.panel, "Vibration", -60, screens.assets.vibrationOn);

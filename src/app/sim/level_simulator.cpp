@@ -6,16 +6,16 @@
 #include <random>
 
 #include "app/game_config.h"
-#include "board/install.h"
-#include "saved_data/install.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
+#include "board/install.h"
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
 #include "board/tutorial_view.h"
-#include "engine/camera.h"
 #include "core/random.h"
+#include "engine/camera.h"
+#include "saved_data/install.h"
 
 namespace app::sim {
 

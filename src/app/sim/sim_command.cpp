@@ -1,6 +1,5 @@
-#include "core/asset_paths.h"
 #include "app/sim/sim_command.h"
-
+#include "core/asset_paths.h"
 
 #include <fstream>
 #include <limits>

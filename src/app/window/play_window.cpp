@@ -10,13 +10,13 @@
 #include "app/installers.h"
 #include "app/scenes/game_scene.h"
 #include "app/scenes/startup_scene.h"
-#include "core/json_read.h"
-#include "flow/install.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
+#include "core/json_read.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "engine/world.h"
+#include "flow/install.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 
@@ -27,9 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
-    for (const std::string& part :
-         {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(), paths.IconPicture(),
-          paths.AvatarAtlas(), paths.GameConfig()}) {
+    for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
+                                    paths.IconPicture(), paths.AvatarAtlas(), paths.GameConfig()}) {
         std::error_code ec;
         if (!fs::exists(part, ec)) {
             err << "tiletrio play: missing asset " << part << " (set --assets DIR)\n";

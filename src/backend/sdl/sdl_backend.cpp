@@ -12,8 +12,8 @@
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
-#include "engine/audio.h"
 #include "core/log.h"
+#include "engine/audio.h"
 #include "engine/world.h"
 
 namespace backend {
