@@ -12,7 +12,6 @@ struct AssetPaths {
     std::string MapsFolder() const { return root + "/maps"; }
     std::string IconAtlas() const { return root + "/icons/icons.json"; }
     std::string IconPicture() const { return root + "/icons/icons.png"; }
-    std::string AvatarsFolder() const { return root + "/avatars"; }
     std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
     std::string HandPicture() const { return root + "/ui/hand.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }

@@ -7,15 +7,15 @@
 namespace Packs {
 
 GameComponents::IconStore* LoadAvatarIconStore(engine::World& world,
-                                               const std::filesystem::path& folder) {
+                                               const std::filesystem::path& atlasFile) {
     std::string error;
-    const auto text = platform::ReadFileBytes(folder / "avatars.json", &error);
+    const auto text = platform::ReadFileBytes(atlasFile, &error);
     if (!text) {
         core::Log::Error("Cannot Read Avatars: {0}", error);
         return world.CreateAsset<GameComponents::IconStore>("AvatarIconStore");
     }
     GameComponents::IconStore* store =
-        GameComponents::LoadIconStoreFromAtlas(world, *text, folder.string());
+        GameComponents::LoadIconStoreFromAtlas(world, *text, atlasFile.parent_path().string());
     store->name = "AvatarIconStore";
     return store;
 }

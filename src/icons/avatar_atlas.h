@@ -7,9 +7,9 @@
 
 namespace Packs {
 
-// Reads `folder`/avatars.json (the atlas description beside avatars.png). A missing or
+// Reads the atlas description `atlasFile` (beside its picture). A missing or
 // unreadable file is logged and gives an empty store.
 GameComponents::IconStore* LoadAvatarIconStore(engine::World& world,
-                                               const std::filesystem::path& folder);
+                                               const std::filesystem::path& atlasFile);
 
 }  // namespace Packs

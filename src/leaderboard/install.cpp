@@ -51,7 +51,7 @@ void LeaderboardInstaller::Create(engine::Installation& installation) {
     assets.location->urlGet = config.countryUrl.empty() ? config.url + "/json" : config.countryUrl;
     assets.location->timeOut = timeout;
     assets.avatars = world.CreateAsset<AvatarGetter>("AvatarGetter");
-    assets.avatars->iconStore = LoadAvatarIconStore(world, installation.paths().AvatarsFolder());
+    assets.avatars->iconStore = LoadAvatarIconStore(world, installation.paths().AvatarAtlas());
     assets.avatars->leaderboardManager = assets.leaderboard;
 }
 
