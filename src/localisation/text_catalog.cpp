@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 
@@ -57,7 +57,7 @@ TextLocalizeData* TextCatalog::Find(std::string_view key) const {
 TextLocalizeData* TextCatalog::Text(std::string_view key) {
     if (TextLocalizeData* found = Find(key))
         return found;
-    engine::Log::Error("Missing text: {0}", key);
+    core::Log::Error("Missing text: {0}", key);
     auto* missing = world_->CreateAsset<TextLocalizeData>(std::string(key));
     missing->data.push_back({nullptr, std::string(key)});
     texts.emplace(std::string(key), missing);
@@ -65,7 +65,7 @@ TextLocalizeData* TextCatalog::Text(std::string_view key) {
 }
 
 void TextCatalog::Problem(std::string line) {
-    engine::Log::Error("{0}", line);
+    core::Log::Error("{0}", line);
     problems.push_back(std::move(line));
 }
 

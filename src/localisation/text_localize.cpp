@@ -1,14 +1,14 @@
 #include "localisation/text_localize.h"
 
 #include "engine/entity.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "localisation/current_language.h"
 
 namespace Packs {
 
 void TextLocalize::UpdateView() {
     if (!data) {
-        engine::Log::ErrorWithContext(this, "TextLocalize without a text on {0}", entity()->name);
+        core::Log::ErrorWithContext(this, "TextLocalize without a text on {0}", entity()->name);
         return;
     }
     actionSetText.Invoke(data->GetText(CurrentLanguage::SelectedLanguage()));

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "localisation/text_catalog.h"
 
 namespace Packs {
@@ -116,10 +116,10 @@ std::vector<std::string> CheckTexts(const TextCatalog& catalog) {
 int RunTextsCheck(const std::filesystem::path& folder, std::ostream& out) {
     engine::World world;
     // The check prints its findings itself; the log would say each of them twice.
-    const bool logging = engine::Log::Enabled();
-    engine::Log::SetEnabled(false);
+    const bool logging = core::Log::Enabled();
+    core::Log::SetEnabled(false);
     const TextCatalog* catalog = TextCatalog::Load(world, folder);
-    engine::Log::SetEnabled(logging);
+    core::Log::SetEnabled(logging);
     const std::vector<std::string> problems = CheckTexts(*catalog);
     for (const std::string& line : problems)
         out << line << "\n";

@@ -90,7 +90,7 @@ TEST_F(LocalizedViewsTest, AViewWithoutTextSaysSoAndShowsNothing) {
     view->actionSetText.AddListener([&](std::string) { ++calls; });
     e->SetActive(true);
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "TextLocalize without a text on Broken"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "TextLocalize without a text on Broken"));
 }
 
 }  // namespace

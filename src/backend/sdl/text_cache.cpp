@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "backend/sdl/fonts.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -27,7 +27,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     TTF_Font* font = TTF_OpenFont(bold ? kBoldFontFile : kRegularFontFile, pixelSize);
     if (!font && !warned_) {
         warned_ = true;
-        engine::Log::Warning("Cannot open font: {0}", TTF_GetError());
+        core::Log::Warning("Cannot open font: {0}", TTF_GetError());
     }
     fonts_[key] = font;
     return font;
