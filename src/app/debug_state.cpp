@@ -14,6 +14,9 @@
 #include "flow/install.h"
 #include "flow/level_generator.h"
 #include "leaderboard/install.h"
+#include "localisation/button_select_language.h"
+#include "localisation/current_language.h"
+#include "localisation/text_localize.h"
 #include "screens/install.h"
 
 namespace app {
@@ -32,6 +35,20 @@ void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_j
             continue;
         out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
     }
+}
+
+// Every text drawn on the interface, with the name of its localised text when it has one.
+nlohmann::ordered_json Texts() {
+    auto out = nlohmann::ordered_json::array();
+    for (engine::Canvas* c : engine::Canvas::AllSorted())
+        for (engine::Text* t : c->entity()->GetComponentsInChildren<engine::Text>(false)) {
+            if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
+                continue;
+            auto* localize = t->entity()->GetComponent<Packs::TextLocalize>();
+            out.push_back({{"key", localize && localize->data ? localize->data->name : ""},
+                           {"text", t->text}});
+        }
+    return out;
 }
 
 }  // namespace
@@ -89,6 +106,24 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         for (engine::Canvas* c : engine::Canvas::AllSorted())
             Buttons(c->entity(), toWindow, buttons);
     j["buttons"] = buttons;
+    j["language"] = Packs::CurrentLanguage::SelectedLanguage();
+    // The language list's buttons share one name, so they are listed by language.
+    auto languages = nlohmann::ordered_json::array();
+    if (auto* manager = popupEvent->popupManager)
+        for (Packs::Popup* p : manager->GetShowingPopup())
+            for (auto* b :
+                 p->entity()->GetComponentsInChildren<Packs::ButtonSelectLanguage>(false)) {
+                auto* rt = b->entity()->GetComponent<engine::RectTransform>();
+                if (!rt || !b->language())
+                    continue;
+                auto point = Point(toWindow(rt->ScreenRect().Center()));
+                point["code"] = b->language()->twoLetterIsoLanguageName;
+                point["current"] =
+                    b->language()->twoLetterIsoLanguageName == j["language"].get<std::string>();
+                languages.push_back(point);
+            }
+    j["languages"] = languages;
+    j["texts"] = Texts();
     return j.dump();
 }
 

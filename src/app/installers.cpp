@@ -3,9 +3,11 @@
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
+#include "localisation/install.h"
 #include "net/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "toasts/install.h"
 
 namespace app {
 
@@ -13,6 +15,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::SavedDataInstaller>();
     installation.Add<net::NetInstaller>();
     installation.Add<Packs::ScreensInstaller>();
+    installation.Add<Packs::LocalisationInstaller>();
+    installation.Add<Packs::ToastsInstaller>();
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();

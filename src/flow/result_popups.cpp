@@ -10,10 +10,14 @@
 #include "flow/popup_pause.h"
 #include "flow/star_view.h"
 #include "leaderboard/install.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "saved_data/install.h"
 #include "screens/float_tween.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
+#include "toasts/install.h"
+#include "toasts/toast_on_enable.h"
 
 namespace GameComponents {
 
@@ -24,6 +28,10 @@ using engine::Vec2;
 using Packs::Anchors;
 namespace palette = Packs::palette;
 
+Packs::TextCatalog& Texts(engine::Installation& installation) {
+    return *installation.Get<Packs::LocalisationInstaller>().assets.texts;
+}
+
 }  // namespace
 
 void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity* popups) {
@@ -31,10 +39,11 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     const auto& flow = installation.Get<FlowInstaller>();
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupLevelCompleted>(ui, popups, "PopupLevelCompleted",
-                                                        {900, 1060}, "Level Complete!",
-                                                        screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupLevelCompleted>(
+        ui, popups, "PopupLevelCompleted", {900, 1060}, "", screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("LevelCompleted"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->totalScore = leaderboard.totalScore;
     popup->topScoreDataObject = leaderboard.topScore;
@@ -71,9 +80,14 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
         ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
                  64, palette::kDarkText, true);
     increase->noInternetIcon =
-        ui.Label(counts->entity(), "NoInternet", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                 "offline", 48, {0.6f, 0.3f, 0.3f, 1})
+        Packs::LocalizedLabel(ui, counts->entity(), "NoInternet",
+                              {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                              texts.Text("Offline"), 48, {0.6f, 0.3f, 0.3f, 1})
             ->entity();
+    // Where the rank is missing, a word on why.
+    auto* offlineToast = increase->noInternetIcon->AddComponent<Packs::ToastOnEnable>();
+    offlineToast->toastEvent = installation.Get<Packs::ToastsInstaller>().assets.toastEvent;
+    offlineToast->text = texts.Text("ToastNoConnectionRank");
     popup->increaseAnim = increase;
 
     auto* count = f.root->AddComponent<Packs::FloatTween>();
@@ -82,12 +96,12 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    ui.Button(
-        f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
-        [popup] { popup->Next(); }, 64);
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    Packs::LocalizedButton(
+        ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
+        palette::kButtonGreen, [popup] { popup->Next(); }, 64);
+    Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
 }
 
 void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popups) {
@@ -95,38 +109,42 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     const auto& flow = installation.Get<FlowInstaller>();
     const auto& board = installation.Get<BoardInstaller>().assets.board;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupGameOver>(
-        ui, popups, "PopupGameOver", {900, 820}, "Tray Full!", screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupGameOver>(ui, popups, "PopupGameOver", {900, 820}, "",
+                                                  screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("TrayFull"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->mapUserHelpExtensionInstance = board.helpInstance;
     popup->revived = board.revived;
-    ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
-             "No three of a kind left to clear.", 48, palette::kDarkText);
+    Packs::LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({800, 140}, {0, 150}),
+                          texts.Text("TrayFullHint"), 48, palette::kDarkText);
     popup->buttonRevive =
-        ui.Button(
-              f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
-              palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
+        Packs::LocalizedButton(
+            ui, f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}),
+            texts.Text("Continue"), palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
             ->entity();
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
 }
 
 void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& flow = installation.Get<FlowInstaller>();
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "Paused",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "",
                                                screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("Paused"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
-    ui.Button(
-        f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
-        [popup] { popup->Close(); }, 64);
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    Packs::LocalizedButton(
+        ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), texts.Text("Resume"),
+        palette::kButtonGreen, [popup] { popup->Close(); }, 64);
+    Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
 }
 
 }  // namespace GameComponents

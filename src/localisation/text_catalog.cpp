@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/json_read.h"
 #include "core/log.h"
 
 namespace Packs {
@@ -30,14 +31,14 @@ Json ReadJson(const fs::path& file, std::string& error) {
     return json;
 }
 
-std::string StringMember(const Json& object, const char* name) {
-    auto it = object.find(name);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string Str(const Json& object, const char* name) {
+    return core::json_read::Text(object, name);
 }
 
 bool TrueMember(const Json& object, const char* name) {
-    auto it = object.find(name);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
+    bool value = false;
+    core::json_read::Read(object, name, value);
+    return value;
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ void TextCatalog::ReadLanguages(engine::World& world, const fs::path& file) {
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& item = (*list)[i];
         const std::string where = name + ": language " + std::to_string(i + 1);
-        const std::string code = item.is_object() ? StringMember(item, "code") : std::string();
+        const std::string code = Str(item, "code");
         if (code.empty()) {
             Problem(where + " has no code");
             continue;
@@ -113,8 +114,8 @@ void TextCatalog::ReadLanguages(engine::World& world, const fs::path& file) {
         }
         auto* info = world.CreateAsset<LanguageInfo>(code);
         info->twoLetterIsoLanguageName = code;
-        info->englishName = StringMember(item, "englishName");
-        info->nativeName = StringMember(item, "nativeName");
+        info->englishName = Str(item, "englishName");
+        info->nativeName = Str(item, "nativeName");
         if (info->englishName.empty() || info->nativeName.empty())
             Problem(where + " ('" + code + "') needs an englishName and a nativeName");
         languages.push_back(info);
@@ -136,7 +137,7 @@ void TextCatalog::ReadTexts(engine::World& world, const fs::path& file) {
     }
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& item = (*list)[i];
-        const std::string key = item.is_object() ? StringMember(item, "key") : std::string();
+        const std::string key = Str(item, "key");
         if (key.empty()) {
             Problem(name + ": text " + std::to_string(i + 1) + " has no key");
             continue;
@@ -148,20 +149,17 @@ void TextCatalog::ReadTexts(engine::World& world, const fs::path& file) {
         Source source;
         source.file = name;
         source.anyLanguage = TrueMember(item, "anyLanguage");
-        source.defaultCode = StringMember(item, "defaultLanguage");
+        source.defaultCode = Str(item, "defaultLanguage");
         auto* text = world.CreateAsset<TextLocalizeData>(key);
         text->defaultLanguage = Language(source.defaultCode);
         auto entries = item.find("entries");
         if (entries != item.end() && entries->is_array()) {
             for (const Json& entry : *entries) {
-                const std::string code =
-                    entry.is_object() ? StringMember(entry, "language") : std::string();
+                const std::string code = Str(entry, "language");
                 source.entryCodes.push_back(code);
-                if (entry.is_object() && TrueMember(entry, "sameAsEnglish"))
+                if (TrueMember(entry, "sameAsEnglish"))
                     source.sameAsEnglish.insert(code);
-                text->data.push_back({Language(code), entry.is_object()
-                                                          ? StringMember(entry, "text")
-                                                          : std::string()});
+                text->data.push_back({Language(code), Str(entry, "text")});
             }
         }
         texts.emplace(key, text);

@@ -1,7 +1,7 @@
 #include "localisation/text_localize.h"
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 #include "localisation/current_language.h"
 
 namespace Packs {

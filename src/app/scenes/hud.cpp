@@ -7,6 +7,9 @@
 #include "flow/popup_pause.h"
 #include "leaderboard/current_avatar_view.h"
 #include "leaderboard/install.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
+#include "platform/locale_data.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
 #include "screens/interface_helpers.h"
@@ -35,6 +38,7 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     const float topEdge = board.config.topBandBottom, bottomEdge = board.config.bottomBandTop;
 
     engine::Image* top = ui.Panel(
@@ -45,11 +49,11 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         board.assets.board.botOfTop;
 
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
-                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                   "Level", 72, palette::kText, true);
+                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
+                                   72, palette::kText, true);
     auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-    format->format = "Level {0}";
     format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+    Packs::LocalizeFormat(format, texts.Text("HudLevel"));
     auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
     levelView->targets = {flow.levelIndex};
     levelView->delta = 1;
@@ -64,8 +68,9 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     scoreFormat->actionSetText.AddListener([score](std::string s) { score->text = s; });
     auto* scoreView = score->entity()->AddComponent<Packs::SavedIntObjectView>();
     scoreView->targets = {leaderboard.totalScore};
-    scoreView->updateFirstStringCallBack.AddListener(
-        [scoreFormat](std::string s) { scoreFormat->SetAString(s); });
+    // Thousands grouped the way the device writes numbers.
+    scoreView->updateFirstIntCallBack.AddListener(
+        [scoreFormat](int v) { scoreFormat->SetAString(platform::FormatNumberN0(v)); });
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
@@ -90,12 +95,12 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     topOfBot->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.topOfBot;
     GameComponents::MapUserHelpExtensionInstance* help = board.assets.board.helpInstance;
-    ui.Button(
-        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
-        palette::kButtonBlue, [help] { help->Undo(); }, 56);
-    ui.Button(
-        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
-        "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
+    Packs::LocalizedButton(
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 130}, {-215, 40}},
+        texts.Text("Undo"), palette::kButtonBlue, [help] { help->Undo(); }, 56);
+    Packs::LocalizedButton(
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 130}, {215, 40}},
+        texts.Text("Shuffle"), palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
 }
 
 }  // namespace app
