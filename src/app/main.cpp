@@ -7,6 +7,7 @@
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
 #include "app/window/play_window.h"
+#include "backend/sdl/text_meter.h"
 #endif
 
 namespace {
@@ -35,8 +36,20 @@ int main(int argc, char** argv) {
         return Usage(std::cout, 0);
     if (command == "levels")
         return app::RunLevelsCommand(args, std::cout, std::cerr);
-    if (command == "texts")
+    if (command == "texts") {
+#ifdef TT_HAVE_SDL
+        // Measured with the window's own fonts, so a label that fits here fits on screen.
+        backend::TextMeter meter;
+        auto measure = [&meter](const std::string& text, int px, bool bold, int wrap) {
+            const backend::TextMeter::Size s = meter.Measure(text, px, bold, wrap);
+            return Packs::MeasuredText{s.width, s.height, s.widestWord, s.missingGlyphs,
+                                       s.measured};
+        };
+        return app::RunTextsCommand(args, std::cout, std::cerr, measure);
+#else
         return app::RunTextsCommand(args, std::cout, std::cerr);
+#endif
+    }
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
     if (command == "sim")

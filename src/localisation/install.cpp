@@ -67,12 +67,15 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
 
 void LocalisationConfig::Read(const nlohmann::json& section) {
     core::json_read::Read(section, "sampleText", sampleText);
+    core::json_read::Read(section, "textsFolder", textsFolder);
 }
 
 void LocalisationInstaller::Create(engine::Installation& installation) {
     config.Read(installation.Section("localisation"));
     engine::World& world = installation.world();
-    assets.texts = TextCatalog::Load(world, installation.paths().TextsFolder());
+    assets.texts =
+        TextCatalog::Load(world, config.textsFolder.empty() ? installation.paths().TextsFolder()
+                                                            : config.textsFolder);
     assets.currentLanguage = world.CreateAsset<CurrentLanguageObject>("CurrentLanguageObject");
     assets.buttonNormal = LoadPicture(world, "LanguageButtonNormal",
                                       installation.paths().LanguageButtonPicture(false), 384, 128);

@@ -16,6 +16,8 @@ namespace Packs {
 struct LocalisationConfig {
     // The text whose languages the language popup offers, in its entry order.
     std::string sampleText = "Language";
+    // Where the text tables are; empty for the shipped ones.
+    std::string textsFolder;
 
     void Read(const nlohmann::json& section);
 };

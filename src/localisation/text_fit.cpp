@@ -72,46 +72,82 @@ std::string FillPlaceholdersForFit(const std::string& text) {
     return out;
 }
 
+namespace {
+
+void CheckLabel(const engine::Text& label, const Candidates& c,
+                const std::vector<LanguageInfo*>& languages, const TextMeasure& measure,
+                const std::vector<float>& scales, std::vector<std::string>& problems) {
+    const engine::Vec2 place = label.entity()->GetComponent<engine::RectTransform>()->size();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const std::string& text = c.texts[i];
+        const std::string where = fmt::format("{0} ({1}) [{2}] \"{3}\"", PathOf(label.entity()),
+                                              c.what, languages[i]->twoLetterIsoLanguageName, text);
+        for (float scale : scales) {
+            const int px =
+                static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale));
+            const float w = place.x * scale, h = place.y * scale;
+            const MeasuredText m = measure(text, px, label.bold, static_cast<int>(std::floor(w)));
+            if (!m.measured) {
+                problems.push_back(where + ": cannot be measured (no font)");
+                break;
+            }
+            if (m.missingGlyphs) {
+                problems.push_back(where + ": the font cannot draw every character");
+                break;
+            }
+            if (static_cast<float>(m.widestWord) > w) {
+                problems.push_back(fmt::format(
+                    "{0}: a word takes {1} at scale {2}, wider than its place ({3:.0f})", where,
+                    m.widestWord, scale, w));
+                break;
+            }
+            if (static_cast<float>(m.width) > w || static_cast<float>(m.height) > h) {
+                problems.push_back(
+                    fmt::format("{0}: takes {1} x {2} at scale {3}, its place is {4:.0f} x {5:.0f}",
+                                where, m.width, m.height, scale, w, h));
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> CheckTextFit(const std::vector<engine::Entity*>& roots,
                                       const std::vector<LanguageInfo*>& languages,
-                                      const TextMeasure& measure,
+                                      const TextMeasure& measure, int* labels,
                                       const std::vector<float>& scales) {
     std::vector<std::string> problems;
+    if (labels)
+        *labels = 0;
     for (engine::Entity* root : roots) {
         for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
             Candidates c;
-            auto* rt = label->entity()->GetComponent<engine::RectTransform>();
-            if (!rt || !CandidatesOf(*label, languages, c))
+            if (!label->entity()->GetComponent<engine::RectTransform>() ||
+                !CandidatesOf(*label, languages, c))
                 continue;
-            const engine::Vec2 place = rt->size();
-            for (std::size_t i = 0; i < languages.size(); ++i) {
-                const std::string& text = c.texts[i];
-                const std::string where =
-                    fmt::format("{0} ({1}) [{2}] \"{3}\"", PathOf(label->entity()), c.what,
-                                languages[i]->twoLetterIsoLanguageName, text);
-                for (float scale : scales) {
-                    const int px =
-                        static_cast<int>(std::lround(static_cast<float>(label->fontSize) * scale));
-                    const float w = place.x * scale, h = place.y * scale;
-                    const MeasuredText m =
-                        measure(text, px, label->bold, static_cast<int>(std::floor(w)));
-                    if (!m.measured) {
-                        problems.push_back(where + ": cannot be measured (no font)");
-                        break;
-                    }
-                    if (m.missingGlyphs) {
-                        problems.push_back(where + ": the font cannot draw every character");
-                        break;
-                    }
-                    if (static_cast<float>(m.width) > w || static_cast<float>(m.height) > h) {
-                        problems.push_back(fmt::format(
-                            "{0}: takes {1} x {2} at scale {3}, its place is {4:.0f} x {5:.0f}",
-                            where, m.width, m.height, scale, w, h));
-                        break;
-                    }
-                }
-            }
+            if (labels)
+                ++*labels;
+            CheckLabel(*label, c, languages, measure, scales, problems);
         }
+    }
+    return problems;
+}
+
+std::vector<std::string> CheckTextsFitLabel(const engine::Text& label,
+                                            const std::vector<TextLocalizeData*>& texts,
+                                            const std::vector<LanguageInfo*>& languages,
+                                            const TextMeasure& measure,
+                                            const std::vector<float>& scales) {
+    std::vector<std::string> problems;
+    if (!label.entity()->GetComponent<engine::RectTransform>())
+        return problems;
+    for (const TextLocalizeData* text : texts) {
+        Candidates c;
+        c.what = text->name;
+        for (const LanguageInfo* l : languages)
+            c.texts.push_back(FillPlaceholdersForFit(text->GetText(l->twoLetterIsoLanguageName)));
+        CheckLabel(label, c, languages, measure, scales, problems);
     }
     return problems;
 }

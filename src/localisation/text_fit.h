@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "engine/entity.h"
+#include "engine/ui.h"
 #include "localisation/language_info.h"
+#include "localisation/text_localize_data.h"
 
 namespace Packs {
 
 struct MeasuredText {
     int width = 0;
     int height = 0;
+    int widestWord = 0;  // a word wider than the wrap width is broken inside it
     bool missingGlyphs = false;
     bool measured = false;
 };
@@ -25,10 +28,18 @@ using TextMeasure =
 std::string FillPlaceholdersForFit(const std::string& text);
 
 // Checks every label below `roots` (shown or not) that shows a localised text, the current
-// language's name, or a language button's native name. Lay the canvases out first.
+// language's name, or a language button's native name; `labels` counts them. Lay the canvases
+// out first.
 std::vector<std::string> CheckTextFit(const std::vector<engine::Entity*>& roots,
                                       const std::vector<LanguageInfo*>& languages,
-                                      const TextMeasure& measure,
+                                      const TextMeasure& measure, int* labels = nullptr,
                                       const std::vector<float>& scales = {1.0f, 0.5f});
+
+// The same for texts that a view puts into `label` from code (the message of a toast).
+std::vector<std::string> CheckTextsFitLabel(const engine::Text& label,
+                                            const std::vector<TextLocalizeData*>& texts,
+                                            const std::vector<LanguageInfo*>& languages,
+                                            const TextMeasure& measure,
+                                            const std::vector<float>& scales = {1.0f, 0.5f});
 
 }  // namespace Packs

@@ -20,6 +20,7 @@ MeasuredText HalfWidthFont(const std::string& text, int px, bool bold, int /*wra
     m.measured = true;
     m.width = chars * px / 2 + (bold ? chars : 0);
     m.height = px * 6 / 5;
+    m.widestWord = text.find(' ') == std::string::npos ? m.width : 0;
     m.missingGlyphs = text.find("\u2603") != std::string::npos;  // no snowman
     return m;
 }
@@ -55,8 +56,8 @@ TEST_F(TextFitTest, ATranslationWiderThanItsPlaceIsNamedWithItsLanguage) {
     std::vector<std::string> problems = Check();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0],
-              "Canvas/Undo (Undo) [de] \"Rückgängig\": takes 200 x 48 at scale 1, "
-              "its place is 190 x 60");
+              "Canvas/Undo (Undo) [de] \"Rückgängig\": a word takes 200 at scale 1, wider than "
+              "its place (190)");
 }
 
 TEST_F(TextFitTest, PlaceholdersAreMeasuredFilledAndHiddenLabelsCount) {

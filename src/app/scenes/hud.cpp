@@ -96,10 +96,10 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         board.assets.board.topOfBot;
     GameComponents::MapUserHelpExtensionInstance* help = board.assets.board.helpInstance;
     Packs::LocalizedButton(
-        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 130}, {-215, 40}},
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {440, 130}, {-235, 40}},
         texts.Text("Undo"), palette::kButtonBlue, [help] { help->Undo(); }, 56);
     Packs::LocalizedButton(
-        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 130}, {215, 40}},
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {440, 130}, {235, 40}},
         texts.Text("Shuffle"), palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
 }
 

@@ -2,6 +2,8 @@
 
 #include "backend/sdl/fonts.h"
 
+#include <algorithm>
+
 namespace backend {
 
 namespace {
@@ -63,6 +65,18 @@ TextMeter::Size TextMeter::Measure(const std::string& text, int pixelSize, bool 
     });
     if (text.empty())
         return size;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+                size.widestWord = std::max(size.widestWord, w);
+        }
+        start = end + 1;
+    }
     SDL_Surface* s =
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                        static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));

@@ -14,6 +14,7 @@ class TextMeter {
     struct Size {
         int width = 0;
         int height = 0;
+        int widestWord = 0;          // unbroken: wider than the wrap, the window breaks it
         bool missingGlyphs = false;  // a character the face cannot draw
         bool measured = false;       // false when no font could be opened
     };
