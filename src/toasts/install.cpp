@@ -11,15 +11,15 @@ namespace Packs {
 
 namespace {
 
-// A dark rounded-off strip low on the screen, clear of the help buttons, that lets presses
-// through to whatever lies below it.
+// A dark strip over the bottom band, below any popup's buttons, that lets presses through to
+// whatever lies beneath it.
 std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime) {
     return std::make_shared<const engine::Recipe>([showTime](engine::Entity* parent) {
         engine::World& world = parent ? parent->world() : engine::World::Current();
         engine::Entity* root = world.CreateEntity("Toast", parent);
         root->SetActive(false);
         auto* rt = root->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0.5f, 0.28f};
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.11f};
         rt->sizeDelta = {960, 170};
         auto* back = root->AddComponent<engine::Image>();
         back->color = {0.08f, 0.10f, 0.13f, 0.9f};

@@ -38,6 +38,9 @@ expect 1 "damaged" -- save dump "$work/cut.bin"
 expect 1 "" -- save dump "$work/missing.dat"
 expect 2 "usage" -- save
 expect 1 "map_001.json" -- levels check --levels "$work/levels.json" --maps "$work/maps"
+expect 2 "usage: tiletrio texts check" -- texts
+expect 2 "unknown option --bogus" -- texts check --bogus
+expect 1 "languages.json: cannot be read" -- texts check --texts "$work/nowhere"
 expect 2 "outside the level table" -- sim --levels 9999
 expect 2 "" -- sim --levels 3-1
 

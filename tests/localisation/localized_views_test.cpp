@@ -8,6 +8,7 @@
 #include "localisation/current_language_helper.h"
 #include "localisation/image_localize.h"
 #include "localisation/language_fixture.h"
+#include "localisation/localized_ui.h"
 #include "localisation/text_localize.h"
 
 using namespace Packs;
@@ -80,6 +81,29 @@ TEST_F(LocalizedViewsTest, ADestroyedViewIsNeverCalledAgain) {
     backend.Step();
     CurrentLanguage::SetSelectedLanguage("fr");
     EXPECT_EQ(shown, (std::vector<std::string>{"Next"}));
+}
+
+TEST_F(LocalizedViewsTest, AFormattedLabelKeepsItsNumberAcrossALanguageChange) {
+    engine::Entity* e = world.CreateEntity("Level");
+    e->SetActive(false);
+    auto* label = e->AddComponent<engine::Text>();
+    auto* format = e->AddComponent<TextFormatView>();
+    format->actionSetText.AddListener([label](std::string s) { label->text = s; });
+    LocalizeFormat(format, Text({{en, "Level {0}"}, {fr, "Niveau {0}"}}, en));
+    e->SetActive(true);
+    format->SetAString("12");
+    EXPECT_EQ(label->text, "Level 12");
+    CurrentLanguage::SetSelectedLanguage("fr");
+    EXPECT_EQ(label->text, "Niveau 12");
+}
+
+TEST_F(LocalizedViewsTest, ALocalisedLabelHoldsTheCurrentWordsEvenBeforeItIsShown) {
+    CurrentLanguage::SetSelectedLanguage("fr");
+    engine::Entity* hidden = world.CreateEntity("Popup");
+    hidden->SetActive(false);
+    auto* label = world.CreateEntity("Label", hidden)->AddComponent<engine::Text>();
+    Localize(label, next);
+    EXPECT_EQ(label->text, "Suivant");
 }
 
 TEST_F(LocalizedViewsTest, AViewWithoutTextSaysSoAndShowsNothing) {
