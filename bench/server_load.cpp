@@ -1,4 +1,4 @@
-// bench-deps: tt_server_lib
+// bench-deps: tt_server_leaderboard PkgConfig::HTTPLIB
 // Loopback load on the score server: signed updates, top lists and logins per second from
 // 1 and 8 client threads, each with its own keep-alive connection and player.
 #include <benchmark/benchmark.h>
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "score_server/Digest.h"
-#include "score_server/ScoreServer.h"
+#include "server/core/digest.h"
+#include "server/core/server.h"
+#include "server/leaderboard/leaderboard_module.h"
 
 namespace {
 
@@ -26,18 +27,24 @@ struct Player {
 
 struct Fixture {
     std::string dir;
-    std::unique_ptr<score_server::ScoreServer> server;
+    std::unique_ptr<server::Server> host;
     std::vector<Player> players;
 
     Fixture() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tt_server_bench_XXXXXX").string();
         dir = mkdtemp(pattern.data());
-        score_server::ServerConfig config;
+        server::ServerConfig config;
         config.dbPath = dir + "/scores.db";
-        server = std::make_unique<score_server::ScoreServer>(config);
+        host = std::make_unique<server::Server>(config);
+        // Threads of one address logging in and posting at full speed: its own limits.
+        server::leaderboard::LeaderboardConfig board;
+        board.loginsPerMinute = 0;
+        board.accountsPerMinute = 0;
+        board.levelBonus = server::leaderboard::ScoreApi::kMaxScore;
+        host->AddModule(std::make_unique<server::leaderboard::LeaderboardModule>(board));
         std::string error;
-        if (!server->start(error)) {
+        if (!host->Start(error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
         }
@@ -49,12 +56,12 @@ struct Fixture {
         }
     }
     ~Fixture() {
-        server.reset();
+        host.reset();
         std::filesystem::remove_all(dir);
     }
 
     httplib::Client client() const {
-        httplib::Client cli("127.0.0.1", server->port());
+        httplib::Client cli("127.0.0.1", host->Port());
         cli.set_keep_alive(true);
         cli.set_tcp_nodelay(true);  // as the game's HTTP client does
         cli.set_connection_timeout(2);
@@ -64,8 +71,7 @@ struct Fixture {
 
     static int post(httplib::Client& cli, const char* path, const std::string& body,
                     const std::string& token) {
-        httplib::Headers headers{
-            {"X-Sign", score_server::md5Hex(body + score_server::md5Hex(token))}};
+        httplib::Headers headers{{"X-Sign", server::Md5Hex(body + server::Md5Hex(token))}};
         if (!token.empty()) {
             headers.emplace("Authorization", "Bearer " + token);
         }
@@ -75,7 +81,7 @@ struct Fixture {
 
     static std::string login(httplib::Client& cli, const std::string& device) {
         const std::string body = "{\"appName\":\"tiletrio\",\"deviceId\":\"" + device + "\"}";
-        httplib::Headers headers{{"X-Sign", score_server::md5Hex(body + score_server::md5Hex(""))}};
+        httplib::Headers headers{{"X-Sign", server::Md5Hex(body + server::Md5Hex(""))}};
         auto res = cli.Post("/login", headers, body, "application/json");
         if (!res || res->status != 200) {
             return {};
