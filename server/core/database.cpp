@@ -32,6 +32,8 @@ bool CreateOwnerOnly(const std::string& path, std::string& error) {
 }  // namespace
 
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
+    struct stat before {};
+    const bool fresh = ::stat(path.c_str(), &before) != 0 || before.st_size == 0;
     if (!CreateOwnerOnly(path, error)) {
         return nullptr;
     }
@@ -43,6 +45,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
         return nullptr;
     }
     std::unique_ptr<Database> db(new Database(handle));
+    db->fresh_ = fresh;
     // WAL keeps readers of other processes (a backup, a second server) off our writers; the
     // busy timeout covers them, our own threads are serialised by the lock. Deleted rows are
     // overwritten, so a hash of a secret that was replaced does not linger in free pages.

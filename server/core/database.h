@@ -34,6 +34,9 @@ class Database {
     std::string LastError() const;
     int64_t LastInsertId() const;
 
+    // True when the file was empty or missing when opened.
+    bool Fresh() const { return fresh_; }
+
     // The number of migration steps of `module` the file has seen; 0 for none.
     int64_t SchemaVersion(std::string_view module);
     bool SetSchemaVersion(std::string_view module, int64_t version);
@@ -42,6 +45,7 @@ class Database {
     explicit Database(sqlite3* db) : db_(db) {}
 
     sqlite3* db_;
+    bool fresh_ = false;
     std::mutex mutex_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };

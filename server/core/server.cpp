@@ -101,7 +101,7 @@ bool Server::Migrate(Module& module, ModuleContext& context, std::string& error)
                     "): " + (problem.empty() ? db.LastError() : problem);
             return false;
         }
-        if (version > 0) {
+        if (!db.Fresh()) {
             context.Log("tables upgraded to step " + std::to_string(step + 1) + ": " +
                         migration.what);
         }

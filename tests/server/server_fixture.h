@@ -20,6 +20,7 @@ struct Reply {
     int status = 0;  // 0: no answer at all
     std::string body;
     nlohmann::json json;  // discarded when the body is not JSON
+    std::string retryAfter;
 };
 
 struct Player {
