@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "leaderboard/form_encoding.h"
@@ -116,16 +118,33 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
     return text;
 }
 
-engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
+engine::Task LeaderboardManager::IeRequest(std::function<platform::HttpRequest()> build,
                                            std::shared_ptr<platform::HttpClient> client,
-                                           TextCallback result, FailedCallback onFailed) {
+                                           TextCallback result, FailedCallback onFailed,
+                                           bool loginAgain) {
+    platform::HttpRequest request = build();
     const bool isPost = request.method == platform::HttpMethod::Post;
     const std::string url = request.url;
+    const bool sentToken = std::any_of(request.headers.begin(), request.headers.end(),
+                                       [](const auto& h) { return h.first == "Authorization"; });
     // Held by this frame: stopping the task releases the request and cancels the transfer.
     std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
     // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
     while (!operation->IsDone())
         co_await engine::NextFrame{};
+
+    if (loginAgain && sentToken && operation->StatusCode() == 401) {
+        Log::Warning("Token Refused, Login Again: {0}", url);
+        // Shared: the login may outlive this task if this one is stopped.
+        auto loggedIn = std::make_shared<bool>(false);
+        engine::TaskHandle login = Login([loggedIn](bool ok) { *loggedIn = ok; });
+        co_await login;
+        if (*loggedIn) {
+            operation = client->Send(build());
+            while (!operation->IsDone())
+                co_await engine::NextFrame{};
+        }
+    }
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
@@ -146,8 +165,8 @@ engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
         onFailed();
 }
 
-engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::string& body,
-                                            TextCallback result, FailedCallback onFailed) {
+platform::HttpRequest LeaderboardManager::PostRequest(const std::string& url,
+                                                      const std::string& body) const {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;
     request.url = url;
@@ -158,24 +177,35 @@ engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::s
         request.headers.emplace_back("Authorization", "Bearer " + Token);
     request.headers.emplace_back("X-Sign", GetEncryptSign(body));
     request.headers.emplace_back("User-Agent", UserAgent());
-    auto* host = LeaderboardManagerHelper();
-    host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return request;
 }
 
-engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
-                                           FailedCallback onFailed) {
+platform::HttpRequest LeaderboardManager::GetRequest(const std::string& url) const {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Get;
     request.url = url;
     request.timeout = std::chrono::seconds(timeOut);
     if (!Token.empty())
         request.headers.emplace_back("Authorization", "Bearer " + Token);
+    return request;
+}
+
+engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::string& body,
+                                            TextCallback result, FailedCallback onFailed,
+                                            bool loginAgain) {
     auto* host = LeaderboardManagerHelper();
     host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return host->StartTask(IeRequest([this, url, body] { return PostRequest(url, body); },
+                                     host->client, std::move(result), std::move(onFailed),
+                                     loginAgain));
+}
+
+engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
+                                           FailedCallback onFailed) {
+    auto* host = LeaderboardManagerHelper();
+    host->Client();
+    return host->StartTask(IeRequest([this, url] { return GetRequest(url); }, host->client,
+                                     std::move(result), std::move(onFailed), true));
 }
 
 engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
@@ -188,7 +218,7 @@ engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
             result(false);
         Log::Error("Failed Login!");
     };
-    return Post(urlLogin, Dump(body), std::move(onReply), std::move(onFailed));
+    return Post(urlLogin, Dump(body), std::move(onReply), std::move(onFailed), false);
 }
 
 void LeaderboardManager::OnLoginReply(const std::string& text, const ResultCallback& result) {
@@ -238,7 +268,7 @@ engine::TaskHandle LeaderboardManager::ChangeData(std::vector<std::pair<std::str
         if (result)
             result(false);
     };
-    return Post(urlUpdateUser, Dump(body), std::move(onReply), std::move(onFailed));
+    return Post(urlUpdateUser, Dump(body), std::move(onReply), std::move(onFailed), true);
 }
 
 engine::TaskHandle LeaderboardManager::PostScore(int score, ResultCallback result) {
