@@ -147,7 +147,8 @@ void ScrollArea::OnBeginDrag(const PointerEventData& e) {
         return;
     velocity_ = {};
     dragging_ = true;
-    pointerStart_ = PointerInParent(e.position);
+    // From where the press began, so the content stays under the finger.
+    pointerStart_ = PointerInParent(e.pressPosition);
     contentStart_ = content->anchoredPosition;
     previousPosition_ = contentStart_;
 }
