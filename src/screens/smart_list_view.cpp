@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/entity.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 
@@ -196,7 +196,7 @@ void SmartListView::GenerateItem(int index, Vec2 size) {
 
 void SmartListView::FocusItem(int itemIndex) {
     if (itemIndex < 0 || itemIndex >= _itemCount) {
-        engine::Log::Error("Cannot Focus To Item Index: {0} In List Count {1}", itemIndex,
+        core::Log::Error("Cannot Focus To Item Index: {0} In List Count {1}", itemIndex,
                            _itemCount);
         return;
     }
@@ -214,7 +214,7 @@ engine::Task SmartListView::IeFocus(int itemIndex) {
     co_await engine::NextFrame{};
     onFocus.Invoke();
     Vec3 now = contentView->transform().localPosition;
-    engine::Log::Info("Focused: {0}/{1}=>ContentLocalPosition:{2}", itemIndex, _itemCount,
+    core::Log::Info("Focused: {0}/{1}=>ContentLocalPosition:{2}", itemIndex, _itemCount,
                       fmt::format("({0:.2f}, {1:.2f}, {2:.2f})", now.x, now.y, now.z));
 }
 
