@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/entity.h"
 #include "core/log.h"
+#include "engine/entity.h"
 
 namespace Packs {
 
@@ -197,7 +197,7 @@ void SmartListView::GenerateItem(int index, Vec2 size) {
 void SmartListView::FocusItem(int itemIndex) {
     if (itemIndex < 0 || itemIndex >= _itemCount) {
         core::Log::Error("Cannot Focus To Item Index: {0} In List Count {1}", itemIndex,
-                           _itemCount);
+                         _itemCount);
         return;
     }
     StartTask(IeFocus(itemIndex));
@@ -215,7 +215,7 @@ engine::Task SmartListView::IeFocus(int itemIndex) {
     onFocus.Invoke();
     Vec3 now = contentView->transform().localPosition;
     core::Log::Info("Focused: {0}/{1}=>ContentLocalPosition:{2}", itemIndex, _itemCount,
-                      fmt::format("({0:.2f}, {1:.2f}, {2:.2f})", now.x, now.y, now.z));
+                    fmt::format("({0:.2f}, {1:.2f}, {2:.2f})", now.x, now.y, now.z));
 }
 
 }  // namespace Packs

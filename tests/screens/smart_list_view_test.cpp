@@ -237,8 +237,9 @@ TEST_F(SmartListViewTest, FocusItemMovesTheContentToTheRowOrOnlyLogsWhenOutOfRan
     list->onFocus.AddListener([&] { ++focused; });
     for (int bad : {-1, 100}) {
         list->FocusItem(bad);
-        EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Cannot Focus To Item Index: " +
-                                                       std::to_string(bad) + " In List Count 100"));
+        EXPECT_TRUE(log->Contains(
+            core::LogLevel::Error,
+            "Cannot Focus To Item Index: " + std::to_string(bad) + " In List Count 100"));
     }
     backend.RunFrames(4);
     EXPECT_EQ(focused, 0);
@@ -249,8 +250,8 @@ TEST_F(SmartListViewTest, FocusItemMovesTheContentToTheRowOrOnlyLogsWhenOutOfRan
     EXPECT_EQ(focused, 0);
     backend.Step();
     EXPECT_EQ(focused, 1);
-    EXPECT_TRUE(
-        log->Contains(core::LogLevel::Info, "Focused: 5/100=>ContentLocalPosition:(0.00, 530.00, 0.00)"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info,
+                              "Focused: 5/100=>ContentLocalPosition:(0.00, 530.00, 0.00)"));
     EXPECT_EQ(Placed(), InView());
     EXPECT_TRUE(Placed().count(5));
 }
