@@ -20,9 +20,7 @@ float BannerSizeViewUI::PixelHeightToRectHeight(float px) const {
     // A minimised window has no height: no room to make, rather than an infinite one.
     if (!canvas || screenHeight <= 0)
         return 0;
-    auto* canvasRect = canvas->entity()->GetComponent<engine::RectTransform>();
-    const float canvasHeight = canvasRect ? canvasRect->size().y : canvas->size().y;
-    return px / static_cast<float>(screenHeight) * canvasHeight;
+    return px / static_cast<float>(screenHeight) * canvas->size().y;
 }
 
 void BannerSizeViewUI::UpdateView() {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "platform/http_client.h"
-#include "server/leaderboard/leaderboard_module.h"
 
 namespace ads_test {
 
@@ -94,8 +93,9 @@ std::vector<std::string> AdsTest::Events(const std::string& unit) {
 }
 
 void AdsTest::Frame() {
-    if (sdk)
+    if (sdk) {
         EXPECT_TRUE(sdk->WaitIdle(std::chrono::seconds(10)));
+    }
     backend.Step();
 }
 
