@@ -1,6 +1,7 @@
 #include "ads/help_allowance.h"
 
 #include "board/bottom_tray_view.h"
+#include "core/log.h"
 #include "board/map_view.h"
 #include "flow/level_generator.h"
 
@@ -26,7 +27,9 @@ bool HelpAllowance::CanPayWithAd() const {
 
 void HelpAllowance::PayWithAd(std::function<void()> action) {
     if (!CanPayWithAd()) {
-        onAdNotReady.Invoke(adsManager ? "The ad is not ready yet" : "No helps left");
+        const std::string why = adsManager ? "The ad is not ready yet" : "No helps left";
+        core::Log::Info("Help Not Given: {0}", why);
+        onAdNotReady.Invoke(why);
         return;
     }
     adsManager->ShowReward(
