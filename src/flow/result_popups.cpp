@@ -96,7 +96,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    Packs::LocalizedButton(
+    installation.Get<FlowInstaller>().assets.nextButton = Packs::LocalizedButton(
         ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
         palette::kButtonGreen, [popup] { popup->Next(); }, 64);
     Packs::LocalizedButton(
@@ -119,11 +119,13 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     popup->revived = board.revived;
     Packs::LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({800, 140}, {0, 150}),
                           texts.Text("TrayFullHint"), 48, palette::kDarkText);
-    popup->buttonRevive =
-        Packs::LocalizedButton(
-            ui, f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}),
-            texts.Text("Continue"), palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
-            ->entity();
+    engine::Button* revive = Packs::LocalizedButton(
+        ui, f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), texts.Text("Continue"),
+        palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
+    popup->buttonRevive = revive->entity();
+    auto& flowAssets = installation.Get<FlowInstaller>().assets;
+    flowAssets.continueButton = revive;
+    flowAssets.gameOverPopup = popup;
     Packs::LocalizedButton(
         ui, f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), texts.Text("Replay"),
         palette::kButtonBlue, [popup] { popup->Replay(); }, 56);

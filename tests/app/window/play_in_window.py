@@ -52,7 +52,9 @@ class Game:
             env["LANG"] = lang
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7", *extra],
+             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
+             # These tests are about play; the ads have window tests of their own.
+             "--set", "ads.enableAds=false", *extra],
             stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.window = None
 
