@@ -1,8 +1,8 @@
 #include "ads/help_allowance.h"
 
 #include "board/bottom_tray_view.h"
-#include "core/log.h"
 #include "board/map_view.h"
+#include "core/log.h"
 #include "flow/level_generator.h"
 
 namespace Packs {
@@ -27,14 +27,13 @@ bool HelpAllowance::CanPayWithAd() const {
 
 void HelpAllowance::PayWithAd(std::function<void()> action) {
     if (!CanPayWithAd()) {
-        const std::string why = adsManager ? "The ad is not ready yet" : "No helps left";
+        const std::string why = adsManager ? kAdNotReady : kNoHelpsLeft;
         core::Log::Info("Help Not Given: {0}", why);
         onAdNotReady.Invoke(why);
         return;
     }
     adsManager->ShowReward(
-        {}, [this] { onAdNotReady.Invoke("The ad could not be shown"); }, {}, {},
-        std::move(action));
+        {}, [this] { onAdNotReady.Invoke(kAdNotShown); }, {}, {}, std::move(action));
 }
 
 void HelpAllowance::Undo() {
@@ -76,11 +75,11 @@ void HelpAllowance::Continue(std::function<void()> doContinue) {
 }
 
 std::string HelpAllowance::UndoBadge() const {
-    return undoLeft->Value() > 0 ? std::to_string(undoLeft->Value()) : "Ad";
+    return undoLeft->Value() > 0 ? std::to_string(undoLeft->Value()) : kAdBadge;
 }
 
 std::string HelpAllowance::ShuffleBadge() const {
-    return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : "Ad";
+    return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : kAdBadge;
 }
 
 }  // namespace Packs

@@ -33,6 +33,13 @@ class HelpAllowance : public engine::Asset {
     SavedDataIntObject* shuffleLeft = nullptr;
     SavedDataIntObject* freeContinueLeft = nullptr;
 
+    // The badge of a help whose next use costs an ad.
+    static constexpr const char* kAdBadge = "Ad";
+    // Why a paid help was not given, as `onAdNotReady` says it.
+    static constexpr const char* kAdNotReady = "The ad is not ready yet";
+    static constexpr const char* kNoHelpsLeft = "No helps left";
+    static constexpr const char* kAdNotShown = "The ad could not be shown";
+
     // Raised whenever a count changes, so the buttons can show it.
     engine::Event<> OnChanged;
     // A paid help whose ad is not ready: the player is told why nothing happened.

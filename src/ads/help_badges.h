@@ -4,6 +4,7 @@
 #include "ads/help_allowance.h"
 #include "engine/component.h"
 #include "engine/ui.h"
+#include "localisation/text_localize_data.h"
 
 namespace Packs {
 
@@ -12,6 +13,9 @@ class HelpBadges : public engine::Component {
     HelpAllowance* allowance = nullptr;
     engine::Text* undoCount = nullptr;
     engine::Text* shuffleCount = nullptr;
+    // What a badge says once the next use costs an ad, in the current language; the
+    // allowance's own mark when unset.
+    TextLocalizeData* adBadge = nullptr;
 
   protected:
     void OnEnable() override;

@@ -117,6 +117,7 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     counts->allowance = allowance;
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
+    counts->adBadge = texts.Text("AdBadge");
     return bottom->entity();
 }
 
