@@ -7,6 +7,7 @@
 #include "app/installers.h"
 #include "app/scenes/game_scene.h"
 #include "app/scenes/startup_scene.h"
+#include "app/sim/solve_command.h"
 #include "board/levels_check.h"
 #include "core/log.h"
 #include "engine/installer.h"
@@ -19,6 +20,8 @@
 namespace app {
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "solve")
+        return RunSolveCommand({args.begin() + 1, args.end()}, out, err);
     if (args.empty() || args[0] != "check") {
         err << "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n";
         return 2;
