@@ -8,6 +8,7 @@
 #include "net/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "solver/install.h"
 #include "toasts/install.h"
 
 namespace app {
@@ -22,6 +23,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
+    installation.Add<solver::SolverInstaller>();
 }
 
 }  // namespace app
