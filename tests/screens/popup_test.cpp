@@ -24,7 +24,7 @@ class PopupTest : public testing_support::EngineTest {
         b = world.CreateEntity("B", root)->AddComponent<PopupB>();
         manager = root->AddComponent<PopupManager>();
         manager->popupEvent = channel;
-        manager->OnPopupShowChanged.Subscribe(this, [this] { ++showChanged; });
+        showChangedCount = manager->OnPopupShowChanged.Subscribe([this] { ++showChanged; });
         for (Popup* p : {static_cast<Popup*>(a), static_cast<Popup*>(b)}) {
             p->EventOnClose.Subscribe(p, [this] { events.push_back("close"); });
             p->EventOnOpen.Subscribe(p, [this] { events.push_back("open"); });
@@ -44,6 +44,7 @@ class PopupTest : public testing_support::EngineTest {
     PopupB* b = nullptr;
     PopupManager* manager = nullptr;
     int showChanged = 0;
+    Subscription showChangedCount;
     std::vector<std::string> events;
 };
 

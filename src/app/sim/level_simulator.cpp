@@ -96,8 +96,8 @@ GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
     _board = world().Instantiate(_session->boardTemplate, _session->levelRoot);
     _map = _board->GetComponent<GameComponents::MapView>();
     // As the level flow does: listen first, then start the board.
-    _map->OnWin().Subscribe(this, [this] { _won = true; });
-    _map->OnLose().Subscribe(this, [this] { _lost = true; });
+    _onWin = _map->OnWin().Subscribe([this] { _won = true; });
+    _onLose = _map->OnLose().Subscribe([this] { _lost = true; });
     _map->onShuffleDone.AddListener([this] { ++_shufflesDone; });
     _map->Init(levelNumber - 1);
     return _map;
