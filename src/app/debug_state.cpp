@@ -78,7 +78,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    if (auto* manager = popupEvent->popupManager) {
+    if (auto* manager = popupEvent->popupManager()) {
         for (Packs::Popup* p : manager->GetShowingPopup()) {
             popups.push_back(p->entity()->name);
             Buttons(p->entity(), toWindow, buttons);

@@ -55,7 +55,7 @@ TEST_F(PopupTest, StartUpHidesChildrenSilentlyAndOpensOnlyTheDefault) {
     EXPECT_TRUE(b->Showing());
     EXPECT_EQ(events, (std::vector<std::string>{"open"}));
     EXPECT_EQ(showChanged, 1);
-    EXPECT_EQ(channel->popupManager, manager);
+    EXPECT_EQ(channel->popupManager(), manager);
     EXPECT_EQ(root->children().back(), b->entity()) << "opening moves it on top";
 }
 
@@ -121,6 +121,19 @@ TEST_F(PopupTest, ShowRequestsOpenRegisteredChildTwiceButCopyTemplatesEachTime) 
 TEST_F(PopupTest, ShowRequestWithoutManagerDoesNothing) {
     Entity* t = world.Build(Template("X"));
     channel->ShowPopup(t);  // the manager has not woken
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PopupTest, TheChannelReportsADestroyedManagerMissing) {
+    root->SetActive(true);
+    ASSERT_EQ(channel->popupManager(), manager);
+    Entity* templ = world.Build(Template("A"), world.CreateEntity("templates"));
+    world.Destroy(root);
+    backend.Step();  // the manager's memory is freed at the end of the frame
+    EXPECT_EQ(channel->popupManager(), nullptr);
+    EXPECT_TRUE(channel->OnCallShowPopup.Empty());
+    channel->ShowPopup(templ);
+    channel->ClosePopup(templ);
     EXPECT_TRUE(events.empty());
 }
 

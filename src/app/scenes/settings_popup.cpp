@@ -47,7 +47,7 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
         palette::kButtonBlue,
         [channel] {
-            if (auto* m = channel->popupManager)
+            if (auto* m = channel->popupManager())
                 if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>())
                     p->Open();
         },
