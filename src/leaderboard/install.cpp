@@ -12,6 +12,7 @@
 #include "leaderboard/sync_score.h"
 #include "net/install.h"
 #include "saved_data/install.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/scene_start_actions.h"

@@ -2,6 +2,7 @@
 
 #include "leaderboard/popup_change_avatar.h"
 #include "saved_data/switch_view.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 
