@@ -86,7 +86,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     }
     j["popups"] = popups;
     if (popups.empty())
-        for (engine::Canvas* c : engine::Canvas::AllSorted())
+        for (engine::Canvas* c : engine::Canvas::AllSorted(world))
             Buttons(c->entity(), toWindow, buttons);
     j["buttons"] = buttons;
     return j.dump();

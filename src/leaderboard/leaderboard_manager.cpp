@@ -53,7 +53,7 @@ bool MemberIsObjectOrAbsent(const core::json_read::OrderedJson& json, const char
 }  // namespace
 
 Packs::LeaderboardManagerHelper* LeaderboardManager::LeaderboardManagerHelper() {
-    return engine::HiddenTaskHost::Obtain(_helper, "LeaderboardManagerHelper");
+    return engine::HiddenTaskHost::Obtain(world(), _helper, "LeaderboardManagerHelper");
 }
 
 void LeaderboardManager::StopFrameTask(engine::TaskHandle handle) {
@@ -105,7 +105,7 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
 engine::TaskHandle LeaderboardManager::Send(platform::HttpRequest request, TextCallback result,
                                             FailedCallback onFailed) {
     if (!http)
-        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
+        http = world().CreateAsset<net::HttpService>("HttpService");
     const bool isPost = request.method == platform::HttpMethod::Post;
     std::string url = request.url;
     auto operation = http->Client().Send(std::move(request));

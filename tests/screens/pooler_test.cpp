@@ -16,8 +16,8 @@ class Item : public ObjPooler {
 class PoolerTest : public testing_support::EngineTest {
   protected:
     Item* MakeTemplate(const char* name) {
-        auto recipe = std::make_shared<const Recipe>([name](Entity* parent) {
-            Entity* e = World::Current().CreateEntity(name, parent);
+        auto recipe = std::make_shared<const Recipe>([name](World& w, Entity* parent) {
+            Entity* e = w.CreateEntity(name, parent);
             e->AddComponent<Item>()->content = 7;
             return e;
         });

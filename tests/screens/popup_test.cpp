@@ -31,8 +31,8 @@ class PopupTest : public testing_support::EngineTest {
         }
     }
     std::shared_ptr<const Recipe> Template(const char* name) {
-        return std::make_shared<const Recipe>([name](Entity* parent) {
-            Entity* e = World::Current().CreateEntity(name, parent);
+        return std::make_shared<const Recipe>([name](World& w, Entity* parent) {
+            Entity* e = w.CreateEntity(name, parent);
             e->AddComponent<PopupB>();
             e->SetActive(false);
             return e;

@@ -63,7 +63,7 @@ bool LevelSimulator::Load(std::string& error) {
 bool LevelSimulator::OpenSession(std::string& error) {
     _board = nullptr;
     _map = nullptr;
-    // The old world goes first, so the new one is current from its start.
+    // The old world goes first: one level's world at a time.
     _session.reset();
     _session = std::make_unique<Session>();
     const core::AssetPaths paths{_options.assetsDir};
