@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/task.h"
+#include "engine/text_entry.h"
 
 namespace engine {
 
@@ -307,6 +308,7 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     time.realtimeSinceStartup += realDeltaSeconds;
 
     AdvanceLoads();
+    OfferPointerToTextEntry();
 
     // Start before the first Update; components enabled by a Start start too.
     for (std::size_t i = 0; i < live_.size(); ++i) {
@@ -328,6 +330,18 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         onDraw();
     FreeDestroyed();
     input.EndFrame();
+}
+
+// An open field lies above the whole game: a press inside it stays with it, a press
+// outside it ends the entry, and neither reaches the game.
+void World::OfferPointerToTextEntry() {
+    TextEntry* entry = TextEntry::Visible(*this);
+    if (!entry)
+        return;
+    if (input.GetMouseButtonDown(0) &&
+        !TextEntry::FieldRect(screen.width, screen.height).Contains(input.mousePosition))
+        entry->LoseFocus();
+    input.SwallowPointer();
 }
 
 void World::FreeDestroyed() {

@@ -21,6 +21,7 @@ class Camera;
 class Component;
 class EventSystem;
 class TaskState;
+class TextEntry;
 
 // Shared assets: configuration and service objects that outlive scene loads.
 class Asset : public Object {
@@ -109,6 +110,8 @@ class World {
     Application application;
     Screen screen;
     Input input;
+    // The text entry opened last (text_entry.h); while visible it takes the pointer first.
+    std::shared_ptr<TextEntry> textEntry;
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
     // The interface's pointer dispatcher while one is enabled in this world, else null.
@@ -137,6 +140,7 @@ class World {
     void Schedule(const std::shared_ptr<TaskState>& task);
     void RunTasks(bool endOfFrame);
     void AdvanceLoads();
+    void OfferPointerToTextEntry();
     void FreeDestroyed();
     void DestroyEntity(Entity* entity);
     void DestroyComponent(Component* component);
