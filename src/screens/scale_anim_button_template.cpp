@@ -13,7 +13,8 @@ engine::Vec3 ScaleAnimButtonTemplate::GetDefaultScale(ButtonTemplateHelper* help
         return it->second.scale;
     // Buttons destroyed since need no resting scale any more.
     std::erase_if(_dictDefaultScale, [](const auto& entry) { return !entry.second.helper; });
-    _dictDefaultScale[helper->GetInstanceID()] = {engine::Ref<ButtonTemplateHelper>(helper), current};
+    _dictDefaultScale[helper->GetInstanceID()] = {engine::Ref<ButtonTemplateHelper>(helper),
+                                                  current};
     return current;
 }
 
