@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "engine/camera.h"
 #include "saved_data/install.h"
+#include "solver/install.h"
 
 namespace app::sim {
 
@@ -107,6 +108,11 @@ GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
     _onLose = _map->OnLose().Subscribe([this] { _lost = true; });
     _map->onShuffleDone.AddListener([this] { ++_shufflesDone; });
     _map->Init(levelNumber - 1);
+    if (_options.winnable) {
+        solver::WinnableDealConfig config;
+        solver::ReadWinnableDealConfig(core::json_read::Section(_config, "solver"), config);
+        solver::MakeDealWinnable(*_map, config);
+    }
     return _map;
 }
 
