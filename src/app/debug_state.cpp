@@ -39,9 +39,9 @@ void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_j
 }
 
 // Every text drawn on the interface, with the name of its localised text when it has one.
-nlohmann::ordered_json Texts() {
+nlohmann::ordered_json Texts(const engine::World& world) {
     auto out = nlohmann::ordered_json::array();
-    for (engine::Canvas* c : engine::Canvas::AllSorted())
+    for (engine::Canvas* c : engine::Canvas::AllSorted(world))
         for (engine::Text* t : c->entity()->GetComponentsInChildren<engine::Text>(false)) {
             if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
                 continue;
@@ -96,7 +96,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    if (auto* manager = popupEvent->popupManager) {
+    if (auto* manager = popupEvent->popupManager()) {
         for (Packs::Popup* p : manager->GetShowingPopup()) {
             popups.push_back(p->entity()->name);
             Buttons(p->entity(), toWindow, buttons);
@@ -104,7 +104,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     }
     j["popups"] = popups;
     if (popups.empty())
-        for (engine::Canvas* c : engine::Canvas::AllSorted())
+        for (engine::Canvas* c : engine::Canvas::AllSorted(world))
             Buttons(c->entity(), toWindow, buttons);
     // Ads on screen, and the places a player would click on them.
     const auto& ads = installation.Get<Packs::AdsInstaller>().assets;
@@ -133,7 +133,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["language"] = Packs::CurrentLanguage::SelectedLanguage();
     // The language list's buttons share one name, so they are listed by language.
     auto languages = nlohmann::ordered_json::array();
-    if (auto* manager = popupEvent->popupManager)
+    if (auto* manager = popupEvent->popupManager())
         for (Packs::Popup* p : manager->GetShowingPopup())
             for (auto* b :
                  p->entity()->GetComponentsInChildren<Packs::ButtonSelectLanguage>(false)) {
@@ -147,7 +147,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
                 languages.push_back(point);
             }
     j["languages"] = languages;
-    j["texts"] = Texts();
+    j["texts"] = Texts(world);
     return j.dump();
 }
 

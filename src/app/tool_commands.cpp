@@ -75,7 +75,7 @@ int CheckShippedTextsFit(const std::string& textsFolder, const Packs::TextMeasur
     for (engine::Scene* scene : world.loadedScenes())
         for (engine::Entity* e : scene->GetRootEntities())
             roots.push_back(e);
-    for (engine::Canvas* canvas : engine::Canvas::AllSorted())
+    for (engine::Canvas* canvas : engine::Canvas::AllSorted(world))
         canvas->Layout();
     const auto& languages =
         installation.Get<Packs::LocalisationInstaller>().assets.texts->languages;

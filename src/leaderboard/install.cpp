@@ -14,6 +14,7 @@
 #include "localisation/localized_ui.h"
 #include "net/install.h"
 #include "saved_data/install.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/scene_start_actions.h"
@@ -78,9 +79,9 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
     auto base = AvatarItemRecipe();
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
-    auto recipe =
-        std::make_shared<const engine::Recipe>([base, zoom, click](engine::Entity* parent) {
-            engine::Entity* e = (*base)(parent);
+    auto recipe = std::make_shared<const engine::Recipe>(
+        [base, zoom, click](engine::World& world, engine::Entity* parent) {
+            engine::Entity* e = (*base)(world, parent);
             e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
             return e;
         });

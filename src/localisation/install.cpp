@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "localisation/button_select_language.h"
 #include "localisation/localized_ui.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 
@@ -31,8 +32,7 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
     return std::make_shared<const engine::Recipe>(
-        [normal, current, zoom, click](engine::Entity* parent) {
-            engine::World& world = parent ? parent->world() : engine::World::Current();
+        [normal, current, zoom, click](engine::World& world, engine::Entity* parent) {
             engine::Entity* root = world.CreateEntity("LanguageButton", parent);
             root->SetActive(false);
             root->AddComponent<engine::RectTransform>()->sizeDelta = {400, 116};

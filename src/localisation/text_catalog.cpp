@@ -59,7 +59,7 @@ TextLocalizeData* TextCatalog::Text(std::string_view key) {
     if (TextLocalizeData* found = Find(key))
         return found;
     core::Log::Error("Missing text: {0}", key);
-    auto* missing = world_->CreateAsset<TextLocalizeData>(std::string(key));
+    auto* missing = world().CreateAsset<TextLocalizeData>(std::string(key));
     missing->data.push_back({nullptr, std::string(key)});
     texts.emplace(std::string(key), missing);
     return missing;
@@ -72,7 +72,6 @@ void TextCatalog::Problem(std::string line) {
 
 TextCatalog* TextCatalog::Load(engine::World& world, const fs::path& folder) {
     auto* catalog = world.CreateAsset<TextCatalog>("TextCatalog");
-    catalog->world_ = &world;
     catalog->ReadLanguages(world, folder / kLanguagesFile);
     std::vector<fs::path> tables;
     std::error_code ec;

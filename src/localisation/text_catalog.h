@@ -53,7 +53,6 @@ class TextCatalog : public engine::Asset {
     void ReadLanguages(engine::World& world, const std::filesystem::path& file);
     void ReadTexts(engine::World& world, const std::filesystem::path& file);
     void Problem(std::string line);
-    engine::World* world_ = nullptr;
 };
 
 }  // namespace Packs

@@ -14,30 +14,30 @@ namespace {
 // A dark strip over the bottom band, below any popup's buttons, that lets presses through to
 // whatever lies beneath it.
 std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime) {
-    return std::make_shared<const engine::Recipe>([showTime](engine::Entity* parent) {
-        engine::World& world = parent ? parent->world() : engine::World::Current();
-        engine::Entity* root = world.CreateEntity("Toast", parent);
-        root->SetActive(false);
-        auto* rt = root->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0.5f, 0.11f};
-        rt->sizeDelta = {960, 170};
-        auto* back = root->AddComponent<engine::Image>();
-        back->color = {0.08f, 0.10f, 0.13f, 0.9f};
-        back->raycastTarget = false;
-        auto* view = root->AddComponent<ToastMessageView>();
-        view->showTime = showTime;
+    return std::make_shared<const engine::Recipe>(
+        [showTime](engine::World& world, engine::Entity* parent) {
+            engine::Entity* root = world.CreateEntity("Toast", parent);
+            root->SetActive(false);
+            auto* rt = root->AddComponent<engine::RectTransform>();
+            rt->anchorMin = rt->anchorMax = {0.5f, 0.11f};
+            rt->sizeDelta = {960, 170};
+            auto* back = root->AddComponent<engine::Image>();
+            back->color = {0.08f, 0.10f, 0.13f, 0.9f};
+            back->raycastTarget = false;
+            auto* view = root->AddComponent<ToastMessageView>();
+            view->showTime = showTime;
 
-        engine::Entity* labelEntity = world.CreateEntity("Text", root);
-        auto* lrt = labelEntity->AddComponent<engine::RectTransform>();
-        lrt->anchorMin = {0, 0};
-        lrt->anchorMax = {1, 1};
-        lrt->sizeDelta = {-60, -24};
-        auto* label = labelEntity->AddComponent<engine::Text>();
-        label->fontSize = 42;
-        label->color = palette::kText;
-        view->textView = label;
-        return root;
-    });
+            engine::Entity* labelEntity = world.CreateEntity("Text", root);
+            auto* lrt = labelEntity->AddComponent<engine::RectTransform>();
+            lrt->anchorMin = {0, 0};
+            lrt->anchorMax = {1, 1};
+            lrt->sizeDelta = {-60, -24};
+            auto* label = labelEntity->AddComponent<engine::Text>();
+            label->fontSize = 42;
+            label->color = palette::kText;
+            view->textView = label;
+            return root;
+        });
 }
 
 }  // namespace

@@ -50,12 +50,13 @@ TEST_F(CurrentLanguageTest, AChoiceIsStoredAndOutlivesTheDeviceLocaleAndARestart
 
 TEST_F(CurrentLanguageTest, EverySetIsAnnouncedEvenWhenTheCodeDoesNotChange) {
     std::vector<std::string> heard;
-    int key = 0;
-    CurrentLanguage::OnChangedLanguage().Subscribe(
-        &key, [&](std::string code) { heard.push_back(code); });
-    CurrentLanguage::SetSelectedLanguage("fr");
-    CurrentLanguage::SetSelectedLanguage("fr");
-    CurrentLanguage::OnChangedLanguage().Unsubscribe(&key);
+    {
+        engine::Subscription listening = CurrentLanguage::OnChangedLanguage().Subscribe(
+            [&](std::string code) { heard.push_back(code); });
+        CurrentLanguage::SetSelectedLanguage("fr");
+        CurrentLanguage::SetSelectedLanguage("fr");
+    }
+    CurrentLanguage::SetSelectedLanguage("de");
     EXPECT_EQ(heard, (std::vector<std::string>{"fr", "fr"}));
 }
 

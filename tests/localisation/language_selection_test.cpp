@@ -29,8 +29,8 @@ class LanguageSelectionTest : public testing_support::LanguageTest {
         auto* current = spriteCurrent;
         auto* looks = &looks_;
         auto recipe = std::make_shared<const engine::Recipe>(
-            [normal, current, looks](engine::Entity* parent) {
-                engine::Entity* e = engine::World::Current().CreateEntity("Language", parent);
+            [normal, current, looks](engine::World& world, engine::Entity* parent) {
+                engine::Entity* e = world.CreateEntity("Language", parent);
                 e->SetActive(false);
                 e->AddComponent<engine::RectTransform>();
                 auto* button = e->AddComponent<ButtonSelectLanguage>();

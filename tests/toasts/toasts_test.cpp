@@ -18,16 +18,17 @@ namespace {
 class ToastsTest : public testing_support::LanguageTest {
   protected:
     ToastsTest() {
-        auto recipe = std::make_shared<const engine::Recipe>([](engine::Entity* parent) {
-            engine::Entity* e = engine::World::Current().CreateEntity("Toast", parent);
-            e->SetActive(false);
-            e->AddComponent<engine::RectTransform>()->anchoredPosition = {0, 300};
-            auto* message = e->AddComponent<ToastMessageView>();
-            message->showTime = 1.5f;
-            engine::Entity* label = engine::World::Current().CreateEntity("Text", e);
-            message->textView = label->AddComponent<engine::Text>();
-            return e;
-        });
+        auto recipe = std::make_shared<const engine::Recipe>(
+            [](engine::World& world, engine::Entity* parent) {
+                engine::Entity* e = world.CreateEntity("Toast", parent);
+                e->SetActive(false);
+                e->AddComponent<engine::RectTransform>()->anchoredPosition = {0, 300};
+                auto* message = e->AddComponent<ToastMessageView>();
+                message->showTime = 1.5f;
+                engine::Entity* label = world.CreateEntity("Text", e);
+                message->textView = label->AddComponent<engine::Text>();
+                return e;
+            });
         engine::Entity* screen = world.CreateEntity("Toasts");
         screen->SetActive(false);
         view = screen->AddComponent<ToastView>();

@@ -5,6 +5,7 @@
 #include "localisation/install.h"
 #include "localisation/localized_ui.h"
 #include "saved_data/switch_view.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 
@@ -18,7 +19,7 @@ namespace palette = Packs::palette;
 // Opens the popup of type P, when the manager and the popup exist.
 template <class P>
 void OpenPopup(Packs::PopupEvent* channel) {
-    if (auto* m = channel->popupManager)
+    if (auto* m = channel->popupManager())
         if (auto* p = m->GetPopup<P>())
             p->Open();
 }
