@@ -5,7 +5,7 @@
 
 #include "board/level_config_reader.h"
 #include "board/text_asset.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/world.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 struct Reader {
     Reader() {
         // Messages are still formatted, only not written anywhere.
-        engine::Log::ClearSinks();
-        engine::Log::SetEnabled(true);
+        core::Log::ClearSinks();
+        core::Log::SetEnabled(true);
         table = GameComponents::TextAsset::FromText(world, "levels", "");
         reader = world.CreateAsset<GameComponents::LevelConfigReader>("LevelConfigReader");
         reader->sourceFile = table;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/map_reader.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 // Keeps the sums from being optimised away.
 volatile std::int32_t g_placesSeen = 0;
@@ -13,8 +13,8 @@ volatile std::int32_t g_placesSeen = 0;
 // (map, layer and tile offsets added as the board's cell generator adds them).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
-        engine::Log::ClearSinks();
-        engine::Log::SetEnabled(true);
+        core::Log::ClearSinks();
+        core::Log::SetEnabled(true);
         return true;
     }();
     (void)quiet;

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -51,8 +51,9 @@ void Component::ReportEscapedError(const char* call) const {
         what = e.what();
     } catch (...) {
     }
-    Log::ErrorWithContext(this, "{0} of {1} on '{2}' ended by an error: {3}", call, TypeName(),
-                          entity_ != nullptr ? entity_->name : std::string(), what);
+    core::Log::ErrorWithContext(this, "{0} of {1} on '{2}' ended by an error: {3}", call,
+                                TypeName(), entity_ != nullptr ? entity_->name : std::string(),
+                                what);
 }
 
 void Component::CallAwake() {
@@ -109,7 +110,7 @@ TaskHandle Component::StartTask(Task task) {
         return {};
     if (destroyed_ || !entity_->activeInHierarchy()) {
         handle.destroy();
-        Log::Error("Cannot start a task on '{0}': its entity is inactive", entity_->name);
+        core::Log::Error("Cannot start a task on '{0}': its entity is inactive", entity_->name);
         return {};
     }
     auto state = std::make_shared<TaskState>(handle, this);

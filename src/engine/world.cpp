@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/log.h"
 #include "engine/camera.h"
 #include "engine/component.h"
-#include "engine/log.h"
 #include "engine/task.h"
+#include "engine/text_entry.h"
 
 namespace engine {
 
@@ -67,7 +68,7 @@ Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
 
 Entity* World::Instantiate(const Entity* original, Entity* parent) {
     if (IsNullOrDestroyed(original) || !original->recipe_) {
-        Log::Error("Cannot copy an entity that is not a template");
+        core::Log::Error("Cannot copy an entity that is not a template");
         return nullptr;
     }
     // Build out of play, so nothing wakes before the copy is placed and configured.
@@ -234,7 +235,7 @@ Scene* World::CreateScene(std::string name) {
 
 Scene* World::BuildScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
-        Log::Error("Scene with build index {0} is not in the scene list", buildIndex);
+        core::Log::Error("Scene with build index {0} is not in the scene list", buildIndex);
         return nullptr;
     }
     scenes_.push_back(std::make_unique<Scene>(sceneList_[buildIndex].name, buildIndex));
@@ -326,6 +327,7 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     time.realtimeSinceStartup += realDeltaSeconds;
 
     AdvanceLoads();
+    OfferPointerToTextEntry();
 
     // Start before the first Update; components enabled by a Start start too.
     for (std::size_t i = 0; i < live_.size(); ++i) {
@@ -348,6 +350,18 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     FreeDestroyed();
     input.EndFrame();
     g_current = previous;
+}
+
+// An open field lies above the whole game: a press inside it stays with it, a press
+// outside it ends the entry, and neither reaches the game.
+void World::OfferPointerToTextEntry() {
+    TextEntry* entry = TextEntry::Visible(*this);
+    if (!entry)
+        return;
+    if (input.GetMouseButtonDown(0) &&
+        !TextEntry::FieldRect(screen.width, screen.height).Contains(input.mousePosition))
+        entry->LoseFocus();
+    input.SwallowPointer();
 }
 
 void World::FreeDestroyed() {

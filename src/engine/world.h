@@ -4,7 +4,6 @@
 // `World::Current()` the way it would reach an engine's static services.
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +17,7 @@ namespace engine {
 class Camera;
 class Component;
 class TaskState;
+class TextEntry;
 
 // Shared assets: configuration and service objects that outlive scene loads.
 class Asset : public Object {
@@ -102,8 +102,8 @@ class World {
     Application application;
     Screen screen;
     Input input;
-    std::mt19937& random() { return random_; }
-    void SeedRandom(unsigned seed) { random_.seed(seed); }
+    // The text entry opened last (text_entry.h); while visible it takes the pointer first.
+    std::shared_ptr<TextEntry> textEntry;
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
 
@@ -129,6 +129,7 @@ class World {
     void Schedule(const std::shared_ptr<TaskState>& task);
     void RunTasks(bool endOfFrame);
     void AdvanceLoads();
+    void OfferPointerToTextEntry();
     void FreeDestroyed();
     void DestroyEntity(Entity* entity);
     void DestroyComponent(Component* component);
@@ -153,7 +154,6 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
-    std::mt19937 random_{std::random_device{}()};
     World* previous_ = nullptr;
 };
 

@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "core/log.h"
 #include "platform/file_io.h"
-#include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/region_names.h"
 
@@ -44,7 +44,8 @@ std::string NewDeviceId() {
     std::array<unsigned char, 16> bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         // Uniqueness matters here, secrecy does not.
-        Log(LogLevel::Warning, "Secure random source failed; using std::random_device");
+        core::Log::Write(core::LogLevel::Warning,
+                         "Secure random source failed; using std::random_device");
         std::random_device device;
         for (auto& byte : bytes) {
             byte = static_cast<unsigned char>(device());
@@ -112,9 +113,10 @@ std::string DeviceInfo::DeviceUniqueIdentifier() const {
             return text;
         }
         const std::filesystem::path aside = SetAside(file);
-        Log(LogLevel::Error, fmt::format("Device identity file {} is damaged; {}", file.string(),
-                                         aside.empty() ? std::string("could not move it aside")
-                                                       : "kept as " + aside.string()));
+        core::Log::Write(core::LogLevel::Error,
+                         fmt::format("Device identity file {} is damaged; {}", file.string(),
+                                     aside.empty() ? std::string("could not move it aside")
+                                                   : "kept as " + aside.string()));
     }
     // Players of earlier versions keep their account: their identifier moves to the file.
     std::string id = store_.GetString(kDeviceIdKey);
@@ -123,7 +125,8 @@ std::string DeviceInfo::DeviceUniqueIdentifier() const {
     }
     std::string error;
     if (!AtomicWriteFile(file, id + "\n", &error)) {
-        Log(LogLevel::Error,
+        core::Log::Write(
+            core::LogLevel::Error,
             fmt::format("Cannot keep the device identity: {}; it holds for this run only", error));
         UnsavedIds()[file] = id;
     }

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/log.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
-#include "platform/log.h"
 
 namespace platform {
 namespace {
@@ -45,7 +45,8 @@ void PreferenceStore::ResetShared() {
 void PreferenceStore::Load() {
     values_.clear();
     for (const std::filesystem::path& temp : RemoveStaleTempFiles(file_)) {
-        Log(LogLevel::Warning, fmt::format("Removed unfinished preferences {}", temp.string()));
+        core::Log::Write(core::LogLevel::Warning,
+                         fmt::format("Removed unfinished preferences {}", temp.string()));
     }
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
@@ -67,16 +68,18 @@ void PreferenceStore::Load() {
     if (!problem.empty()) {
         // Kept for a look, like a damaged save; the next change starts a new file.
         const std::filesystem::path aside = SetAside(file_);
-        Log(LogLevel::Error, fmt::format("Preferences file {} is damaged ({}); {}, starting empty",
-                                         file_.string(), problem,
-                                         aside.empty() ? std::string("could not move it aside")
-                                                       : "kept as " + aside.string()));
+        core::Log::Write(core::LogLevel::Error,
+                         fmt::format("Preferences file {} is damaged ({}); {}, starting empty",
+                                     file_.string(), problem,
+                                     aside.empty() ? std::string("could not move it aside")
+                                                   : "kept as " + aside.string()));
         return;
     }
 
     auto skip = [&](const std::string& key, const char* section) {
-        Log(LogLevel::Warning, fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
-                                           file_.string(), section, key));
+        core::Log::Write(core::LogLevel::Warning,
+                         fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
+                                     file_.string(), section, key));
     };
     if (root.contains(kIntSection)) {
         for (const auto& [key, value] : root[kIntSection].items()) {
@@ -187,7 +190,7 @@ bool PreferenceStore::Save() {
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace);
     std::string error;
     if (!AtomicWriteFile(file_, text, &error)) {
-        Log(LogLevel::Error, fmt::format("Cannot save preferences: {}", error));
+        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot save preferences: {}", error));
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 
@@ -14,13 +14,13 @@ DataDict* AbstractDataStorage::CurrentData() {
         const std::filesystem::path path = DataPath();
         // What a save cut short by a kill left behind; the file itself is whole.
         for (const std::filesystem::path& temp : platform::RemoveStaleTempFiles(path))
-            engine::Log::Warning("Removed Unfinished Save:{0}", temp.string());
+            core::Log::Warning("Removed Unfinished Save:{0}", temp.string());
         _currentData = GetDataFromFile(path);
         // Said once, at the start: the game goes on with what it read.
         std::string why;
         if (_currentData && !platform::CanReplace(path, &why))
-            engine::Log::Error("Cannot Save Data:{0} ({1}); progress of this run will not be kept",
-                               path.string(), why);
+            core::Log::Error("Cannot Save Data:{0} ({1}); progress of this run will not be kept",
+                             path.string(), why);
     }
     return _currentData ? &*_currentData : nullptr;
 }
@@ -44,28 +44,28 @@ bool AbstractDataStorage::TrySaveData(bool forceSave) {
     DataDict* data = CurrentData();
     std::string error = "no data loaded";
     if (data == nullptr || !WriteAllDataToFile(path, *data, error)) {
-        engine::Log::Error("Failed To Save Data:{0} {1}", path.string(), error);
+        core::Log::Error("Failed To Save Data:{0} {1}", path.string(), error);
         return false;
     }
     _dataChanged = false;
-    engine::Log::Info("Saved Data:{0}", path.string());
+    core::Log::Info("Saved Data:{0}", path.string());
     return true;
 }
 
 void AbstractDataStorage::LoadData() {
-    engine::Log::Info("Call Load Data");
+    core::Log::Info("Call Load Data");
     if (CurrentData() == nullptr)
-        engine::Log::Info("Call Loaded Current Data But It null!");
+        core::Log::Info("Call Loaded Current Data But It null!");
 }
 
 void AbstractDataStorage::DeleteAllData() {
     const std::filesystem::path path = DataPath();
-    engine::Log::Error("Deleted All Data From {0}", path.string());
+    core::Log::Error("Deleted All Data From {0}", path.string());
     // A missing file is already what was asked for; remove() reports it as no error.
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec)
-        engine::Log::Error("Cannot delete {0}: {1}", path.string(), ec.message());
+        core::Log::Error("Cannot delete {0}: {1}", path.string(), ec.message());
 }
 
 void AbstractDataStorage::DeleteData(const std::string& key) {
@@ -84,10 +84,10 @@ void AbstractDataStorage::ResetDamagedValue(const std::string& key, std::string_
     std::error_code ec;
     if (_damagedCopy.empty() && std::filesystem::exists(path, ec))
         _damagedCopy = platform::CopyAside(path);
-    engine::Log::Error("Saved Data Wrong Kind:{0} \"{1}\" {2}; using its default, {3}",
-                       path.string(), key, problem,
-                       _damagedCopy.empty() ? std::string("no copy of the file kept")
-                                            : "file kept as " + _damagedCopy.string());
+    core::Log::Error("Saved Data Wrong Kind:{0} \"{1}\" {2}; using its default, {3}", path.string(),
+                     key, problem,
+                     _damagedCopy.empty() ? std::string("no copy of the file kept")
+                                          : "file kept as " + _damagedCopy.string());
     SetData(key, std::move(defaultValue));
 }
 

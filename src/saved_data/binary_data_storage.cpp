@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/file_io.h"
 #include "saved_data/nrbf_reader.h"
 #include "saved_data/nrbf_writer.h"
@@ -21,7 +21,7 @@ std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem
         const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0)
             ::close(fd);
-        engine::Log::Info("Loaded Default Data!");
+        core::Log::Info("Loaded Default Data!");
         return DataDict{};
     }
     // Read only: a save that cannot be written is still the player's progress.
@@ -29,24 +29,24 @@ std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem
     if (std::optional<std::string> bytes = platform::ReadFileBytes(filePath, &error)) {
         const auto* data = reinterpret_cast<const std::byte*>(bytes->data());
         if (std::optional<DataDict> dict = ReadNrbf(std::span(data, bytes->size()), error)) {
-            engine::Log::Info("Loaded Data:{0}", filePath.string());
+            core::Log::Info("Loaded Data:{0}", filePath.string());
             return dict;
         }
         // An empty file is a first start that saved nothing yet.
         if (bytes->empty()) {
-            engine::Log::Info("Loaded Default Data!");
+            core::Log::Info("Loaded Default Data!");
             return DataDict{};
         }
     }
     // Anything else is a save the next write would lose.
     const std::filesystem::path aside = platform::SetAside(filePath);
     if (aside.empty())
-        engine::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
-                           filePath.string(), error);
+        core::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
+                         filePath.string(), error);
     else
-        engine::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}", filePath.string(),
-                           error, aside.string());
-    engine::Log::Info("Loaded Default Data!");
+        core::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}", filePath.string(), error,
+                         aside.string());
+    core::Log::Info("Loaded Default Data!");
     return DataDict{};
 }
 

@@ -14,7 +14,6 @@
 namespace leaderboard_test {
 namespace {
 
-using engine::LogLevel;
 using Packs::MD5Util;
 using Packs::TimeSpanType;
 using Packs::TopScoreData;
@@ -113,7 +112,7 @@ TEST_F(WireTest, LoginReadsTheRecordAndNeverLogsTheToken) {
     EXPECT_EQ(user.rank, 0);
     EXPECT_EQ(user.privateData, "p");
     EXPECT_EQ(user.publicData, R"({"avatarId":3})");
-    EXPECT_TRUE(LogHas(LogLevel::Info, R"("accessToken":"***************")"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Info, R"("accessToken":"***************")"));
     for (const std::string& message : log->Messages())
         EXPECT_EQ(message.find("secret-token-42"), std::string::npos) << message;
 }
@@ -141,7 +140,7 @@ TEST_F(WireTest, TopListRepliesAreReadLeniently) {
     EXPECT_EQ(got[0].topScore[1].name, "");
     EXPECT_EQ(got[0].topScore[1].privateData, "");
     EXPECT_TRUE(got[1].topScore.empty());
-    EXPECT_TRUE(LogHas(LogLevel::Info, "Got Json For: TopScore All \n {"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Info, "Got Json For: TopScore All \n {"));
 }
 
 TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
@@ -167,7 +166,7 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
         EXPECT_FALSE(gotResult) << reply;
         EXPECT_TRUE(failed) << reply;
     }
-    EXPECT_TRUE(LogHas(LogLevel::Error,
+    EXPECT_TRUE(LogHas(core::LogLevel::Error,
                        "Failed To Parse Json, Cannot Get TopScore: TopScore=Today=>url:" +
                            capture.Url("/top?type=today&appName=tiletrio&mode=normal&limit=5") +
                            "; Exception: "));
@@ -196,6 +195,63 @@ TEST_F(WireTest, AStoppedTaskRunsNoCallbackAndItsRequestIsDropped) {
     EXPECT_FALSE(called);
 }
 
+// A token the server refuses (it expired) costs one more login and one more try, never more.
+TEST_F(WireTest, ARefusedTokenLogsInOnceMoreAndSendsTheRequestOnceMore) {
+    ASSERT_TRUE(LoginAndWait(manager));
+    const char* refused = R"({"success":false,"error":"token expired"})";
+    capture.QueueReply(401, refused);
+    capture.QueueReply(200, R"({"success":true,"accessToken":"fresh-token"})");
+    int result = -1;
+    ASSERT_TRUE(Await(manager->PostScore(7, [&](bool ok) { result = ok; })));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(manager->Token, "fresh-token");
+    const auto requests = capture.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].Path(), "/update");
+    EXPECT_EQ(requests[2].Path(), "/login");
+    EXPECT_EQ(requests[3].Path(), "/update");
+    EXPECT_EQ(requests[3].Header("Authorization"), "Bearer fresh-token");
+    EXPECT_EQ(requests[3].Header("X-Sign"),
+              platform::Md5Hex(R"({"score":7})" + platform::Md5Hex("fresh-token")));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Warning, "Token Refused, Login Again: " + capture.Url("/update")));
+
+    // Refused again after the new login: the failure is reported, nothing is tried a third time.
+    capture.QueueReply(401, refused);
+    capture.QueueReply(200, kLoginReply);
+    capture.QueueReply(401, refused);
+    bool topFailed = false;
+    ASSERT_TRUE(Await(manager->GetTopScore(TopScoreType::TopScore, TimeSpanType::All, 5, nullptr,
+                                           [&] { topFailed = true; })));
+    EXPECT_TRUE(topFailed);
+    EXPECT_EQ(capture.CountPath("/top"), 2);
+    EXPECT_EQ(capture.CountPath("/login"), 3);
+
+    // A refused login, or a request that went without a token, is not answered with a login.
+    capture.QueueReply(401, refused);
+    EXPECT_FALSE(LoginAndWait(manager));
+    manager->Token.clear();
+    capture.QueueReply(401, refused);
+    ASSERT_TRUE(Await(manager->PostScore(8, nullptr)));
+    EXPECT_EQ(capture.CountPath("/login"), 4);
+}
+
+TEST_F(LeaderboardTest, AfterTheServersTokenLifetimeTheNextPostLogsInAgainAndLands) {
+    board.tokenLifetime = std::chrono::hours(1);
+    StartServer();
+    ASSERT_TRUE(LoginAndWait(manager));
+    const std::string firstToken = manager->Token;
+    ASSERT_TRUE(Await(manager->PostScore(10, nullptr)));
+    serverClockAhead += 2 * 3600 * 1000;
+    int result = -1;
+    ASSERT_TRUE(Await(manager->PostScore(20, [&](bool ok) { result = ok; })));
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(manager->Token, firstToken);
+    EXPECT_TRUE(LogHas(core::LogLevel::Warning, "Token Refused, Login Again"));
+    ASSERT_TRUE(LoginAndWait(manager));
+    EXPECT_EQ(manager->DownloadedUserData->score, 20);
+}
+
 TEST_F(LeaderboardTest, AServerThatNeverAnswersTimesOut) {
     CaptureServer silent(std::nullopt);
     PointAt(manager, silent);
@@ -208,10 +264,11 @@ TEST_F(LeaderboardTest, AServerThatNeverAnswersTimesOut) {
                          [&] { failed = true; });
     ASSERT_TRUE(Run([&] { return result != -1 && failed; }, 4000));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Failed Login!"));
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Error, "Failed Login!"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
     EXPECT_TRUE(LogHas(
-        LogLevel::Error,
+        core::LogLevel::Error,
         "Error When Get: " + silent.Url("/top?type=all&appName=tiletrio&mode=normal&limit=5") +
             "\nError:"));
 }
@@ -230,8 +287,9 @@ TEST_F(LeaderboardTest, ConnectionFailuresReachEveryOperationsFailureChannel) {
     ASSERT_TRUE(Run([&] { return login != -1 && score != -1 && topFailed; }));
     EXPECT_EQ(login, 0);
     EXPECT_EQ(score, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
-                                            "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
+                                          "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
     EXPECT_EQ(log->Count("Failed Login!"), 1);
 }
 
@@ -295,7 +353,7 @@ TEST_F(LeaderboardTest, TheServerRefusesUnsignedOrForgedUpdates) {
     // Without a login there is no token: the server turns the update away.
     ASSERT_TRUE(Await(manager->PostScore(10, [&](bool ok) { result = ok; })));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error,
+    EXPECT_TRUE(LogHas(core::LogLevel::Error,
                        "Cannot Post to: " + ServerUrl("/update") + ";\nError:HTTP/1.1 401"));
 
     ASSERT_TRUE(LoginAndWait(manager));

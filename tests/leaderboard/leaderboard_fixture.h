@@ -3,6 +3,7 @@
 // score server starts on demand on a free loopback port with a fresh database.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,8 @@
 #include "leaderboard/location_finder.h"
 #include "platform/data_folder.h"
 #include "platform/preference_store.h"
-#include "score_server/ScoreServer.h"
+#include "server/core/server.h"
+#include "server/leaderboard/leaderboard_module.h"
 #include "support/engine_fixture.h"
 
 namespace leaderboard_test {
@@ -30,14 +32,12 @@ class LeaderboardTest : public testing_support::EngineTest {
         std::filesystem::create_directories(dir);
         platform::SetDataFolder(dir);
         platform::PreferenceStore::ResetShared();
+        http = world.CreateAsset<net::HttpService>("HttpService");
         manager = MakeManager("device-1");
     }
     ~LeaderboardTest() override {
         // Close the clients' kept-alive connections first, or the server's stop waits them out.
-        for (auto* h : world.FindObjectsOfType<Packs::LeaderboardManagerHelper>())
-            world.Destroy(h->entity());
-        for (auto* h : world.FindObjectsOfType<Packs::LocationFinderHelper>())
-            world.Destroy(h->entity());
+        http->Close();
         backend.Step();
         server.reset();
         platform::PreferenceStore::ResetShared();
@@ -48,6 +48,7 @@ class LeaderboardTest : public testing_support::EngineTest {
 
     Packs::LeaderboardManager* MakeManager(const std::string& device) {
         auto* m = world.CreateAsset<Packs::LeaderboardManager>("LeaderboardManager");
+        m->http = http;
         m->appName = kApp;
         m->deviceId = device;
         m->timeOut = 5;
@@ -55,18 +56,35 @@ class LeaderboardTest : public testing_support::EngineTest {
     }
 
     // Starts the reference server and points `m` (the fixture's manager by default) at it.
+    // Its clock runs `serverClockAhead` milliseconds ahead of the real one. The tests here
+    // post round numbers at once from one address, so the score bound and the login limits
+    // are lifted unless a test sets `board` otherwise.
     void StartServer(const std::string& country = "Chile") {
-        score_server::ServerConfig config;
+        ::server::ServerConfig config;
         config.dbPath = (dir / "scores.db").string();
-        config.apps = {kApp, "tile trio/2"};
-        config.countryName = country;
-        server = std::make_unique<score_server::ScoreServer>(config);
+        config.clock = [this] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() +
+                   serverClockAhead.load();
+        };
+        config.log = [](const std::string&) {};
+        board.apps = {kApp, "tile trio/2"};
+        board.countryName = country;
+        server = std::make_unique<::server::Server>(config);
+        server->AddModule(std::make_unique<::server::leaderboard::LeaderboardModule>(board));
         std::string error;
-        ASSERT_TRUE(server->start(error)) << error;
+        ASSERT_TRUE(server->Start(error)) << error;
         PointAtServer(manager);
     }
+    static ::server::leaderboard::LeaderboardConfig LiftedLimits() {
+        ::server::leaderboard::LeaderboardConfig config;
+        config.loginsPerMinute = 0;
+        config.accountsPerMinute = 0;
+        config.levelBonus = ::server::leaderboard::ScoreApi::kMaxScore;
+        return config;
+    }
     std::string ServerUrl(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(server->port()) + path;
+        return "http://127.0.0.1:" + std::to_string(server->Port()) + path;
     }
     void PointAtServer(Packs::LeaderboardManager* m) const {
         m->urlLogin = ServerUrl("/login");
@@ -100,7 +118,7 @@ class LeaderboardTest : public testing_support::EngineTest {
         return result;
     }
     // A message of that level that contains `part`.
-    bool LogHas(engine::LogLevel level, const std::string& part) const {
+    bool LogHas(core::LogLevel level, const std::string& part) const {
         for (const auto& e : log->entries)
             if (e.level == level && e.message.find(part) != std::string::npos)
                 return true;
@@ -108,7 +126,10 @@ class LeaderboardTest : public testing_support::EngineTest {
     }
 
     std::filesystem::path dir;
-    std::unique_ptr<score_server::ScoreServer> server;
+    ::server::leaderboard::LeaderboardConfig board = LiftedLimits();
+    std::atomic<int64_t> serverClockAhead{0};
+    std::unique_ptr<::server::Server> server;
+    net::HttpService* http = nullptr;
     Packs::LeaderboardManager* manager = nullptr;
 };
 

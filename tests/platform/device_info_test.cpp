@@ -172,7 +172,7 @@ TEST(DeviceInfo, IdentitySurvivesDamagedPreferencesAndMovesOutOfThem) {
             store.SetInt("IsFirstOpen", 1);
             platform_test::LogCapture log;
             id = DeviceInfo(store).DeviceUniqueIdentifier();
-            EXPECT_EQ(log.Count(platform::LogLevel::Error), c.identityFile != nullptr ? 1u : 0u);
+            EXPECT_EQ(log.Count(core::LogLevel::Error), c.identityFile != nullptr ? 1u : 0u);
         }
         if (c.keptInPreferences) {
             EXPECT_EQ(id, legacy);

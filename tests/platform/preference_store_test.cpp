@@ -8,7 +8,6 @@
 
 namespace {
 
-using platform::LogLevel;
 using platform::PreferenceStore;
 using platform_test::LogCapture;
 using platform_test::TempFolder;
@@ -101,7 +100,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideReadsEmptyAndLogsAnError) {
         LogCapture log;
         PreferenceStore store(file_);
         EXPECT_FALSE(store.HasKey("a"));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
         const auto aside = folder_.Path() / ("preferences.json.corrupt-" + std::to_string(n));
         EXPECT_EQ(platform::ReadFileBytes(aside), text) << "the damaged file is kept";
         // The next change starts a new file beside it.
@@ -121,7 +120,7 @@ TEST_F(PreferenceStoreTest, TheTempFileOfAWriteCutShortIsRemovedOnOpening) {
     LogCapture log;
     EXPECT_EQ(PreferenceStore(file_).GetInt("a"), 1);
     EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"preferences.json"});
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Count(core::LogLevel::Warning), 1u);
 }
 
 TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreSkippedWithAWarning) {
@@ -135,8 +134,8 @@ TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreSkippedWithAWarning) {
     for (const char* key : {"text", "huge", "real", "bad", "n"}) {
         EXPECT_FALSE(store.HasKey(key)) << key;
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(core::LogLevel::Warning), 5u);
+    EXPECT_EQ(log.Count(core::LogLevel::Error), 0u);
 }
 
 TEST_F(PreferenceStoreTest, FailedWriteReportsAndKeepsTheOldFile) {
@@ -147,7 +146,7 @@ TEST_F(PreferenceStoreTest, FailedWriteReportsAndKeepsTheOldFile) {
     {
         LogCapture log;
         EXPECT_FALSE(store.SetInt("level", 2));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
     }
     EXPECT_EQ(store.GetInt("level"), 2) << "the value stays in memory";
     EXPECT_EQ(PreferenceStore(file_).GetInt("level"), 1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -16,11 +16,11 @@ int MixVolume(float v) {
 
 SdlAudioOutput::SdlAudioOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::Log::Warning("No audio: {0}", SDL_GetError());
+        core::Log::Warning("No audio: {0}", SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::Log::Warning("No audio: {0}", Mix_GetError());
+        core::Log::Warning("No audio: {0}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -45,7 +45,7 @@ Mix_Chunk* SdlAudioOutput::Chunk(const std::string& path) {
         return found->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk)
-        engine::Log::Warning("Cannot load sound {0}: {1}", path, Mix_GetError());
+        core::Log::Warning("Cannot load sound {0}: {1}", path, Mix_GetError());
     chunks_[path] = chunk;
     return chunk;
 }

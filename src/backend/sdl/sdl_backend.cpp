@@ -12,8 +12,9 @@
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
+#include "core/log.h"
 #include "engine/audio.h"
-#include "engine/log.h"
+#include "engine/text_entry.h"
 #include "engine/world.h"
 
 namespace backend {
@@ -32,12 +33,12 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::Log::Error("Cannot start video: {0}", SDL_GetError());
+        core::Log::Error("Cannot start video: {0}", SDL_GetError());
         return;
     }
     sdlStarted_ = true;
     if (TTF_Init() != 0)
-        engine::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
+        core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -45,7 +46,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
-        engine::Log::Error("Cannot open a window: {0}", SDL_GetError());
+        core::Log::Error("Cannot open a window: {0}", SDL_GetError());
         return;
     }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -54,12 +55,14 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        engine::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
+        core::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    // Typing goes to the game only while it has a field open.
+    SDL_StopTextInput();
     drawer_ = std::make_unique<SceneDrawer>(renderer_);
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
@@ -180,6 +183,25 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                 PointerQueue::Kind::Move,
                 WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            float k = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pointer_->Push(PointerQueue::Kind::Scroll,
+                           {e.wheel.preciseX * k, e.wheel.preciseY * k});
+            break;
+        }
+        case SDL_KEYDOWN:
+            HandleKey(world, e);
+            break;
+        case SDL_TEXTINPUT:
+            engine::DeliverText(world, e.text.text);
+            redraw_ = true;
+            break;
+        case SDL_TEXTEDITING:
+            engine::DeliverComposition(world, e.edit.text, e.edit.start);
+            redraw_ = true;
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -203,6 +225,49 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void SdlBackend::HandleKey(engine::World& world, const SDL_Event& e) {
+    engine::KeyCode key;
+    switch (e.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = engine::KeyCode::Return;
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            key = engine::KeyCode::Escape;
+            break;
+        case SDLK_BACKSPACE:
+            key = engine::KeyCode::Backspace;
+            break;
+        default:
+            return;
+    }
+    // Held keys repeat only where repeating means something: deleting.
+    if (e.key.repeat && key != engine::KeyCode::Backspace)
+        return;
+    engine::DeliverKey(world, key);
+}
+
+void SdlBackend::SyncTextInput(engine::World& world) {
+    bool want = engine::TextEntry::Visible(world) != nullptr;
+    if (want == textInput_)
+        return;
+    textInput_ = want;
+    if (!want) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method's candidate window opens beside the field.
+    engine::Rect field = engine::TextEntry::FieldRect(outputW_, outputH_);
+    engine::Vec2 topLeft = ScreenToWindow({field.x, field.y + field.height});
+    engine::Vec2 bottomRight = ScreenToWindow({field.x + field.width, field.y});
+    SDL_Rect r{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+               static_cast<int>(bottomRight.x - topLeft.x),
+               static_cast<int>(bottomRight.y - topLeft.y)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
 }
 
 bool SdlBackend::Frame(engine::World& world) {
@@ -243,6 +308,7 @@ bool SdlBackend::Frame(engine::World& world) {
                    : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world.input);
     world.Step(dt, realDt);
+    SyncTextInput(world);
     Draw(world);
     Pace(world);
     return !quit_ && !world.application.quitRequested;
@@ -316,7 +382,7 @@ bool SdlBackend::SaveTarget(const std::string& path) {
                                    s->pitch) == 0 &&
               IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok)
-        engine::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
+        core::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
 }
