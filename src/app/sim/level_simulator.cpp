@@ -10,6 +10,7 @@
 #include "board/cell_in_tray.h"
 #include "ads/install.h"
 #include "board/install.h"
+#include "solver/install.h"
 #include "core/json_read.h"
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
@@ -107,6 +108,11 @@ GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
     _map->OnLose().Subscribe(this, [this] { _lost = true; });
     _map->onShuffleDone.AddListener([this] { ++_shufflesDone; });
     _map->Init(levelNumber - 1);
+    if (_options.winnable) {
+        solver::WinnableDealConfig config;
+        solver::ReadWinnableDealConfig(core::json_read::Section(_config, "solver"), config);
+        solver::MakeDealWinnable(*_map, config);
+    }
     return _map;
 }
 
