@@ -13,7 +13,7 @@ platform::HttpClient& HttpService::Client() {
         client_->maxResponseBytes = maxResponseBytes;
     }
     if (!pump_)
-        engine::HiddenTaskHost::Obtain(pump_, "HttpPump")->service = this;
+        engine::HiddenTaskHost::Obtain(world(), pump_, "HttpPump")->service = this;
     return *client_;
 }
 

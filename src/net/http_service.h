@@ -34,7 +34,7 @@ class HttpService : public engine::Asset {
     // Given to the client when it is made.
     std::size_t maxResponseBytes = platform::HttpClient::kDefaultMaxResponseBytes;
 
-    // The client; a first call also starts its pump in the current world.
+    // The client; a first call also starts its pump in the asset's world.
     platform::HttpClient& Client();
     // Aborts whatever is in flight and closes kept-alive connections (before a test's
     // server stops, say). The next Client() starts afresh.
