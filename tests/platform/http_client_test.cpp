@@ -2,12 +2,11 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "http_test_server.h"
-#include "raw_socket_server.h"
+#include "support/capture_server.h"
 
 namespace {
 
@@ -16,10 +15,11 @@ using platform::HttpClient;
 using platform::HttpMethod;
 using platform::HttpRequest;
 using platform_test::HttpTestServer;
-using platform_test::RawSocketServer;
+using testing_support::CapturedRequest;
+using testing_support::CaptureServer;
 
 constexpr auto kWaitLimit = 10s;
-const std::string kOkReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+const std::string kOk = "ok";
 
 HttpRequest Get(std::string url) {
     HttpRequest request;
@@ -35,35 +35,8 @@ HttpRequest Post(std::string url, std::string body) {
     return request;
 }
 
-struct RawRequest {
-    std::string requestLine;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-};
-
-RawRequest ParseRaw(const std::string& raw) {
-    RawRequest parsed;
-    const size_t end = raw.find("\r\n\r\n");
-    std::istringstream lines(raw.substr(0, end));
-    std::string line;
-    std::getline(lines, line);
-    parsed.requestLine = line.substr(0, line.size() - 1);
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const size_t colon = line.find(':');
-        const size_t valueAt = line.find_first_not_of(' ', colon + 1);
-        parsed.headers.emplace_back(line.substr(0, colon), valueAt == std::string::npos
-                                                               ? std::string()
-                                                               : line.substr(valueAt));
-    }
-    parsed.body = end == std::string::npos ? std::string() : raw.substr(end + 4);
-    return parsed;
-}
-
 // The headers the caller did not ask for are only the ones HTTP/1.1 cannot do without.
-std::vector<std::pair<std::string, std::string>> CallerHeaders(const RawRequest& request) {
+std::vector<std::pair<std::string, std::string>> CallerHeaders(const CapturedRequest& request) {
     std::vector<std::pair<std::string, std::string>> rest;
     for (const auto& header : request.headers) {
         if (header.first != "Host" && header.first != "Content-Length") {
@@ -89,7 +62,7 @@ TEST(HttpClient, GetReadsStatusAndText) {
 }
 
 TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     // Over a megabyte, where curl would otherwise ask for 100-continue first.
     const std::string body = "{\"name\":\"" + std::string(1200000, 'x') + "\"}";
@@ -104,14 +77,14 @@ TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
     EXPECT_EQ(op->ResponseText(), "ok");
 
     ASSERT_EQ(server.Requests().size(), 1u);
-    const RawRequest received = ParseRaw(server.Requests()[0]);
+    const CapturedRequest received = server.Requests()[0];
     EXPECT_EQ(received.requestLine, "POST /user HTTP/1.1");
     EXPECT_EQ(CallerHeaders(received), request.headers);
     EXPECT_EQ(received.body, body);
 }
 
 TEST(HttpClient, GetAndEmptyPostCarryNoHeadersOfTheirOwn) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     HttpRequest get = Get(server.Url("/top?type=week&limit=50"));
     get.headers = {{"Authorization", "Bearer t"}};
@@ -121,10 +94,10 @@ TEST(HttpClient, GetAndEmptyPostCarryNoHeadersOfTheirOwn) {
         ASSERT_TRUE(client.Wait(*client.Send(request), kWaitLimit));
     }
     ASSERT_EQ(server.Requests().size(), 2u);
-    const RawRequest sentGet = ParseRaw(server.Requests()[0]);
+    const CapturedRequest sentGet = server.Requests()[0];
     EXPECT_EQ(sentGet.requestLine, "GET /top?type=week&limit=50 HTTP/1.1");
     EXPECT_EQ(CallerHeaders(sentGet), get.headers);
-    const RawRequest sentPost = ParseRaw(server.Requests()[1]);
+    const CapturedRequest sentPost = server.Requests()[1];
     EXPECT_EQ(sentPost.requestLine, "POST /login HTTP/1.1");
     EXPECT_EQ(CallerHeaders(sentPost), post.headers);
 }
@@ -162,7 +135,7 @@ TEST(HttpClient, StatusFrom400IsAFailureNamedByItsStatusLine) {
 }
 
 TEST(HttpClient, SilentServerEndsInATimeOut) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     HttpClient client;
     HttpRequest request = Post(server.Url("/login"), "{}");
     request.timeout = 300ms;
@@ -175,7 +148,7 @@ TEST(HttpClient, SilentServerEndsInATimeOut) {
 
 TEST(HttpClient, TransportFailuresAreErrorsWithText) {
     const std::string refused =
-        "http://127.0.0.1:" + std::to_string(platform_test::UnusedPort()) + "/";
+        "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/";
     HttpClient client;
     for (const std::string& url :
          {refused, std::string("file:///etc/hostname"), std::string("not a url")}) {
@@ -190,7 +163,7 @@ TEST(HttpClient, TransportFailuresAreErrorsWithText) {
 }
 
 TEST(HttpClient, HeaderThatWouldSplitTheRequestIsRefusedBeforeSending) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     for (const auto& header : std::vector<std::pair<std::string, std::string>>{
              {"X-Test", "a\r\nX-Injected: 1"}, {"Bad Name", "v"}, {"", "v"}, {"X:Y", "v"}}) {
@@ -235,7 +208,7 @@ TEST(HttpClient, SeveralRequestsAreInFlightAtOnce) {
 }
 
 TEST(HttpClient, DestroyingTheClientAbortsWhatIsInFlight) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     auto client = std::make_unique<HttpClient>();
     std::vector<std::shared_ptr<platform::HttpOperation>> ops;
     for (int i = 0; i < 3; ++i) {
@@ -254,7 +227,7 @@ TEST(HttpClient, DestroyingTheClientAbortsWhatIsInFlight) {
 }
 
 TEST(HttpClient, ReleasingOrCancellingAnOperationStopsItsTransfer) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     HttpClient client;
     auto released = client.Send(Get(server.Url("/a")));
     auto cancelled = client.Send(Get(server.Url("/b")));
