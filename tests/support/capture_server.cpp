@@ -60,8 +60,9 @@ CapturedRequest Split(const std::string& raw) {
             first = false;
         } else if (!line.empty()) {
             const size_t colon = line.find(':');
-            const size_t valueAt =
-                colon == std::string::npos ? std::string::npos : line.find_first_not_of(' ', colon + 1);
+            const size_t valueAt = colon == std::string::npos
+                                       ? std::string::npos
+                                       : line.find_first_not_of(' ', colon + 1);
             std::string value = valueAt == std::string::npos ? "" : line.substr(valueAt);
             request.headers.emplace_back(line.substr(0, colon), value);
         }
@@ -110,6 +111,11 @@ CaptureServer::CaptureServer(std::optional<std::string> defaultBody, int default
     thread_ = std::thread([this] { Run(); });
 }
 
+CaptureServer::CaptureServer(RawReply reply) : raw_(std::move(reply.bytes)) {
+    listenFd_ = ListenOnLoopback(&port_);
+    thread_ = std::thread([this] { Run(); });
+}
+
 CaptureServer::~CaptureServer() {
     stop_ = true;
     thread_.join();
@@ -147,7 +153,7 @@ void CaptureServer::Run() {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (!defaultBody_) {
+        if (!defaultBody_ && !raw_) {
             silent_.push_back(fd);
             continue;
         }
@@ -156,7 +162,9 @@ void CaptureServer::Run() {
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(std::move(request));
-            if (!queued_.empty()) {
+            if (raw_) {
+                reply = *raw_;
+            } else if (!queued_.empty()) {
                 reply = Response(queued_.front().first, queued_.front().second);
                 queued_.pop_front();
             } else {

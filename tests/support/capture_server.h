@@ -25,10 +25,16 @@ struct CapturedRequest {
     std::string Path() const;  // "/top?type=..." from the request line
 };
 
+// Bytes sent as they stand in answer to every request, for replies no script would write.
+struct RawReply {
+    std::string bytes;
+};
+
 class CaptureServer {
   public:
     // An empty optional: silent.
     explicit CaptureServer(std::optional<std::string> defaultBody, int defaultStatus = 200);
+    explicit CaptureServer(RawReply reply);
     ~CaptureServer();
     CaptureServer(const CaptureServer&) = delete;
     CaptureServer& operator=(const CaptureServer&) = delete;
@@ -44,7 +50,8 @@ class CaptureServer {
     void Run();
 
     std::optional<std::string> defaultBody_;
-    int defaultStatus_;
+    int defaultStatus_ = 200;
+    std::optional<std::string> raw_;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
