@@ -5,7 +5,9 @@
 #include "localisation/install.h"
 #include "localisation/localized_ui.h"
 #include "screens/install.h"
-#include "screens/startup.h"
+#include "screens/loading_bar.h"
+#include "screens/startup_config.h"
+#include "screens/startup_scene_view.h"
 
 namespace app {
 
