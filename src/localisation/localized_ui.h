@@ -10,7 +10,7 @@
 #include "engine/ui.h"
 #include "localisation/text_localize.h"
 #include "localisation/text_localize_data.h"
-#include "screens/interface_helpers.h"
+#include "screens/text_format_view.h"
 #include "screens/ui_kit.h"
 
 namespace Packs {
