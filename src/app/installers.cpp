@@ -1,9 +1,11 @@
 #include "app/installers.h"
 
+#include "analytics/install.h"
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "net/install.h"
+#include "remote_config/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 
@@ -16,6 +18,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
+    installation.Add<Packs::AnalyticsInstaller>();
+    installation.Add<Packs::RemoteConfigInstaller>();
 }
 
 }  // namespace app

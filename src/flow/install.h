@@ -24,6 +24,7 @@ struct FlowAssets {
     Packs::SavedDataIntObject* levelIndex = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;
     LevelGeneratorInstance* levelGenerator = nullptr;
+    LevelGenerator* generator = nullptr;  // made by Wire
 };
 
 // The level generator on `entity`, wired to the flow's values, the popups' channel and the
