@@ -5,6 +5,7 @@
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "net/install.h"
+#include "reminders/install.h"
 #include "remote_config/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
@@ -20,6 +21,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
+    installation.Add<Packs::RemindersInstaller>();
 }
 
 }  // namespace app
