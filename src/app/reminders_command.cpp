@@ -66,8 +66,9 @@ int RunDaemon(platform::ReminderStore& store, std::ostream& out, std::ostream& e
         // scheduled an earlier one, and the clock may have jumped.
         std::int64_t wait = 60 * platform::kTicksPerSecond;
         if (report.nextFireTicks && report.failed == 0)
-            wait = std::clamp<std::int64_t>(*report.nextFireTicks - platform::WallClock::LocalTicks(),
-                                            platform::kTicksPerSecond, wait);
+            wait =
+                std::clamp<std::int64_t>(*report.nextFireTicks - platform::WallClock::LocalTicks(),
+                                         platform::kTicksPerSecond, wait);
         timespec limit{static_cast<time_t>(wait / platform::kTicksPerSecond),
                        static_cast<long>(wait % platform::kTicksPerSecond) * 100};
         const int signal = sigtimedwait(&stop, nullptr, &limit);

@@ -7,7 +7,6 @@
 
 namespace app {
 
-int RunRemindersCommand(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err);
+int RunRemindersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -85,8 +85,8 @@ std::optional<std::uint32_t> NotificationBus::Notify(const DesktopNotification& 
         return std::nullopt;
     }
     Call call;
-    int r = sd_bus_message_new_method_call(bus_, &call.message, kService, kPath, kInterface,
-                                           "Notify");
+    int r =
+        sd_bus_message_new_method_call(bus_, &call.message, kService, kPath, kInterface, "Notify");
     if (r >= 0)
         r = sd_bus_message_append(call.message, "susss", n.appName.c_str(), n.replacesId,
                                   n.appIcon.c_str(), n.summary.c_str(), n.body.c_str());

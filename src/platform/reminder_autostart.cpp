@@ -42,8 +42,8 @@ std::string DesktopExecLine(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (!line.empty())
             line += ' ';
-        const bool plain = !arg.empty() && arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") ==
-                                               std::string::npos;
+        const bool plain =
+            !arg.empty() && arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos;
         if (plain) {
             line += arg;
             continue;
@@ -70,18 +70,19 @@ bool WriteReminderAutostart(std::string* error) {
             exec += '\\';
         exec += c;
     }
-    const std::string entry = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=" +
-                              std::string(ProductName()) +
-                              " reminders\n"
-                              "Comment=Daily reminders at the times you usually play\n"
-                              "Exec=" +
-                              exec +
-                              "\n"
-                              "Terminal=false\n"
-                              "NoDisplay=true\n"
-                              "X-GNOME-Autostart-enabled=true\n";
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=" +
+        std::string(ProductName()) +
+        " reminders\n"
+        "Comment=Daily reminders at the times you usually play\n"
+        "Exec=" +
+        exec +
+        "\n"
+        "Terminal=false\n"
+        "NoDisplay=true\n"
+        "X-GNOME-Autostart-enabled=true\n";
     const std::filesystem::path path = ReminderAutostartEntry();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

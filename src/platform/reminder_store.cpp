@@ -138,7 +138,8 @@ std::vector<ScheduledReminder> ReminderStore::Read(std::string* error) const {
             continue;
         }
         // One per identifier: a later duplicate replaces an earlier one.
-        auto same = std::find_if(out.begin(), out.end(), [&](const auto& o) { return o.id == r->id; });
+        auto same =
+            std::find_if(out.begin(), out.end(), [&](const auto& o) { return o.id == r->id; });
         if (same != out.end())
             *same = std::move(*r);
         else

@@ -14,7 +14,8 @@ class ICustomNotificationSetting {
     virtual ~ICustomNotificationSetting() = default;
     virtual std::int32_t PushId() const = 0;
     // The texts for `language`; null when the setting has none at all.
-    virtual const PushSettingForLanguage* GetPushSetting(platform::SystemLanguage language) const = 0;
+    virtual const PushSettingForLanguage* GetPushSetting(
+        platform::SystemLanguage language) const = 0;
 };
 
 class CustomNotificationSetting : public engine::Asset, public ICustomNotificationSetting {

@@ -99,8 +99,7 @@ void DesktopNotificationManager::RequestPermissions(
         } else {
             std::string error;
             if (!platform::RemoveReminderAutostart(&error))
-                core::Log::Error("Cannot remove the reminder agent's autostart entry: {0}",
-                                 error);
+                core::Log::Error("Cannot remove the reminder agent's autostart entry: {0}", error);
         }
         if (resultRequest)
             resultRequest(allowed ? PermissionStatus::Authorized : PermissionStatus::Denied);

@@ -96,8 +96,8 @@ PopupAllowReminders* BuildPrompt(engine::Installation& installation, engine::Ent
              "A reminder at the times you usually play, even when the game is closed.", 48,
              palette::kDarkText);
     ui.Button(
-        f.panel, "Allow", Anchors::Centered({600, 140}, {0, -110}), "Allow",
-        palette::kButtonGreen, [popup] { popup->Answer(true); }, 64);
+        f.panel, "Allow", Anchors::Centered({600, 140}, {0, -110}), "Allow", palette::kButtonGreen,
+        [popup] { popup->Answer(true); }, 64);
     ui.Button(
         f.panel, "NotNow", Anchors::Centered({600, 120}, {0, -270}), "Not now",
         palette::kButtonBlue, [popup] { popup->Answer(false); }, 56);

@@ -206,7 +206,8 @@ std::vector<std::pair<Duration, Duration>> NotificationDailySchedule::GetTopTime
     return out;
 }
 
-bool NotificationDailySchedule::CheckValid(Duration ts, const std::vector<Duration>& selected) const {
+bool NotificationDailySchedule::CheckValid(Duration ts,
+                                           const std::vector<Duration>& selected) const {
     const std::int64_t least = static_cast<std::int64_t>(differentMin) * kTicksPerMinute;
     return std::all_of(selected.begin(), selected.end(),
                        [&](Duration s) { return std::abs(s.ticks - ts.ticks) >= least; });

@@ -48,6 +48,11 @@ class NotificationManager : public engine::Asset, public INotificationManager {
     void CancelNotification(std::int32_t pushId) override;
     void CancelAllNotification() override;
 
+    // Another implementation in place of the desktop's (tests, another platform).
+    void UsePlatformManager(std::unique_ptr<INotificationManager> manager) {
+        _currentPlatformManager = std::move(manager);
+    }
+
   private:
     INotificationManager& CurrentPlatformManager();
 
