@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "ads/install.h"
 #include "analytics/install.h"
 #include "board/install.h"
 #include "flow/install.h"
@@ -19,6 +20,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
+    installation.Add<Packs::AdsInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();
