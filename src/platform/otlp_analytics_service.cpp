@@ -132,7 +132,7 @@ void OtlpAnalyticsService::Append(otlp::PendingRecord record) {
 }
 
 void OtlpAnalyticsService::SendBatch() {
-    inFlightCount_ = std::min(options_.maxBatch, pending_.size());
+    inFlightCount_ = std::min({options_.maxBatch, batchLimit_, pending_.size()});
     const std::vector<otlp::PendingRecord> batch(
         pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(inFlightCount_));
     HttpRequest request;
@@ -151,14 +151,21 @@ void OtlpAnalyticsService::FinishBatch() {
     const auto count = static_cast<std::ptrdiff_t>(inFlightCount_);
     inFlightCount_ = 0;
     lastBatch_ = std::chrono::steady_clock::now();
+    // Too large for the collector: the same events go again in smaller batches.
+    if (done->StatusCode() == 413 && count > 1) {
+        batchLimit_ = std::max<std::size_t>(1, static_cast<std::size_t>(count) / 2);
+        lastBatch_ -= options_.batchInterval;
+        return;
+    }
     if (done->Succeeded() || Permanent(*done)) {
         if (!done->Succeeded())
             core::Log::Warning("Analytics: the collector refused {0} events: {1}", count,
                                done->Error());
         pending_.erase(pending_.begin(), pending_.begin() + count);
         spoolDirty_ = true;
-        // A backlog drains batch after batch rather than one per interval.
-        if (pending_.size() >= options_.maxBatch)
+        // A full batch means a backlog: it drains batch after batch, not one per interval.
+        if (!pending_.empty() &&
+            static_cast<std::size_t>(count) >= std::min(options_.maxBatch, batchLimit_))
             lastBatch_ -= options_.batchInterval;
         // What the spool holds was sent: it must not be sent again after a restart.
         std::error_code ec;

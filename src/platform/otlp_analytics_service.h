@@ -5,6 +5,7 @@
 // in the data folder, bounded, and sent first at the next chance, also after a restart.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -26,7 +27,8 @@ struct OtlpAnalyticsOptions {
     std::chrono::milliseconds timeout{10000};
     // How long quitting waits for the last batch before spooling it.
     std::chrono::milliseconds quitWait{1500};
-    std::size_t maxBatch = 200;
+    // Events per request; a collector that finds a request too large gets smaller ones.
+    std::size_t maxBatch = 100;
     // Events kept while the collector is away; the oldest go first beyond it.
     std::size_t spoolLimit = 2000;
     std::filesystem::path spoolFile;
@@ -74,6 +76,7 @@ class OtlpAnalyticsService : public AnalyticsService {
     std::chrono::steady_clock::time_point lastBatch_;
     bool spoolDirty_ = false;
     std::size_t dropped_ = 0;
+    std::size_t batchLimit_ = SIZE_MAX;
 };
 
 }  // namespace platform

@@ -243,6 +243,27 @@ TEST_F(OtlpAnalyticsTest, ARefusedBatchIsNotSentAgain) {
     EXPECT_EQ(collector.Bodies().size(), 1u);
 }
 
+TEST_F(OtlpAnalyticsTest, ARequestTooLargeGoesAgainInSmallerBatches) {
+    std::mutex mutex;
+    std::vector<std::size_t> sizes;
+    platform_test::HttpTestServer server([&](httplib::Server& s) {
+        s.Post("/v1/logs", [&](const httplib::Request& req, httplib::Response& res) {
+            const auto records =
+                json::parse(req.body)["resourceLogs"][0]["scopeLogs"][0]["logRecords"].size();
+            std::lock_guard lock(mutex);
+            sizes.push_back(records);
+            res.status = records > 2 ? 413 : 200;
+        });
+    });
+    auto service = Make(Options(server.Url("/v1/logs")));
+    for (int i = 0; i < 5; ++i)
+        service->LogEvent("e" + std::to_string(i), {});
+    service->OnPause();
+    ASSERT_TRUE(PollUntil(*service, [&] { return service->PendingCount() == 0; }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 2, 2, 1}));
+}
+
 TEST_F(OtlpAnalyticsTest, TheCheckAnswersFromPoll) {
     std::filesystem::path blocked = folder.Path() / "a-file";
     ASSERT_TRUE(platform::AtomicWriteFile(blocked, "x"));

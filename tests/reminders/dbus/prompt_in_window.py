@@ -107,6 +107,8 @@ def ask(data):
     for button in ("Allow", "NotNow"):
         if button not in s["buttons"]:
             fail("the question has no %s button: %s" % (button, s["buttons"]))
+    # Let it finish opening, as a player reads before pressing.
+    time.sleep(0.6)
     return game
 
 
@@ -123,7 +125,6 @@ try:
     allowed = os.path.join(OUTDIR, "allowed")
     os.makedirs(allowed)
     game = ask(allowed)
-    time.sleep(0.6)
     game.capture("allow-reminders.png")
     game.click("Allow")
     game.wait("the question to close", lambda s: "PopupAllowReminders" not in s.get("popups", []))
