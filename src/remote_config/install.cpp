@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/install.h"
 #include "board/install.h"
 #include "core/json_read.h"
 #include "engine/entity.h"
@@ -78,6 +79,18 @@ void RemoteConfigInstaller::Create(engine::Installation& installation) {
     shuffle.actionSetValue.AddListener(
         [tunables](std::int64_t v) { tunables->SetShuffleChangeMillis(v); });
     c->longDataListener.push_back(std::move(shuffle));
+    // The least time between two interstitials, in whole seconds.
+    if (const auto* ads = installation.Find<AdsInstaller>(); ads && ads->assets.controller) {
+        AdsController* adsController = ads->assets.controller;
+        c->defaultLongConfigs.push_back(
+            {kInterstitialGapKey,
+             static_cast<std::int64_t>(std::lround(ads->config.deltaTimeShowInterstitial))});
+        DataListener<std::int64_t> gap;
+        gap.key = kInterstitialGapKey;
+        gap.actionSetValue.AddListener(
+            [adsController](std::int64_t v) { adsController->SetDeltaTimeShowInterstitial(v); });
+        c->longDataListener.push_back(std::move(gap));
+    }
     assets.controller = c;
 }
 

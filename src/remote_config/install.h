@@ -34,6 +34,8 @@ struct RemoteConfigAssets {
 
 class RemoteConfigInstaller : public engine::Installer {
   public:
+    static constexpr const char* kInterstitialGapKey = "deltaTimeShowInterstitial";
+
     RemoteConfigConfig config;
     RemoteConfigAssets assets;
 
