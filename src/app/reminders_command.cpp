@@ -52,6 +52,7 @@ int RunDaemon(platform::ReminderStore& store, std::ostream& out, std::ostream& e
             << platform::DataFolder().string() << "\n";
         return 0;
     }
+    out << "delivering the reminders of " << platform::DataFolder().string() << std::endl;
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);

@@ -161,6 +161,29 @@ try:
     posted = calls(mock, "Notify")
     check(len(posted) == 3 and str(posted[2][3]) == again[1]["title"],
           "the rescheduled 20:30 reminder is posted once")
+
+    # The agent as the session starts it: it sleeps until the next reminder is due, posts it,
+    # and a second agent for the same data folder leaves at once.
+    daemon = subprocess.Popen([TILETRIO, "reminders", "--daemon", "--data-dir", DATA, "--now",
+                               "2024-05-03T12:29:58"], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True, env=ENV)
+    check(daemon.stdout.readline().startswith("delivering the reminders of"), "the agent runs")
+    second = subprocess.run([TILETRIO, "reminders", "--daemon", "--data-dir", DATA],
+                            capture_output=True, text=True, env=ENV, timeout=20)
+    check(second.returncode == 0 and "already" in second.stderr,
+          "a second agent leaves the reminders to the first")
+    end = time.time() + 15
+    while len(calls(mock, "Notify")) < 4 and time.time() < end:
+        time.sleep(0.05)
+    posted = calls(mock, "Notify")
+    check(len(posted) == 4 and str(posted[3][3]) == again[0]["title"],
+          "the running agent posts 12:30 when it comes")
+    daemon.terminate()
+    try:
+        daemon.wait(10)
+    except subprocess.TimeoutExpired:
+        daemon.kill()
+    check(daemon.returncode == 0, "the agent stops cleanly on SIGTERM")
 finally:
     mock_proc.terminate()
     mock_proc.wait()
