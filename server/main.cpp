@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "server/core/flags.h"
-#include "server/core/server.h"
 #include "server/ads/ad_network_module.h"
 #include "server/analytics/collector_module.h"
+#include "server/core/flags.h"
+#include "server/core/server.h"
 #include "server/leaderboard/leaderboard_module.h"
 #include "server/remote_config/config_module.h"
 
