@@ -131,7 +131,10 @@ try:
     posted = calls(mock, "Notify")
     check(len(posted) == 1 and "posted reminder 100" in out, "12:30 posts one notification")
     if posted:
-        app, replaces, _icon, title, text, actions, hints, _timeout = posted[0]
+        app, replaces, icon, title, text, actions, hints, _timeout = posted[0]
+        check(str(icon).endswith("/assets/ui/icon_small_0.png") and os.path.exists(str(icon)) and
+              str(hints.get("image-path", "")).endswith("/assets/ui/icon_large_0.png"),
+              "with the game's pictures: %s" % icon)
         check((str(title), str(text)) == (first[0]["title"], first[0]["text"]),
               "with the scheduled title and text: %s / %s" % (title, text))
         check(str(app) == "Tile Trio" and int(replaces) == 0 and int(hints["urgency"]) == 1,
