@@ -24,8 +24,10 @@ CONFIG = os.path.join(SOURCE, "..", "..", "..", "assets", "config", "game.json")
 shutil.rmtree(OUTDIR, ignore_errors=True)
 DATA = os.path.join(OUTDIR, "data")
 os.makedirs(DATA)
+# No display needed: the game runs on SDL's dummy drivers, which keep SDL's own use of the
+# bus (and the allocations it never frees) out of the leak check.
 ENV = dict(os.environ, TZ="UTC", LANG="en_US.UTF-8", XDG_CONFIG_HOME=os.path.join(OUTDIR, "config"),
-           SDL_AUDIODRIVER="dummy")
+           SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
 ENV.pop("LC_ALL", None)
 ENV.pop("LC_MESSAGES", None)
 failures = []
