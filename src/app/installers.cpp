@@ -10,6 +10,7 @@
 #include "remote_config/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "solver/install.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
+    installation.Add<solver::SolverInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();
