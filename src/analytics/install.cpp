@@ -75,7 +75,8 @@ void AnalyticsInstaller::Create(engine::Installation& installation) {
 }
 
 void AnalyticsInstaller::Wire(engine::Installation& installation, const engine::SceneSlots& slots) {
-    engine::HiddenTaskHost::Obtain(installation.world(), assets.pump, "AnalyticsPump")->service = assets.service.get();
+    engine::HiddenTaskHost::Obtain(installation.world(), assets.pump, "AnalyticsPump")->service =
+        assets.service.get();
 
     engine::Entity* entity = installation.world().CreateEntity("BackendInitialization", slots.root);
     assets.backendInitialization = entity->AddComponent<BackendInitialization>();

@@ -96,7 +96,8 @@ void RemoteConfigInstaller::Create(engine::Installation& installation) {
 
 void RemoteConfigInstaller::Wire(engine::Installation& installation,
                                  const engine::SceneSlots& slots) {
-    engine::HiddenTaskHost::Obtain(installation.world(), assets.pump, "RemoteConfigPump")->service = assets.service.get();
+    engine::HiddenTaskHost::Obtain(installation.world(), assets.pump, "RemoteConfigPump")->service =
+        assets.service.get();
 
     RemoteBoardTunables* tunables = assets.boardTunables;
     if (GameComponents::LevelGenerator* generator =
