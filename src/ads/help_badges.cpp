@@ -48,6 +48,7 @@ void HelpBadges::Refresh() {
     };
     show(undoCount, allowance->UndoBadge());
     show(shuffleCount, allowance->ShuffleBadge());
+    show(hintCount, allowance->HintBadge());
 }
 
 }  // namespace Packs

@@ -13,6 +13,7 @@ class HelpBadges : public engine::Component {
     HelpAllowance* allowance = nullptr;
     engine::Text* undoCount = nullptr;
     engine::Text* shuffleCount = nullptr;
+    engine::Text* hintCount = nullptr;
     // What a badge says once the next use costs an ad, in the current language; the
     // allowance's own mark when unset.
     TextLocalizeData* adBadge = nullptr;

@@ -20,6 +20,8 @@ struct AssetPaths {
         return root + (current ? "/ui/language_current.png" : "/ui/language_normal.png");
     }
     std::string GameConfig() const { return root + "/config/game.json"; }
+    // Pictures a desktop notification names, as <name>.png.
+    std::string NotificationIconsFolder() const { return root + "/ui"; }
 
     // $TILETRIO_ASSETS when set, else the source tree's assets folder.
     static AssetPaths Default();

@@ -101,11 +101,14 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
     engine::Button* undo = Packs::LocalizedButton(
-        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {440, 130}, {-235, 40}},
-        texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {-350, 40}},
+        texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
+    engine::Button* hint = Packs::LocalizedButton(
+        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {0, 40}},
+        texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
     engine::Button* shuffle = Packs::LocalizedButton(
-        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {440, 130}, {235, 40}},
-        texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {350, 40}},
+        texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
                                        {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
@@ -114,10 +117,12 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     };
     engine::Text* undoCount = badge(undo);
     engine::Text* shuffleCount = badge(shuffle);
+    engine::Text* hintCount = badge(hint);
     auto* counts = bottom->entity()->AddComponent<Packs::HelpBadges>();
     counts->allowance = allowance;
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
+    counts->hintCount = hintCount;
     counts->adBadge = texts.Text("AdBadge");
     return bottom->entity();
 }
