@@ -5,9 +5,11 @@
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "net/install.h"
+#include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "solver/install.h"
+#include "stats/install.h"
 
 namespace app {
 
@@ -20,6 +22,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
     installation.Add<solver::SolverInstaller>();
+    installation.Add<resume::ResumeInstaller>();
+    installation.Add<stats::StatsInstaller>();
 }
 
 }  // namespace app
