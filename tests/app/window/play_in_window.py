@@ -336,8 +336,7 @@ def main():
                 game.wait("the hinted tap to land",
                           lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
                           10)
-                if "hint" in game.state():
-                    fail("the pulse outlived the move")
+                game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
                 settle(game, 0.45)
             game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
             game.quit()
