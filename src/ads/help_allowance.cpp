@@ -35,7 +35,11 @@ void HelpAllowance::PayWithAd(std::function<void()> action) {
         return;
     }
     adsManager->ShowReward(
-        {}, [this] { onAdNotReady.Invoke(kAdNotShown); }, {}, {}, std::move(action));
+        {}, [this] { onAdNotReady.Invoke(kAdNotShown); }, {}, {},
+        [this, action = std::move(action)] {
+            OnHelpGiven.Raise();
+            action();
+        });
 }
 
 void HelpAllowance::Undo() {
@@ -48,6 +52,7 @@ void HelpAllowance::Undo() {
     if (undoLeft->Value() > 0) {
         undoLeft->SetValue(undoLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Undo();
         return;
     }
@@ -59,6 +64,7 @@ void HelpAllowance::Shuffle() {
     if (shuffleLeft->Value() > 0) {
         shuffleLeft->SetValue(shuffleLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Shuffle();
         return;
     }
@@ -72,6 +78,7 @@ void HelpAllowance::Hint() {
     if (hintLeft && hintLeft->Value() > 0) {
         hintLeft->SetValue(hintLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         showHint();
         return;
     }
@@ -82,6 +89,7 @@ void HelpAllowance::Continue(std::function<void()> doContinue) {
     if (freeContinueLeft->Value() > 0) {
         freeContinueLeft->SetValue(0);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         doContinue();
         return;
     }

@@ -101,13 +101,13 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
     engine::Button* undo = Packs::LocalizedButton(
-        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {-350, 40}},
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {-345, 40}},
         texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
     engine::Button* hint = Packs::LocalizedButton(
-        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {0, 40}},
+        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {0, 40}},
         texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
     engine::Button* shuffle = Packs::LocalizedButton(
-        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {340, 130}, {350, 40}},
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {345, 40}},
         texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",

@@ -9,6 +9,7 @@
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/popup_setting.h"
+#include "stats/player_statistics.h"
 
 namespace app {
 
@@ -68,19 +69,23 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1040}, "",
+    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1180}, "",
                                                         screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Settings"));
-    Switch(ui, texts, f.panel, "Sound", 270, screens.assets.soundOn);
-    Switch(ui, texts, f.panel, "Music", 140, screens.assets.musicOn);
-    Switch(ui, texts, f.panel, "Vibration", 10, screens.assets.vibrationOn);
+    Switch(ui, texts, f.panel, "Sound", 360, screens.assets.soundOn);
+    Switch(ui, texts, f.panel, "Music", 230, screens.assets.musicOn);
+    Switch(ui, texts, f.panel, "Vibration", 100, screens.assets.vibrationOn);
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    LanguageRow(ui, texts, f.panel, -120, channel);
+    LanguageRow(ui, texts, f.panel, -30, channel);
     Packs::LocalizedButton(
-        ui, f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -265}), texts.Text("ChangeAvatar"),
+        ui, f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -170}), texts.Text("ChangeAvatar"),
         palette::kButtonBlue, [channel] { OpenPopup<Packs::PopupChangeAvatar>(channel); }, 52);
     Packs::LocalizedButton(
-        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -405}), texts.Text("Close"),
+        ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
+        texts.Text("Statistics"), palette::kButtonBlue,
+        [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
+    Packs::LocalizedButton(
+        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -440}), texts.Text("Close"),
         palette::kButton, [popup] { popup->Close(); }, 56);
 }
 
