@@ -44,7 +44,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state"},
+                               "capture", "debug-state", "reachability"},
                               {"hidden", "software"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -75,6 +75,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The command line wins over the file.
     if (flags->Has("server"))
         config["server"]["url"] = flags->Get("server");
+    if (flags->Has("reachability")) {
+        const std::string r = flags->Get("reachability");
+        if (r != "auto" && r != "reachable" && r != "unreachable") {
+            err << "tiletrio play: --reachability is auto, reachable or unreachable\n";
+            return 2;
+        }
+        config["device"]["reachability"] = r;
+    }
     WindowConfig windowConfig;
     windowConfig.Read(core::json_read::Section(config, "window"));
     int width = windowConfig.width, height = windowConfig.height;
