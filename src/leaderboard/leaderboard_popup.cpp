@@ -227,13 +227,13 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
                  kListBack, true);
     parts.failed = failedPanel->entity()->AddComponent<FailedToLoadView>();
     parts.failed->serverFailedView =
-        ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 240}, {0, 120}),
-                 "The leaderboard server did not answer.\nPlease try again later.", 44,
+        ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 300}, {0, 140}),
+                 "The leaderboard server\ndid not answer.\nPlease try again later.", 44,
                  palette::kDarkText)
             ->entity();
     parts.failed->noInternetView =
         ui.Label(failedPanel->entity(), "NoInternet", Anchors::Centered({860, 240}, {0, 120}),
-                 "No internet connection.\nConnect and try again.", 44, palette::kDarkText)
+                 "No internet connection.\nConnect, then try again.", 44, palette::kDarkText)
             ->entity();
     GroupLeaderboardView* group = parts.group;
     ui.Button(
