@@ -8,11 +8,13 @@
 
 #include "server/core/flags.h"
 #include "server/core/server.h"
+#include "server/ads/ad_network_module.h"
 #include "server/leaderboard/leaderboard_module.h"
 
 int main(int argc, char** argv) {
     server::Server host;
     host.AddModule(std::make_unique<server::leaderboard::LeaderboardModule>());
+    host.AddModule(std::make_unique<server::ads::AdNetworkModule>());
 
     server::Flags flags;
     host.AddFlags(flags);

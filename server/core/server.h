@@ -46,9 +46,10 @@ class Server {
     void Log(const std::string& line) const;
 
     ServerConfig config_;
-    std::vector<std::unique_ptr<Module>> modules_;
+    // Modules after the database and the key they use, so they go first.
     std::unique_ptr<Database> database_;
     std::unique_ptr<ServerSecret> secret_;
+    std::vector<std::unique_ptr<Module>> modules_;
     Router router_;
     std::vector<std::unique_ptr<ModuleContext>> contexts_;
     std::unique_ptr<HttpServer> http_;

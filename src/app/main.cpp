@@ -13,7 +13,7 @@ namespace {
 
 int Usage(std::ostream& out, int code) {
     out << "usage: tiletrio [play] [--data-dir DIR] [--server URL] [--level N] [--seed N]\n"
-           "                       [--window WxH] [--reachability auto|reachable|unreachable]\n"
+           "                       [--window WxH]\n"
            "       tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
            "                    [--helps none|undo|all] [--log FILE]\n"
            "       tiletrio levels check [--levels FILE] [--maps DIR]\n"

@@ -84,6 +84,17 @@ TEST_F(SlowClientTest, OneAddressHoldsOnlyItsShareOfConnections) {
     }
 }
 
+TEST_F(SlowClientTest, AHugeDeclaredBodyIsRefusedBeforeItIsSent) {
+    const int fd = ConnectFrom("127.0.0.1", server_->Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(
+        SendAll(fd, "POST /update HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000000\r\n\r\n"));
+    const std::string answer = ReadAll(fd, milliseconds(2000));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+    EXPECT_NE(answer.find(R"({"success":false,"error":"body too large"})"), std::string::npos);
+    Close(fd);
+}
+
 TEST_F(SlowClientTest, StopReturnsAtOnceWhileClientsHangMidRequest) {
     std::vector<int> held;
     for (int i = 0; i < 20; ++i) {

@@ -85,7 +85,7 @@ class Game:
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
-             "--reachability", "reachable", *extra],
+             "--set", "device.reachability=reachable", *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
         self.find_window()
