@@ -16,19 +16,51 @@ constexpr int64_t kDay = 24 * 3600 * 1000;
 // beyond the first 65,536, two UTF-16 units each) and a smiley: what a world-wide table holds
 // and what the game's font can draw.
 constexpr std::string_view kFirstNames[] = {
-    "Anna", "Zoë", "Jürgen", "Ольга", "Νίκος", "Søren", "Łukasz", "José", "Chloé", "Иван",
-    "Ελένη", "Björk", "François", "Ingrid", "Mateo", "Siobhán", "Þórdís", "Dvořák", "İlkay",
-    "Núria", "Ζωή", "Дмитрий", "Ágnes", "Mia \xF0\x9F\x98\x80", "\xF0\x9D\x95\x84\xF0\x9D\x95\x92\xF0\x9D\x95\xA9",
-    "Kwame", "Priya", "Hiroshi", "Aroha", "Leilani", "Omar", "Yusuf", "Camille", "Mårten",
+    "Anna",
+    "Zoë",
+    "Jürgen",
+    "Ольга",
+    "Νίκος",
+    "Søren",
+    "Łukasz",
+    "José",
+    "Chloé",
+    "Иван",
+    "Ελένη",
+    "Björk",
+    "François",
+    "Ingrid",
+    "Mateo",
+    "Siobhán",
+    "Þórdís",
+    "Dvořák",
+    "İlkay",
+    "Núria",
+    "Ζωή",
+    "Дмитрий",
+    "Ágnes",
+    "Mia \xF0\x9F\x98\x80",
+    "\xF0\x9D\x95\x84\xF0\x9D\x95\x92\xF0\x9D\x95\xA9",
+    "Kwame",
+    "Priya",
+    "Hiroshi",
+    "Aroha",
+    "Leilani",
+    "Omar",
+    "Yusuf",
+    "Camille",
+    "Mårten",
 };
 constexpr std::string_view kLastNames[] = {
-    "K.", "Novák", "Ødegaard", "Petrova", "Παππάς", "García", "Müller", "Wiśniewska", "Lefèvre",
-    "Smirnov", "O'Brien", "Åberg", "Costa", "Nakamura", "Mensah", "Ruiz", "Kowalski", "Ηλίας",
+    "K.",     "Novák",      "Ødegaard", "Petrova", "Παππάς",   "García",
+    "Müller", "Wiśniewska", "Lefèvre",  "Smirnov", "O'Brien",  "Åberg",
+    "Costa",  "Nakamura",   "Mensah",   "Ruiz",    "Kowalski", "Ηλίας",
 };
 constexpr std::string_view kCountries[] = {
-    "Germany", "France", "Greece", "Russia", "Spain", "Poland", "Denmark", "Iceland", "Brazil",
-    "Japan", "Ghana", "India", "New Zealand", "Mexico", "Czechia", "Türkiye", "Ireland",
-    "Sweden", "Chile", "Canada", "",  // some players never told
+    "Germany",     "France",  "Greece",  "Russia",  "Spain",   "Poland",
+    "Denmark",     "Iceland", "Brazil",  "Japan",   "Ghana",   "India",
+    "New Zealand", "Mexico",  "Czechia", "Türkiye", "Ireland", "Sweden",
+    "Chile",       "Canada",  "",  // some players never told
 };
 
 // A well-mixed number per (index, purpose), so every player is the same on every start.
@@ -73,8 +105,8 @@ SyntheticPlayer SyntheticPlayerAt(int64_t index, int64_t nowMillis) {
                             std::string(Pick(kLastNames, Mix(index, 2)));
     p.name = CleanName(raw).value_or("Player");
     p.publicData = "{\"avatarId\":" + std::to_string(Mix(index, 3) % kSyntheticAvatars) +
-                   ",\"isVip\":false,\"country\":\"" +
-                   JsonText(Pick(kCountries, Mix(index, 4))) + "\"}";
+                   ",\"isVip\":false,\"country\":\"" + JsonText(Pick(kCountries, Mix(index, 4))) +
+                   "\"}";
     // Many modest scores and a few high ones, as real tables look.
     const uint64_t r = Mix(index, 5) % 1000;
     p.score = 20 + static_cast<int64_t>(r * r / 25) + static_cast<int64_t>(Mix(index, 6) % 97);
@@ -83,13 +115,15 @@ SyntheticPlayer SyntheticPlayerAt(int64_t index, int64_t nowMillis) {
     const uint64_t when = Mix(index, 7);
     switch (index % 3) {
         case 0:  // today
-            p.reachedAt = today + static_cast<int64_t>(when % static_cast<uint64_t>(
-                                                                  std::max<int64_t>(1, nowMillis - today)));
+            p.reachedAt =
+                today + static_cast<int64_t>(
+                            when % static_cast<uint64_t>(std::max<int64_t>(1, nowMillis - today)));
             break;
         case 1:  // earlier this week
-            p.reachedAt = week < today
-                              ? week + static_cast<int64_t>(when % static_cast<uint64_t>(today - week))
-                              : today;
+            p.reachedAt =
+                week < today
+                    ? week + static_cast<int64_t>(when % static_cast<uint64_t>(today - week))
+                    : today;
             break;
         default:  // weeks before
             p.reachedAt = week - kDay - static_cast<int64_t>(when % (60 * kDay));
@@ -112,12 +146,18 @@ bool SeedSyntheticPlayers(Database& db, const ServerSecret& secret, const std::s
         // Keyed for another purpose than devices: no device id a game sends hashes to it.
         const std::string device = secret.KeyedHash("synthetic", std::to_string(i));
         Statement put = db.Prepare(
-            "INSERT INTO players (app, device_hash, name, public_data, score, score_at, created_at, "
+            "INSERT INTO players (app, device_hash, name, public_data, score, score_at, "
+            "created_at, "
             "updated_at, last_login_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?6, ?6) "
             "ON CONFLICT (app, device_hash) DO UPDATE SET score = excluded.score, "
             "score_at = excluded.score_at");
-        if (!put.Bind(1, app).Bind(2, device).Bind(3, p.name).Bind(4, p.publicData)
-                 .Bind(5, p.score).Bind(6, p.reachedAt).Run()) {
+        if (!put.Bind(1, app)
+                 .Bind(2, device)
+                 .Bind(3, p.name)
+                 .Bind(4, p.publicData)
+                 .Bind(5, p.score)
+                 .Bind(6, p.reachedAt)
+                 .Run()) {
             error = db.LastError();
             return false;
         }
@@ -139,8 +179,12 @@ bool SeedSyntheticPlayers(Database& db, const ServerSecret& secret, const std::s
                 "INSERT INTO scores (app, period, player_id, score, reached_at) "
                 "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (app, period, player_id) "
                 "DO UPDATE SET score = excluded.score, reached_at = excluded.reached_at");
-            if (!enter.Bind(1, app).Bind(2, period).Bind(3, id).Bind(4, p.score)
-                     .Bind(5, p.reachedAt).Run()) {
+            if (!enter.Bind(1, app)
+                     .Bind(2, period)
+                     .Bind(3, id)
+                     .Bind(4, p.score)
+                     .Bind(5, p.reachedAt)
+                     .Run()) {
                 error = db.LastError();
                 return false;
             }

@@ -85,7 +85,7 @@ class Game:
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
-             "--set", "device.reachability=reachable", *extra],
+             "--set", "device.reachability=reachable;ads.enableAds=false", *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
         self.find_window()
@@ -106,7 +106,10 @@ class Game:
             if s and test(s):
                 return s
             time.sleep(0.05)
-        fail("timed out waiting for " + what + "; last state: " + json.dumps(self.state())[:3000])
+        with open(os.path.join(OUTDIR, "last-state.json"), "w") as f:
+            json.dump(self.state(), f)
+        fail("timed out waiting for " + what + "; last state in last-state.json: " +
+             json.dumps(self.state())[:1500])
 
     def find_window(self):
         end = time.time() + 20
@@ -222,8 +225,10 @@ def open_leaderboard(game):
                   lambda s: s.get("scene") == "game" and (s.get("rankArea") or {}).get("higher")
                   and s["rankArea"]["higher"]["name"] != "Loading...")
     game.press("RankArea")
-    return game.wait("the leaderboard's rows",
-                     lambda s: board(s).get("visible") and not board(s).get("loading"))
+    game.wait("the leaderboard's rows",
+              lambda s: board(s).get("visible") and not board(s).get("loading"))
+    time.sleep(0.6)  # the popup's opening animation moves its buttons
+    return game.state()
 
 
 def choose_tab(game, name, rows_at_least=1):
