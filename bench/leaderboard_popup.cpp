@@ -1,8 +1,8 @@
-// bench-deps: tt_leaderboard tt_screens tt_saved_data tt_net tt_engine tt_backend_headless
-// tt_backend_sdl A frame of the open leaderboard popup while a finger drags its 10,000-row list:
-// the game's own popup, built by its installers, with the rows handed in as a fetch would.
-// Headless: the frame's logic (input, drag, row placement, layout). Drawn: the same frame
-// through the desktop window's drawing, on SDL's software renderer without a display.
+// bench-deps: tt_leaderboard tt_backend_headless tt_backend_sdl
+// A frame of the open leaderboard popup while a finger drags its 10,000-row list: the game's
+// own popup, built by its installers, with the rows handed in as a fetch would. Headless: the
+// frame's logic (input, drag, row placement, layout). Drawn: the same frame through the
+// desktop window's drawing, on SDL's software renderer without a display.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -425,6 +425,7 @@ def main():
             time.sleep(2.5)
             game.press("Leaderboard")
             s = game.wait("the failure panel", lambda s: board(s).get("failed"), 30)
+            time.sleep(0.6)  # the opening animation
             if board(s)["failed"] != "serverFailed":
                 fail("a reachable device with the server down shows %s" % board(s)["failed"])
             game.capture("leaderboard-failed.png")
