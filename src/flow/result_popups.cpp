@@ -89,7 +89,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
         f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}), "Leaderboard",
         palette::kButton,
         [channel] {
-            if (auto* manager = channel->popupManager)
+            if (auto* manager = channel->popupManager())
                 if (auto* board = manager->GetPopup<Packs::PopupLeaderboard>())
                     board->Open();
         },

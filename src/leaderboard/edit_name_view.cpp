@@ -13,7 +13,7 @@ void EditNameView::TriggerShowEdit() {
     options.alert = true;
     options.placeholder = kPlaceholder;
     options.characterLimit = characterLimit;
-    StartTask(IeWatchKeyboard(engine::TextEntry::Open(options)));
+    StartTask(IeWatchKeyboard(engine::TextEntry::Open(world(), options)));
 }
 
 engine::Task EditNameView::IeWatchKeyboard(std::shared_ptr<engine::TextEntry> keyboard) {

@@ -80,8 +80,9 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
 
 std::shared_ptr<const engine::Recipe> ItemViewRecipe(UiKit* ui, const LeaderboardPopupNeeds needs,
                                                      int nameCharacterCount) {
-    return std::make_shared<const engine::Recipe>([ui, needs, nameCharacterCount](Entity* parent) {
-        Entity* root = ui->world().CreateEntity("Row", parent);
+    return std::make_shared<const engine::Recipe>([ui, needs, nameCharacterCount](
+                                                      engine::World& world, Entity* parent) {
+        Entity* root = world.CreateEntity("Row", parent);
         // Configured before anything wakes; the list shows copies as they come into view.
         root->SetActive(false);
         auto* rt = root->AddComponent<engine::RectTransform>();

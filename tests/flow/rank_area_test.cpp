@@ -124,10 +124,9 @@ class RankAreaTest : public testing_support::EngineTest {
             QueueLogin();
         capture.QueueReply(200, Json(data));
         int before = fetched;
-        topScore->OnFetched.Subscribe(this, [this] { ++fetched; });
+        engine::Subscription counting = topScore->OnFetched.Subscribe([this] { ++fetched; });
         topScore->Fetch();
         Run([&] { return fetched > before; });
-        topScore->OnFetched.Unsubscribe(this);
         ASSERT_GT(fetched, before) << "top list not fetched";
     }
     bool Shows(const UserElementView* view) const { return view->entity()->activeSelf(); }
@@ -200,7 +199,7 @@ TEST_F(RankAreaTest, ShowsThePlaceholderFirstThenTheRowsOfEachFetchAndScoreChang
     score->SetValue(450);
     QueueLogin();
     capture.QueueReply(200, Json(List({{"a", 5000, 5}, {"b", 400, 6}, {"c", 300, 7}}, 300)));
-    topScore->OnFetched.Subscribe(this, [this] { ++fetched; });
+    engine::Subscription counting = topScore->OnFetched.Subscribe([this] { ++fetched; });
     root->SetActive(true);
     backend.RunSeconds(0.1f);
     EXPECT_EQ(higher, Shown{}) << "nothing before 0.2 seconds";
@@ -219,7 +218,6 @@ TEST_F(RankAreaTest, ShowsThePlaceholderFirstThenTheRowsOfEachFetchAndScoreChang
     score->SetValue(350);
     EXPECT_EQ(lower, (Shown{"#7", "You", "350", "Chile"}));
     EXPECT_EQ(higher.name, "Player b");
-    topScore->OnFetched.Unsubscribe(this);
 }
 
 TEST_F(RankAreaTest, WithNobodyAboveAndNotFirstItPostsTheScoreAndFetchesAgain) {
