@@ -80,34 +80,34 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
 
 std::shared_ptr<const engine::Recipe> ItemViewRecipe(UiKit* ui, const LeaderboardPopupNeeds needs,
                                                      int nameCharacterCount) {
-    return std::make_shared<const engine::Recipe>([ui, needs, nameCharacterCount](
-                                                      engine::World& world, Entity* parent) {
-        Entity* root = world.CreateEntity("Row", parent);
-        // Configured before anything wakes; the list shows copies as they come into view.
-        root->SetActive(false);
-        auto* rt = root->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0.5f, 1};
-        rt->sizeDelta = kRow;
-        // Takes presses, so a drag that starts on a row scrolls the list.
-        root->AddComponent<engine::Image>()->color = Color::Clear();
-        auto* item = root->AddComponent<ItemView>();
-        item->leaderboardManager = needs.leaderboard;
-        item->avatarGetter = needs.avatars;
-        item->nameCharacterCount = nameCharacterCount;
-        item->groupNormal = {
-            ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
-        item->groupPlayer = {
-            ui->Panel(root, "Player", Anchors::Fill(), kRowPlayer, false)->entity()};
-        RowParts p = BuildRowFace(*ui, root, needs.medals);
-        item->top3RankView = p.medals;
-        item->animTopRank = p.anim;
-        item->actionSetRankText.AddListener([t = p.rank](std::string s) { t->text = s; });
-        item->actionSetNameText.AddListener([t = p.name](std::string s) { t->text = s; });
-        item->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
-        item->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
-        item->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
-        return root;
-    });
+    return std::make_shared<const engine::Recipe>(
+        [ui, needs, nameCharacterCount](engine::World& world, Entity* parent) {
+            Entity* root = world.CreateEntity("Row", parent);
+            // Configured before anything wakes; the list shows copies as they come into view.
+            root->SetActive(false);
+            auto* rt = root->AddComponent<engine::RectTransform>();
+            rt->anchorMin = rt->anchorMax = {0.5f, 1};
+            rt->sizeDelta = kRow;
+            // Takes presses, so a drag that starts on a row scrolls the list.
+            root->AddComponent<engine::Image>()->color = Color::Clear();
+            auto* item = root->AddComponent<ItemView>();
+            item->leaderboardManager = needs.leaderboard;
+            item->avatarGetter = needs.avatars;
+            item->nameCharacterCount = nameCharacterCount;
+            item->groupNormal = {
+                ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
+            item->groupPlayer = {
+                ui->Panel(root, "Player", Anchors::Fill(), kRowPlayer, false)->entity()};
+            RowParts p = BuildRowFace(*ui, root, needs.medals);
+            item->top3RankView = p.medals;
+            item->animTopRank = p.anim;
+            item->actionSetRankText.AddListener([t = p.rank](std::string s) { t->text = s; });
+            item->actionSetNameText.AddListener([t = p.name](std::string s) { t->text = s; });
+            item->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
+            item->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
+            item->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
+            return root;
+        });
 }
 
 }  // namespace
