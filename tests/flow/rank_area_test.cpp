@@ -8,11 +8,11 @@
 
 #include "engine/entity.h"
 #include "flow/rank_area_view.h"
-#include "leaderboard/capture_server.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/top_score_data_object.h"
 #include "leaderboard/user_element_view.h"
 #include "net/http_service.h"
+#include "support/capture_server.h"
 #include "support/engine_fixture.h"
 #include "support/memory_storage.h"
 
@@ -131,7 +131,7 @@ class RankAreaTest : public testing_support::EngineTest {
     }
     bool Shows(const UserElementView* view) const { return view->entity()->activeSelf(); }
 
-    leaderboard_test::CaptureServer capture;
+    testing_support::CaptureServer capture;
     net::HttpService* http = nullptr;
     LeaderboardManager* manager = nullptr;
     TopScoreDataObject* topScore = nullptr;

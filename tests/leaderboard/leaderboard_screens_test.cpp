@@ -8,7 +8,6 @@
 #include "engine/entity.h"
 #include "engine/text_entry.h"
 #include "icons/icon_store.h"
-#include "leaderboard/capture_server.h"
 #include "leaderboard/edit_name_view.h"
 #include "leaderboard/failed_to_load_view.h"
 #include "leaderboard/group_leaderboard_view.h"
@@ -22,10 +21,11 @@
 #include "leaderboard/tab_views.h"
 #include "leaderboard/util.h"
 #include "platform/device_info.h"
+#include "support/capture_server.h"
 #include "support/memory_storage.h"
 
 using namespace Packs;
-using leaderboard_test::CaptureServer;
+using testing_support::CaptureServer;
 
 namespace {
 
