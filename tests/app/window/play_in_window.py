@@ -292,6 +292,11 @@ def main():
                 game.wait("the hinted tap to land",
                           lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
                           10)
+                # The pulse checks the board on its next frame, which the state may not
+                # show yet: allow it a moment, not a second move.
+                end = time.time() + 1.0
+                while "hint" in game.state() and time.time() < end:
+                    time.sleep(0.02)
                 if "hint" in game.state():
                     fail("the pulse outlived the move")
                 settle(game, 0.45)
