@@ -19,6 +19,7 @@ struct AssetPaths {
     std::string LanguageButtonPicture(bool current) const {
         return root + (current ? "/ui/language_current.png" : "/ui/language_normal.png");
     }
+    std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
     // Pictures a desktop notification names, as <name>.png.
     std::string NotificationIconsFolder() const { return root + "/ui"; }

@@ -10,6 +10,7 @@
 #include "flow/popup_pause.h"
 #include "flow/star_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/popup_leaderboard.h"
 #include "localisation/install.h"
 #include "localisation/localized_ui.h"
 #include "saved_data/install.h"
@@ -96,6 +97,17 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
+    // The table the rank above comes from.
+    Packs::PopupEvent* channel = screens.assets.popupEvent;
+    Packs::LocalizedButton(
+        ui, f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}),
+        texts.Text("Leaderboard"), palette::kButton,
+        [channel] {
+            if (auto* manager = channel->popupManager())
+                if (auto* board = manager->GetPopup<Packs::PopupLeaderboard>())
+                    board->Open();
+        },
+        46);
     installation.Get<FlowInstaller>().assets.nextButton = Packs::LocalizedButton(
         ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
         palette::kButtonGreen, [popup] { popup->Next(); }, 64);

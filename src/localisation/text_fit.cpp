@@ -143,6 +143,8 @@ std::vector<std::string> CheckTextsFitLabel(const engine::Text& label,
     if (!label.entity()->GetComponent<engine::RectTransform>())
         return problems;
     for (const TextLocalizeData* text : texts) {
+        if (!text)
+            continue;
         Candidates c;
         c.what = text->name;
         for (const LanguageInfo* l : languages)
