@@ -57,6 +57,7 @@ class BottomTrayView : public engine::Component, public INeedSetup {
 
   protected:
     void Update() override;
+    void OnDisable() override;
 
   private:
     void TryCheckDestroy();
@@ -71,6 +72,7 @@ class BottomTrayView : public engine::Component, public INeedSetup {
     bool _needCheckDestroy = false;
     bool _moving = false;
     int _restoringCount = 0;
+    std::vector<CellInTray*> _cellsRestoring;  // the tiles behind `_restoringCount`
     engine::Event<> _onMoveDone;
     engine::Event<> _onDestroyDone;
     engine::Event<> _onCellRestored;

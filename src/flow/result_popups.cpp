@@ -82,7 +82,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
         [popup] { popup->Next(); }, 64);
     ui.Button(
@@ -103,14 +103,17 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     popup->revived = board.revived;
     ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
              "No three of a kind left to clear.", 48, palette::kDarkText);
-    popup->buttonRevive =
-        ui.Button(
-              f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
-              palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
-            ->entity();
-    ui.Button(
+    engine::Button* revive = ui.Button(
+        f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
+        palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
+    popup->buttonRevive = revive->entity();
+    engine::Button* replay = ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
+    // Enter continues while the continue is offered, and replays after.
+    popup->onOpen.AddListener([popup, revive, replay] {
+        popup->defaultButton = revive->entity()->activeSelf() ? revive : replay;
+    });
 }
 
 void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
@@ -121,9 +124,10 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "Paused",
                                                screens.config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
         [popup] { popup->Close(); }, 64);
+    popup->closeOnBack = true;
     ui.Button(
         f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
