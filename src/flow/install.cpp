@@ -7,23 +7,38 @@
 #include "flow/result_popups.h"
 #include "leaderboard/install.h"
 #include "saved_data/install.h"
+#include "saved_data/memory_data_storage.h"
 #include "screens/install.h"
 
 namespace GameComponents {
 
-void FlowConfig::Read(const nlohmann::json& screens) {
+void FlowConfig::Read(const nlohmann::json& screens, const nlohmann::json& flow) {
     using core::json_read::Read;
     Read(screens, "starDelayStart", starDelayStart);
     Read(screens, "starDelayEach", starDelayEach);
     Read(screens, "resultCountSeconds", resultCountSeconds);
+    Read(flow, "chosenLevel", chosenLevel);
 }
 
 void FlowInstaller::Create(engine::Installation& installation) {
-    config.Read(installation.Section("screens"));
+    config.Read(installation.Section("screens"), installation.Section("flow"));
     engine::World& world = installation.world();
     const auto& data = installation.Get<Packs::SavedDataInstaller>();
-    assets.levelIndex =
+    assets.savedLevelIndex =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "LevelIndex");
+    assets.levelIndex = assets.savedLevelIndex;
+    if (config.chosenLevel >= 0) {
+        // Replaying an early level must not throw away the player's progress: the run plays
+        // on a value of its own, and a win raises the saved level only past where it stood.
+        auto* run = world.CreateAsset<Packs::MemoryDataStorage>("ChosenLevelRun");
+        assets.levelIndex = data.Value<Packs::SavedDataIntObject>(world, run, "LevelIndex");
+        assets.levelIndex->SetValue(config.chosenLevel);
+        Packs::SavedDataIntObject* saved = assets.savedLevelIndex;
+        assets.levelIndex->OnDataChanged.Subscribe(saved, [saved](int played) {
+            if (played > saved->Value())
+                saved->SetValue(played);
+        });
+    }
     assets.currentScore =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "CurrentScore");
     assets.currentScore->defaultValue = 20;

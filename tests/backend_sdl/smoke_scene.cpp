@@ -17,6 +17,8 @@ void InputRecorder::Update() {
         changes.push_back({true, in.mousePosition, world().time.frameCount});
     if (in.GetMouseButtonUp(0))
         changes.push_back({false, in.mousePosition, world().time.frameCount});
+    for (const engine::KeyPress& k : in.keysDown())
+        keys.push_back(k);
 }
 
 namespace {

@@ -24,6 +24,7 @@ class InputRecorder : public engine::Component {
     };
     std::vector<Change> changes;
     std::vector<bool> pauses;
+    std::vector<engine::KeyPress> keys;
 
   protected:
     void Update() override;

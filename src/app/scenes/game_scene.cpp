@@ -1,9 +1,12 @@
 #include "app/scenes/game_scene.h"
 
+#include "app/scenes/desktop_keys.h"
 #include "app/scenes/hud.h"
 #include "app/scenes/settings_popup.h"
+#include "board/install.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
+#include "flow/popup_pause.h"
 #include "screens/install.h"
 
 namespace app {
@@ -16,6 +19,15 @@ void BuildGameScene(engine::Installation& installation) {
     root->SetActive(false);
 
     world.CreateEntity("EventSystem", root)->AddComponent<engine::EventSystem>();
+    auto* keys = world.CreateEntity("DesktopKeys", root)->AddComponent<DesktopKeys>();
+    Packs::PopupEvent* channel = screens.assets.popupEvent;
+    keys->popupEvent = channel;
+    keys->help = installation.Get<GameComponents::BoardInstaller>().assets.board.helpInstance;
+    keys->pause = [channel] {
+        if (auto* m = channel->popupManager)
+            if (auto* p = m->GetPopup<GameComponents::PopupPause>())
+                p->Open();
+    };
 
     engine::SceneSlots slots;
     slots.root = root;

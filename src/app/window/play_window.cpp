@@ -12,6 +12,9 @@
 #include "app/scenes/startup_scene.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
+#include "board/install.h"
+#include "board/level_and_map_reader.h"
+#include "board/level_config_reader.h"
 #include "core/json_read.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -45,7 +48,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
                                "capture", "debug-state"},
-                              {"hidden", "software"}, error);
+                              {"hidden", "software", "verbose"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
         return 2;
@@ -60,10 +63,6 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "tiletrio play: " << error << "\n";
         return 2;
     }
-    if (flags->Has("level") && level < 1) {
-        err << "tiletrio play: --level counts from 1\n";
-        return 2;
-    }
     const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
     if (!CheckAssets(paths, err))
         return 1;
@@ -75,6 +74,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The command line wins over the file.
     if (flags->Has("server"))
         config["server"]["url"] = flags->Get("server");
+    if (flags->Has("level"))
+        config["flow"]["chosenLevel"] = level - 1;
     WindowConfig windowConfig;
     windowConfig.Read(core::json_read::Section(config, "window"));
     int width = windowConfig.width, height = windowConfig.height;
@@ -93,14 +94,28 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         platform::SetDataFolder(flags->Get("data-dir"));
     }
 
+    // The console is for what needs a look; the game's whole story is one flag away.
     core::Log::ClearSinks();
-    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>());
+    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>(
+        flags->Has("verbose") ? core::LogLevel::Info : core::LogLevel::Warning));
     engine::World world;
     if (flags->Has("seed")) {
         core::Random::Seed(static_cast<unsigned>(seed));
     }
     world.screen.width = width;
     world.screen.height = height;
+
+    engine::Installation installation(world, config, paths);
+    InstallGame(installation);
+    if (flags->Has("level")) {
+        const int count = installation.Get<GameComponents::BoardInstaller>()
+                              .assets.board.levelAndMapReader->levelConfigReader->GetLevelCount();
+        if (level < 1 || level > count) {
+            err << "tiletrio play: there is no level " << level << "; the levels go from 1 to "
+                << count << "\n";
+            return 2;
+        }
+    }
 
     backend::SdlBackend::Options options;
     options.width = width;
@@ -109,15 +124,12 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     options.software = flags->Has("software");
     backend::SdlBackend window(options);
     if (!window.ok()) {
-        err << "tiletrio play: cannot open a window (is a display available?)\n";
+        err << "tiletrio play: " << window.error() << "\n";
         return 1;
     }
-
-    engine::Installation installation(world, config, paths);
-    InstallGame(installation);
-    if (flags->Has("level"))
-        installation.Get<GameComponents::FlowInstaller>().assets.levelIndex->SetValue(
-            static_cast<int>(level - 1));
+    out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
+        << core::json_read::Section(config, "server").value("url", std::string("(none)"))
+        << std::endl;
     int game = world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
     int startup = world.RegisterScene(
         "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "backend/sdl/draw_list.h"
@@ -23,6 +25,55 @@ namespace {
 constexpr float kMaxStep = 0.1f;
 constexpr int kDefaultFrameRate = 60;
 
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Drivers that show a window to a person. Any other one (a framebuffer console, an
+// off-screen driver nobody asked for) would run the game where nobody sees it.
+bool ShowsWindows(const char* driver) {
+    static constexpr const char* kShown[] = {"x11", "wayland", "windows", "cocoa"};
+    for (const char* d : kShown)
+        if (driver && std::strcmp(driver, d) == 0)
+            return true;
+    return false;
+}
+
+int KeyOf(SDL_Keycode k) {
+    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) || k == SDLK_SPACE)
+        return static_cast<int>(k);
+    switch (k) {
+        case SDLK_BACKSPACE:
+            return engine::keys::Backspace;
+        case SDLK_TAB:
+            return engine::keys::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return engine::keys::Enter;
+        case SDLK_ESCAPE:
+            return engine::keys::Escape;
+        case SDLK_DELETE:
+            return engine::keys::Delete;
+        case SDLK_LEFT:
+            return engine::keys::Left;
+        case SDLK_RIGHT:
+            return engine::keys::Right;
+        case SDLK_UP:
+            return engine::keys::Up;
+        case SDLK_DOWN:
+            return engine::keys::Down;
+        case SDLK_HOME:
+            return engine::keys::Home;
+        case SDLK_END:
+            return engine::keys::End;
+        case SDLK_F11:
+            return engine::keys::F11;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
@@ -31,11 +82,21 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     // Touch is read from finger events; synthesised mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const bool driverChosen = Set("SDL_VIDEODRIVER");
+    if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        error_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        core::Log::Error("Cannot start video: {0}", SDL_GetError());
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
     sdlStarted_ = true;
+    if (!driverChosen && !ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        error_ = std::string("no display to open a window on (only the '") +
+                 SDL_GetCurrentVideoDriver() + "' video driver is available)";
+        return;
+    }
     if (TTF_Init() != 0)
         core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -45,7 +106,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
-        core::Log::Error("Cannot open a window: {0}", SDL_GetError());
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -54,7 +115,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        core::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -113,6 +174,37 @@ void SdlBackend::UpdateScreenSize(engine::World& world) {
     redraw_ = true;
 }
 
+void SdlBackend::HandleKey(const SDL_Event& e) {
+    int key = KeyOf(e.key.keysym.sym);
+    if (key == 0)
+        return;
+    const Uint16 mod = e.key.keysym.mod;
+    keys_.push_back({key, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
+}
+
+void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
+    if (minimized_ == minimized)
+        return;
+    minimized_ = minimized;
+    if (world.application.isPaused != minimized)
+        world.SetApplicationPaused(minimized);
+}
+
+// The game asks through `fullScreen`; the window manager may also change it (a title-bar
+// button), which the game then reads back.
+void SdlBackend::SyncFullScreen(engine::World& world) {
+    const bool actual = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (world.screen.fullScreen != fullScreen_) {
+        if (SDL_SetWindowFullscreen(
+                window_, world.screen.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            core::Log::Warning("Cannot change full screen: {0}", SDL_GetError());
+        UpdateScreenSize(world);
+    } else if (actual != fullScreen_) {
+        world.screen.fullScreen = actual;
+    }
+    fullScreen_ = world.screen.fullScreen;
+}
+
 void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -127,27 +219,31 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateScreenSize(world);
                     break;
+                // Minimised is a desktop's background: progress is saved and the game
+                // holds still. Losing the focus to another window is not: play goes on.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized_ = true;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetMinimized(world, true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    minimized_ = false;
+                    SetMinimized(world, false);
                     redraw_ = true;
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (!world.application.isPaused)
-                        world.SetApplicationPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (world.application.isPaused)
-                        world.SetApplicationPaused(false);
+                // Whatever covered the window took its pixels: draw them again.
+                case SDL_WINDOWEVENT_EXPOSED:
+                    redraw_ = true;
                     break;
                 default:
                     break;
             }
+            break;
+        case SDL_KEYDOWN:
+            HandleKey(e);
+            break;
+        case SDL_TEXTINPUT:
+            texts_.emplace_back(e.text.text);
             break;
         case SDL_APP_DIDENTERBACKGROUND:
             if (!world.application.isPaused)
@@ -242,7 +338,14 @@ bool SdlBackend::Frame(engine::World& world) {
                    ? 1.0f / static_cast<float>(rate)
                    : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world.input);
+    for (const engine::KeyPress& k : keys_)
+        world.input.Key(k);
+    keys_.clear();
+    for (const std::string& t : texts_)
+        world.input.Text(t);
+    texts_.clear();
     world.Step(dt, realDt);
+    SyncFullScreen(world);
     Draw(world);
     Pace(world);
     return !quit_ && !world.application.quitRequested;

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "engine/input.h"
 #include "engine/math.h"
 
 struct SDL_Window;
@@ -41,8 +44,9 @@ class SdlBackend {
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // False when no window could be made; Run then returns at once.
+    // False when no window could be made; Run then returns at once, and `error` says why.
     bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
 
     // Frames until the window closes, the world asks to quit or `keepRunning` says no
     // (checked before each frame; may be empty).
@@ -71,6 +75,9 @@ class SdlBackend {
   private:
     using Clock = std::chrono::steady_clock;
     void HandleEvent(engine::World& world, const SDL_Event& e);
+    void HandleKey(const SDL_Event& e);
+    void SetMinimized(engine::World& world, bool minimized);
+    void SyncFullScreen(engine::World& world);
     void UpdateScreenSize(engine::World& world);
     void Draw(engine::World& world);
     void Pace(const engine::World& world);
@@ -88,6 +95,10 @@ class SdlBackend {
     std::uint64_t lastSceneFingerprint_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    std::string error_;
+    std::vector<engine::KeyPress> keys_;
+    std::vector<std::string> texts_;
+    bool fullScreen_ = false;  // what the game was last told
     bool quit_ = false;
     bool minimized_ = false;
     bool redraw_ = true;
