@@ -19,9 +19,24 @@ constexpr float kMinMove = 0.001f;
 void BottomTrayView::Setup() {
     if (!cameraView)
         return;
+    PlaceUnderBoard();
+    // The camera refits whenever the window changes shape; a tray left where the first fit put
+    // it would drift off the screen or under the buttons.
+    if (!_followsCamera) {
+        _followsCamera = true;
+        cameraView->OnFitted().Subscribe(this, &BottomTrayView::PlaceUnderBoard);
+    }
+}
+
+void BottomTrayView::PlaceUnderBoard() {
     engine::Vec2 mn = cameraView->Min(), mx = cameraView->Max();
     transform().localPosition = {(mn.x + mx.x) / 2,
                                  mn.y + (mx.y - mn.y) * cameraView->PaddingBotPercent() + space, 0};
+}
+
+void BottomTrayView::OnDestroy() {
+    if (_followsCamera && cameraView)
+        cameraView->OnFitted().Unsubscribe(this, &BottomTrayView::PlaceUnderBoard);
 }
 
 bool BottomTrayView::Add(IIconCellView* iconCellView) {

@@ -58,8 +58,10 @@ class BottomTrayView : public engine::Component, public INeedSetup {
   protected:
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
+    void PlaceUnderBoard();
     void TryCheckDestroy();
     std::vector<int> GetIndexesNeedDestroy() const;
     void DestroyIndex(int icon);
@@ -70,6 +72,7 @@ class BottomTrayView : public engine::Component, public INeedSetup {
     int _addIndex = 0;
     Packs::Pooler _pooler;
     bool _needCheckDestroy = false;
+    bool _followsCamera = false;
     bool _moving = false;
     int _restoringCount = 0;
     std::vector<CellInTray*> _cellsRestoring;  // the tiles behind `_restoringCount`

@@ -1,9 +1,14 @@
 #include "app/scenes/hud.h"
 
+#include "app/scenes/play_layout.h"
+#include "board/board_look.h"
 #include "board/install.h"
+#include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
+#include "flow/level_generator.h"
 #include "flow/popup_pause.h"
 #include "leaderboard/current_avatar_view.h"
 #include "leaderboard/install.h"
@@ -69,11 +74,13 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
+        top->entity(), "Pause",
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}}, "",
-        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings =
+        ui.Button(top->entity(), "Settings",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -90,12 +97,32 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     topOfBot->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.topOfBot;
     GameComponents::MapUserHelpExtensionInstance* help = board.assets.board.helpInstance;
-    ui.Button(
+    engine::Button* undo = ui.Button(
         bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
         palette::kButtonBlue, [help] { help->Undo(); }, 56);
-    ui.Button(
+    engine::Button* shuffle = ui.Button(
         bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
         "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
+
+    // The bands and buttons above are placed for the window's shape, every time it changes.
+    auto* layout = canvas->AddComponent<PlayLayoutView>();
+    layout->canvas = canvas->GetComponent<engine::Canvas>();
+    layout->topBand = top->entity()->GetComponent<engine::RectTransform>();
+    layout->bottomBand = bottom;
+    layout->undo = undo->entity()->GetComponent<engine::RectTransform>();
+    layout->shuffle = shuffle->entity()->GetComponent<engine::RectTransform>();
+    layout->trayWidth = GameComponents::TrayShelfSize(board.config).x;
+    layout->trayCentre = -board.config.traySpace;
+    layout->trayDepth = -board.config.traySpace + GameComponents::TrayShelfSize(board.config).y / 2;
+    GameComponents::LevelGeneratorInstance* generator = flow.levelGenerator;
+    layout->framedBoard = [generator](engine::Vec2& framed) {
+        GameComponents::LevelGenerator* g = generator->Instance();
+        GameComponents::MapView* map = g ? g->CurrentMap() : nullptr;
+        if (!map || !map->mapCameraView)
+            return false;
+        framed = map->mapCameraView->FramedBoardSize();
+        return true;
+    };
 }
 
 }  // namespace app

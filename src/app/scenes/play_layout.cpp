@@ -1,0 +1,112 @@
+#include "app/scenes/play_layout.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+engine::Rect Centred(float x, float y, float w, float h) {
+    return {x - w / 2, y - h / 2, w, h};
+}
+
+PlayLayout Column(const PlayLayoutInput& in) {
+    const float w = in.canvas.x, h = in.canvas.y;
+    const float below = kGap + kHelpHeight + kGap;  // the help buttons' row under the tray
+    PlayLayout l;
+    l.arrangement = PlayLayout::Arrangement::Column;
+    l.topBar = kTopBar;
+    // The band holds the tray (in world units, so it grows with the tiles) and the row below.
+    l.tile = std::max(0.0f, std::min(in.canvas.x / in.board.x,
+                                     (h - kTopBar - below) / (in.board.y + in.trayDepth)));
+    l.bottomBand = in.trayDepth * l.tile + below;
+    const float bw = std::min(kHelpWidth, (w - 3 * kGap) / 2);
+    const float y = kGap + kHelpHeight / 2;
+    l.undo = Centred(w / 2 - kGap / 2 - bw / 2, y, bw, kHelpHeight);
+    l.shuffle = Centred(w / 2 + kGap / 2 + bw / 2, y, bw, kHelpHeight);
+    return l;
+}
+
+PlayLayout Row(const PlayLayoutInput& in) {
+    const float w = in.canvas.x, h = in.canvas.y;
+    PlayLayout l;
+    l.arrangement = PlayLayout::Arrangement::Row;
+    l.topBar = kTopBar;
+    // The band is as deep as the tray, or as a button where the tiles are small.
+    const float buttonBand = kHelpHeight + 2 * kGap;
+    float byHeight = (h - kTopBar - kGap) / (in.board.y + in.trayDepth);
+    if (in.trayDepth * byHeight + kGap < buttonBand)
+        byHeight = (h - kTopBar - buttonBand) / in.board.y;
+    // The tray and a button on each side must fit across.
+    const float byWidth = (w - 2 * (kHelpWidth + 2 * kGap)) / in.trayWidth;
+    l.tile = std::max(0.0f, std::min({in.canvas.x / in.board.x, byHeight, byWidth}));
+    l.bottomBand = std::max(in.trayDepth * l.tile + kGap, buttonBand);
+    if (l.tile == byWidth && byWidth < in.canvas.x / in.board.x)
+        l.bottomBand = std::max(l.bottomBand, h - kTopBar - l.tile * in.board.y);
+    const float trayY = l.bottomBand - in.trayCentre * l.tile;
+    const float y = std::clamp(trayY, kGap + kHelpHeight / 2, l.bottomBand - kHelpHeight / 2);
+    const float side = in.trayWidth * l.tile / 2 + kGap + kHelpWidth / 2;
+    l.undo = Centred(w / 2 - side, y, kHelpWidth, kHelpHeight);
+    l.shuffle = Centred(w / 2 + side, y, kHelpWidth, kHelpHeight);
+    return l;
+}
+
+}  // namespace
+
+const char* EnumName(PlayLayout::Arrangement a) {
+    return a == PlayLayout::Arrangement::Row ? "Row" : "Column";
+}
+
+PlayLayout LayOutPlay(const PlayLayoutInput& in) {
+    PlayLayout column = Column(in), row = Row(in);
+    // Whichever draws the tiles larger; a tie keeps the phone's column.
+    return row.tile > column.tile * 1.001f ? row : column;
+}
+
+void PlayLayoutView::Update() {
+    if (!canvas)
+        return;
+    PlayLayoutInput in;
+    in.canvas = canvas->size();
+    in.trayWidth = trayWidth;
+    in.trayDepth = trayDepth;
+    in.trayCentre = trayCentre;
+    engine::Vec2 framed;
+    if (framedBoard && framedBoard(framed) && framed.x > 0 && framed.y > 0)
+        in.board = framed;
+    if (_applied && in.canvas == _lastInput.canvas && in.board == _lastInput.board)
+        return;
+    _lastInput = in;
+    _applied = true;
+    _layout = LayOutPlay(in);
+    Apply(_layout);
+    canvas->Layout();
+}
+
+void PlayLayoutView::Apply(const PlayLayout& l) {
+    if (topBand) {
+        topBand->anchorMin = {0, 1};
+        topBand->anchorMax = {1, 1};
+        topBand->pivot = {0.5f, 1};
+        topBand->sizeDelta = {0, l.topBar};
+        topBand->anchoredPosition = {0, 0};
+    }
+    if (bottomBand) {
+        bottomBand->anchorMin = {0, 0};
+        bottomBand->anchorMax = {1, 0};
+        bottomBand->pivot = {0.5f, 0};
+        bottomBand->sizeDelta = {0, l.bottomBand};
+        bottomBand->anchoredPosition = {0, 0};
+    }
+    // The buttons sit in the bottom band, whose lower-left corner is the canvas's.
+    for (auto [rt, r] : {std::pair{undo, l.undo}, std::pair{shuffle, l.shuffle}}) {
+        if (!rt)
+            continue;
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0.5f, 0.5f};
+        rt->sizeDelta = {r.width, r.height};
+        rt->anchoredPosition = r.Center();
+    }
+}
+
+}  // namespace app
