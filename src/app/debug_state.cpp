@@ -159,15 +159,22 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["boardTiles"] = shown;
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
-    auto pictures = nlohmann::ordered_json::array();
+    auto trayTiles = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView())
         for (GameComponents::CellInTray* c : t->GetListCellInTray()) {
             tray.push_back(c->IconIndex());
-            pictures.push_back(PictureOf(installation, c));
+            nlohmann::ordered_json tile;
+            if (cam) {
+                engine::Vec3 s = cam->WorldToScreenPoint(c->transform().position());
+                tile = Point(toWindow({s.x, s.y}));
+            }
+            tile["icon"] = c->IconIndex();
+            // The icon its picture shows, to check against the icon it counts as.
+            tile["picture"] = PictureOf(installation, c);
+            trayTiles.push_back(tile);
         }
     j["tray"] = tray;
-    // The icon each tray tile's picture shows, to check against the icon it counts as.
-    j["trayPictures"] = pictures;
+    j["trayTiles"] = trayTiles;
     j["restoring"] = map->GetBottomTrayView() ? map->GetBottomTrayView()->RestoringCount() : 0;
     auto slots = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView(); t && cam)
