@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "ads/install.h"
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
@@ -16,6 +17,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
+    installation.Add<Packs::AdsInstaller>();
 }
 
 }  // namespace app

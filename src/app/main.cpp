@@ -18,6 +18,7 @@ const char* const kPlayUsage =
     "  --verbose prints the game's whole log (by default only warnings and errors).\n"
     "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo,\n"
     "        F11 or Alt+Enter full screen, Ctrl+Q save and quit.\n"
+    "  --set SECTION.KEY=VALUE[,...] changes a setting of assets/config/game.json for the run.\n"
     "  For automation: --frames N, --capture FILE, --debug-state FILE, --hidden.\n";
 const char* const kSimUsage =
     "usage: tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"

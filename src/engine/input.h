@@ -1,55 +1,35 @@
 #pragma once
-// Pointer state of the current frame, set by the backend before the frame runs.
+// Pointer, wheel and key state of the current frame, set by the backend before the frame runs.
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "engine/math.h"
 
 namespace engine {
 
-// A key pressed this frame. Letters and digits are their lower-case characters; the rest
-// are the named codes below, so nothing above the backend knows the window library.
-struct KeyPress {
-    int key = 0;
+// The keys the game reads; text itself arrives through text entry (text_entry.h).
+enum class KeyCode { Return, Escape, Backspace, F11, Z, Q };
+
+// Modifier keys held when a key went down.
+struct KeyModifiers {
     bool ctrl = false;
     bool alt = false;
-    bool shift = false;
-};
-
-namespace keys {
-inline constexpr int Backspace = 8;
-inline constexpr int Tab = 9;
-inline constexpr int Enter = 13;
-inline constexpr int Escape = 27;
-inline constexpr int Delete = 127;
-inline constexpr int Left = 0x101;
-inline constexpr int Right = 0x102;
-inline constexpr int Up = 0x103;
-inline constexpr int Down = 0x104;
-inline constexpr int Home = 0x105;
-inline constexpr int End = 0x106;
-inline constexpr int F11 = 0x10b;
-}  // namespace keys
-
-// Whatever takes typed text (a name field). While one is active it sees every key first,
-// and the game's shortcuts only get the keys it leaves.
-class ITextEntry {
-  public:
-    virtual ~ITextEntry() = default;
-    // True when the key was used.
-    virtual bool OnKey(const KeyPress& key) = 0;
-    // Text typed this frame, UTF-8.
-    virtual void OnText(const std::string& text) = 0;
 };
 
 class Input {
   public:
     // Screen pixels, origin at the lower-left corner.
     Vec2 mousePosition{};
+    // Wheel notches turned this frame; y is positive away from the player (scroll up).
+    Vec2 mouseScrollDelta{};
     bool GetMouseButtonDown(int button) const { return button == 0 && down_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && up_; }
     bool GetMouseButton(int button) const { return button == 0 && held_; }
+    bool GetKeyDown(KeyCode key) const { return (keysDown_ & Bit(key)) != 0; }
+    // Down this frame with exactly these modifiers (Ctrl+Z, and Alt+Return apart from Return).
+    bool GetKeyDown(KeyCode key, KeyModifiers with) const {
+        const KeyModifiers& m = mods_[static_cast<unsigned>(key)];
+        return GetKeyDown(key) && m.ctrl == with.ctrl && m.alt == with.alt;
+    }
 
     // Whether the pointer is over an interface element that takes pointer input.
     bool IsPointerOverUi() const { return overUi_ ? overUi_(mousePosition) : false; }
@@ -63,33 +43,41 @@ class Input {
     }
     void Release(Vec2 at) {
         mousePosition = at;
-        up_ = true;
         held_ = false;
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            return;
+        }
+        up_ = true;
     }
     void Move(Vec2 at) { mousePosition = at; }
+    void Scroll(Vec2 notches) { mouseScrollDelta = mouseScrollDelta + notches; }
+    void KeyDown(KeyCode key, KeyModifiers mods = {}) {
+        keysDown_ |= Bit(key);
+        mods_[static_cast<unsigned>(key)] = mods;
+    }
     void EndFrame() {
         down_ = up_ = false;
-        keys_.clear();
+        mouseScrollDelta = {};
+        keysDown_ = 0;
     }
 
-    // Keys of this frame that no text entry took, in the order they were pressed.
-    const std::vector<KeyPress>& keysDown() const { return keys_; }
-    // The active text entry, if any: set when a field gains focus, cleared when it loses it.
-    ITextEntry* textEntry = nullptr;
-    // Backend side: a text entry, when active, takes the key first.
-    void Key(const KeyPress& key) {
-        if (textEntry && textEntry->OnKey(key))
-            return;
-        keys_.push_back(key);
-    }
-    void Text(const std::string& text) {
-        if (textEntry)
-            textEntry->OnText(text);
+    // Something above the game took this frame's press (and so its release) and wheel.
+    void SwallowPointer() {
+        if (down_) {
+            down_ = false;
+            swallowRelease_ = held_;
+            held_ = false;
+        }
+        mouseScrollDelta = {};
     }
 
   private:
+    static unsigned Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
     bool down_ = false, up_ = false, held_ = false;
-    std::vector<KeyPress> keys_;
+    bool swallowRelease_ = false;
+    unsigned keysDown_ = 0;
+    KeyModifiers mods_[static_cast<unsigned>(KeyCode::Q) + 1];
     std::function<bool(Vec2)> overUi_;
 };
 

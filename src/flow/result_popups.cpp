@@ -85,6 +85,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     popup->defaultButton = ui.Button(
         f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
         [popup] { popup->Next(); }, 64);
+    installation.Get<FlowInstaller>().assets.nextButton = popup->defaultButton;
     ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
@@ -107,6 +108,9 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
         f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
         palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
     popup->buttonRevive = revive->entity();
+    auto& flowAssets = installation.Get<FlowInstaller>().assets;
+    flowAssets.continueButton = revive;
+    flowAssets.gameOverPopup = popup;
     engine::Button* replay = ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);

@@ -5,24 +5,18 @@
 namespace app {
 
 void DesktopKeys::Update() {
-    for (const engine::KeyPress& key : world().input.keysDown())
-        OnKey(key);
-}
-
-void DesktopKeys::OnKey(const engine::KeyPress& key) {
+    using engine::KeyCode;
     engine::World& w = world();
-    if (key.key == engine::keys::F11 || (key.key == engine::keys::Enter && key.alt)) {
+    const engine::Input& in = w.input;
+    const engine::KeyModifiers none, ctrl{true, false}, alt{false, true};
+    if (in.GetKeyDown(KeyCode::F11) || in.GetKeyDown(KeyCode::Return, alt))
         w.screen.fullScreen = !w.screen.fullScreen;
-        return;
-    }
-    if (key.ctrl && key.key == 'q') {
-        // The play loop saves on the way out, as it does when the window is closed.
+    // The play loop saves on the way out, as it does when the window is closed.
+    if (in.GetKeyDown(KeyCode::Q, ctrl))
         w.application.quitRequested = true;
-        return;
-    }
     Packs::PopupManager* popups = popupEvent ? popupEvent->popupManager : nullptr;
     Packs::Popup* top = popups ? popups->TopShowingPopup() : nullptr;
-    if (key.key == engine::keys::Escape) {
+    if (in.GetKeyDown(KeyCode::Escape)) {
         if (!top) {
             if (pause)
                 pause();
@@ -30,15 +24,13 @@ void DesktopKeys::OnKey(const engine::KeyPress& key) {
             top->Close();
         }
         // A result screen has no way back: Escape leaves it be.
-        return;
+    } else if (in.GetKeyDown(KeyCode::Return, none)) {
+        if (top && top->defaultButton)
+            top->defaultButton->Press();
+    } else if (in.GetKeyDown(KeyCode::Z, ctrl) && !top && undo) {
+        // Like a tap, an undo reaches the board only when no dialog covers it.
+        undo->Press();
     }
-    if (key.key == engine::keys::Enter && top && top->defaultButton) {
-        top->defaultButton->Press();
-        return;
-    }
-    // Like a tap, an undo reaches the board only when no dialog covers it.
-    if (key.ctrl && key.key == 'z' && !top && help)
-        help->Undo();
 }
 
 }  // namespace app

@@ -1,11 +1,11 @@
 #pragma once
 // The keys a desktop player expects: Escape backs out of the top dialog or pauses, Enter
 // presses the dialog's main button, Ctrl+Z undoes, F11 and Alt+Enter toggle full screen,
-// Ctrl+Q saves and quits. A text entry, while active, gets every key before these.
+// Ctrl+Q saves and quits. An open text entry takes every key before these (text_entry.h).
 #include <functional>
 
-#include "board/map_user_help_extension.h"
 #include "engine/component.h"
+#include "engine/ui.h"
 #include "screens/popup_manager.h"
 
 namespace app {
@@ -13,14 +13,11 @@ namespace app {
 class DesktopKeys : public engine::Component {
   public:
     Packs::PopupEvent* popupEvent = nullptr;
-    GameComponents::MapUserHelpExtensionInstance* help = nullptr;
+    engine::Button* undo = nullptr;  // pressed as a tap would, allowance and all
     std::function<void()> pause;  // opens the pause dialog
 
   protected:
     void Update() override;
-
-  private:
-    void OnKey(const engine::KeyPress& key);
 };
 
 }  // namespace app

@@ -3,7 +3,6 @@
 #include "app/scenes/desktop_keys.h"
 #include "app/scenes/hud.h"
 #include "app/scenes/settings_popup.h"
-#include "board/install.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
 #include "flow/popup_pause.h"
@@ -22,7 +21,6 @@ void BuildGameScene(engine::Installation& installation) {
     auto* keys = world.CreateEntity("DesktopKeys", root)->AddComponent<DesktopKeys>();
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     keys->popupEvent = channel;
-    keys->help = installation.Get<GameComponents::BoardInstaller>().assets.board.helpInstance;
     keys->pause = [channel] {
         if (auto* m = channel->popupManager)
             if (auto* p = m->GetPopup<GameComponents::PopupPause>())
@@ -32,7 +30,9 @@ void BuildGameScene(engine::Installation& installation) {
     engine::SceneSlots slots;
     slots.root = root;
     slots.hud = ui.Canvas("HudCanvas", 0, root);
-    BuildHud(installation, slots.hud);
+    HudParts hud = BuildHud(installation, slots.hud);
+    slots.hudBottom = hud.bottomBand;
+    keys->undo = hud.undo;
 
     engine::Entity* popupCanvas = ui.Canvas("PopupCanvas", 10, root);
     slots.popups = ui.Rect(popupCanvas, "Popups", Packs::Anchors::Fill())->entity();

@@ -1,11 +1,13 @@
 #include "app/scenes/hud.h"
 
+#include "ads/help_badges.h"
+#include "ads/install.h"
 #include "app/scenes/play_layout.h"
 #include "board/board_look.h"
 #include "board/install.h"
 #include "board/map_camera_view.h"
-#include "board/map_user_help_extension.h"
 #include "board/map_view.h"
+#include "board/map_user_help_extension.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
@@ -34,7 +36,7 @@ void OpenPopup(Packs::PopupEvent* channel) {
 
 }  // namespace
 
-void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
+HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& board = installation.Get<GameComponents::BoardInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
@@ -74,13 +76,13 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause",
-        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
+        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}},
+        "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings =
-        ui.Button(top->entity(), "Settings",
-                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
-                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings = ui.Button(
+        top->entity(), "Settings",
+        {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -96,13 +98,27 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         ui.Rect(bottom->entity(), "TopOfBot", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     topOfBot->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.topOfBot;
-    GameComponents::MapUserHelpExtensionInstance* help = board.assets.board.helpInstance;
+    // Helps go through the allowance, which pays for them with rewarded ads once the free
+    // uses are spent; each button shows what is left.
+    Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
     engine::Button* undo = ui.Button(
         bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
-        palette::kButtonBlue, [help] { help->Undo(); }, 56);
+        palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
     engine::Button* shuffle = ui.Button(
         bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
-        "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
+        "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
+    auto badge = [&ui](engine::Button* button) {
+        engine::Image* back = ui.Panel(button->entity(), "Badge",
+                                       {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
+                                       palette::kButtonRed, false);
+        return ui.Label(back->entity(), "Count", Anchors::Fill(), "", 40, palette::kText, true);
+    };
+    engine::Text* undoCount = badge(undo);
+    engine::Text* shuffleCount = badge(shuffle);
+    auto* counts = bottom->entity()->AddComponent<Packs::HelpBadges>();
+    counts->allowance = allowance;
+    counts->undoCount = undoCount;
+    counts->shuffleCount = shuffleCount;
 
     // The bands and buttons above are placed for the window's shape, every time it changes.
     auto* layout = canvas->AddComponent<PlayLayoutView>();
@@ -111,9 +127,10 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     layout->bottomBand = bottom;
     layout->undo = undo->entity()->GetComponent<engine::RectTransform>();
     layout->shuffle = shuffle->entity()->GetComponent<engine::RectTransform>();
-    layout->trayWidth = GameComponents::TrayShelfSize(board.config).x;
+    const engine::Vec2 shelf = GameComponents::TrayShelfSize(board.config);
+    layout->trayWidth = shelf.x;
     layout->trayCentre = -board.config.traySpace;
-    layout->trayDepth = -board.config.traySpace + GameComponents::TrayShelfSize(board.config).y / 2;
+    layout->trayDepth = -board.config.traySpace + shelf.y / 2;
     GameComponents::LevelGeneratorInstance* generator = flow.levelGenerator;
     layout->framedBoard = [generator](engine::Vec2& framed) {
         GameComponents::LevelGenerator* g = generator->Instance();
@@ -123,6 +140,7 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         framed = map->mapCameraView->FramedBoardSize();
         return true;
     };
+    return {bottom->entity(), undo};
 }
 
 }  // namespace app

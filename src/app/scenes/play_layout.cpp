@@ -38,14 +38,15 @@ PlayLayout Row(const PlayLayoutInput& in) {
     if (in.trayDepth * byHeight + kGap < buttonBand)
         byHeight = (h - kTopBar - buttonBand) / in.board.y;
     // The tray and a button on each side must fit across.
-    const float byWidth = (w - 2 * (kHelpWidth + 2 * kGap)) / in.trayWidth;
+    const float byWidth = (w - 2 * (kHelpWidth + 3 * kGap)) / in.trayWidth;
     l.tile = std::max(0.0f, std::min({in.canvas.x / in.board.x, byHeight, byWidth}));
     l.bottomBand = std::max(in.trayDepth * l.tile + kGap, buttonBand);
     if (l.tile == byWidth && byWidth < in.canvas.x / in.board.x)
         l.bottomBand = std::max(l.bottomBand, h - kTopBar - l.tile * in.board.y);
     const float trayY = l.bottomBand - in.trayCentre * l.tile;
     const float y = std::clamp(trayY, kGap + kHelpHeight / 2, l.bottomBand - kHelpHeight / 2);
-    const float side = in.trayWidth * l.tile / 2 + kGap + kHelpWidth / 2;
+    // Two gaps beside the tray: a button's count badge stands out of its corner.
+    const float side = in.trayWidth * l.tile / 2 + 2 * kGap + kHelpWidth / 2;
     l.undo = Centred(w / 2 - side, y, kHelpWidth, kHelpHeight);
     l.shuffle = Centred(w / 2 + side, y, kHelpWidth, kHelpHeight);
     return l;
@@ -68,6 +69,9 @@ void PlayLayoutView::Update() {
         return;
     PlayLayoutInput in;
     in.canvas = canvas->size();
+    // A bottom banner lifts the band (FollowBannerRoom); the layout takes what is above it.
+    const float lift = bottomBand ? bottomBand->anchoredPosition.y : 0;
+    in.canvas.y -= lift;
     in.trayWidth = trayWidth;
     in.trayDepth = trayDepth;
     in.trayCentre = trayCentre;
@@ -96,7 +100,7 @@ void PlayLayoutView::Apply(const PlayLayout& l) {
         bottomBand->anchorMax = {1, 0};
         bottomBand->pivot = {0.5f, 0};
         bottomBand->sizeDelta = {0, l.bottomBand};
-        bottomBand->anchoredPosition = {0, 0};
+        bottomBand->anchoredPosition.x = 0;
     }
     // The buttons sit in the bottom band, whose lower-left corner is the canvas's.
     for (auto [rt, r] : {std::pair{undo, l.undo}, std::pair{shuffle, l.shuffle}}) {

@@ -16,6 +16,7 @@
 #include "backend/sdl/sdl_audio_output.h"
 #include "core/log.h"
 #include "engine/audio.h"
+#include "engine/text_entry.h"
 #include "engine/world.h"
 
 namespace backend {
@@ -38,40 +39,6 @@ bool ShowsWindows(const char* driver) {
         if (driver && std::strcmp(driver, d) == 0)
             return true;
     return false;
-}
-
-int KeyOf(SDL_Keycode k) {
-    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) || k == SDLK_SPACE)
-        return static_cast<int>(k);
-    switch (k) {
-        case SDLK_BACKSPACE:
-            return engine::keys::Backspace;
-        case SDLK_TAB:
-            return engine::keys::Tab;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return engine::keys::Enter;
-        case SDLK_ESCAPE:
-            return engine::keys::Escape;
-        case SDLK_DELETE:
-            return engine::keys::Delete;
-        case SDLK_LEFT:
-            return engine::keys::Left;
-        case SDLK_RIGHT:
-            return engine::keys::Right;
-        case SDLK_UP:
-            return engine::keys::Up;
-        case SDLK_DOWN:
-            return engine::keys::Down;
-        case SDLK_HOME:
-            return engine::keys::Home;
-        case SDLK_END:
-            return engine::keys::End;
-        case SDLK_F11:
-            return engine::keys::F11;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace
@@ -121,6 +88,8 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    // Typing goes to the game only while it has a field open.
+    SDL_StopTextInput();
     drawer_ = std::make_unique<SceneDrawer>(renderer_);
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
@@ -172,14 +141,6 @@ void SdlBackend::UpdateScreenSize(engine::World& world) {
     world.screen.safeArea = {0, 0, static_cast<float>(world.screen.width),
                              static_cast<float>(world.screen.height)};
     redraw_ = true;
-}
-
-void SdlBackend::HandleKey(const SDL_Event& e) {
-    int key = KeyOf(e.key.keysym.sym);
-    if (key == 0)
-        return;
-    const Uint16 mod = e.key.keysym.mod;
-    keys_.push_back({key, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
 }
 
 void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
@@ -239,12 +200,7 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                     break;
             }
             break;
-        case SDL_KEYDOWN:
-            HandleKey(e);
-            break;
-        case SDL_TEXTINPUT:
-            texts_.emplace_back(e.text.text);
-            break;
+
         case SDL_APP_DIDENTERBACKGROUND:
             if (!world.application.isPaused)
                 world.SetApplicationPaused(true);
@@ -276,6 +232,25 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                 PointerQueue::Kind::Move,
                 WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            float k = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pointer_->Push(PointerQueue::Kind::Scroll,
+                           {e.wheel.preciseX * k, e.wheel.preciseY * k});
+            break;
+        }
+        case SDL_KEYDOWN:
+            HandleKey(world, e);
+            break;
+        case SDL_TEXTINPUT:
+            engine::DeliverText(world, e.text.text);
+            redraw_ = true;
+            break;
+        case SDL_TEXTEDITING:
+            engine::DeliverComposition(world, e.edit.text, e.edit.start);
+            redraw_ = true;
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -299,6 +274,59 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void SdlBackend::HandleKey(engine::World& world, const SDL_Event& e) {
+    engine::KeyCode key;
+    switch (e.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = engine::KeyCode::Return;
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            key = engine::KeyCode::Escape;
+            break;
+        case SDLK_BACKSPACE:
+            key = engine::KeyCode::Backspace;
+            break;
+        case SDLK_F11:
+            key = engine::KeyCode::F11;
+            break;
+        case SDLK_z:
+            key = engine::KeyCode::Z;
+            break;
+        case SDLK_q:
+            key = engine::KeyCode::Q;
+            break;
+        default:
+            return;
+    }
+    // Held keys repeat only where repeating means something: deleting.
+    if (e.key.repeat && key != engine::KeyCode::Backspace)
+        return;
+    const Uint16 mod = e.key.keysym.mod;
+    engine::DeliverKey(world, key, {(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
+}
+
+void SdlBackend::SyncTextInput(engine::World& world) {
+    bool want = engine::TextEntry::Visible(world) != nullptr;
+    if (want == textInput_)
+        return;
+    textInput_ = want;
+    if (!want) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method's candidate window opens beside the field.
+    engine::Rect field = engine::TextEntry::FieldRect(outputW_, outputH_);
+    engine::Vec2 topLeft = ScreenToWindow({field.x, field.y + field.height});
+    engine::Vec2 bottomRight = ScreenToWindow({field.x + field.width, field.y});
+    SDL_Rect r{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+               static_cast<int>(bottomRight.x - topLeft.x),
+               static_cast<int>(bottomRight.y - topLeft.y)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
 }
 
 bool SdlBackend::Frame(engine::World& world) {
@@ -338,13 +366,8 @@ bool SdlBackend::Frame(engine::World& world) {
                    ? 1.0f / static_cast<float>(rate)
                    : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world.input);
-    for (const engine::KeyPress& k : keys_)
-        world.input.Key(k);
-    keys_.clear();
-    for (const std::string& t : texts_)
-        world.input.Text(t);
-    texts_.clear();
     world.Step(dt, realDt);
+    SyncTextInput(world);
     SyncFullScreen(world);
     Draw(world);
     Pace(world);

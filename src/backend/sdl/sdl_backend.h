@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-#include <vector>
-
-#include "engine/input.h"
 #include "engine/math.h"
 
 struct SDL_Window;
@@ -75,7 +72,9 @@ class SdlBackend {
   private:
     using Clock = std::chrono::steady_clock;
     void HandleEvent(engine::World& world, const SDL_Event& e);
-    void HandleKey(const SDL_Event& e);
+    void HandleKey(engine::World& world, const SDL_Event& e);
+    // The device's text input runs exactly while the game has a text entry open.
+    void SyncTextInput(engine::World& world);
     void SetMinimized(engine::World& world, bool minimized);
     void SyncFullScreen(engine::World& world);
     void UpdateScreenSize(engine::World& world);
@@ -96,8 +95,6 @@ class SdlBackend {
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     std::string error_;
-    std::vector<engine::KeyPress> keys_;
-    std::vector<std::string> texts_;
     bool fullScreen_ = false;  // what the game was last told
     bool quit_ = false;
     bool minimized_ = false;
@@ -105,6 +102,7 @@ class SdlBackend {
     bool firstFrame_ = true;
     long primaryFinger_ = -1;
     bool mouseHeld_ = false;
+    bool textInput_ = false;
     std::string pendingCapture_;
     Clock::time_point last_{};
     Clock::time_point deadline_{};

@@ -34,7 +34,9 @@ class Game:
         self.log = open(os.path.join(data_dir, "game.log"), "a")
         self.proc = subprocess.Popen(
             [tiletrio, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", size, "--seed", "7", *extra],
+             "--debug-state", self.state_path, "--window", size, "--seed", "7",
+             # These tests are about play; the ads have window tests of their own.
+             "--set", "ads.enableAds=false", *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
