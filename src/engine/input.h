@@ -27,8 +27,7 @@ class Input {
     bool GetKeyDown(KeyCode key) const { return (keysDown_ & Bit(key)) != 0; }
     // Down this frame with exactly these modifiers (Ctrl+Z, and Alt+Return apart from Return).
     bool GetKeyDown(KeyCode key, KeyModifiers with) const {
-        const KeyModifiers& m = mods_[static_cast<unsigned>(key)];
-        return GetKeyDown(key) && m.ctrl == with.ctrl && m.alt == with.alt;
+        return (combos_[static_cast<unsigned>(key)] & (1u << Combo(with))) != 0;
     }
 
     // Whether the pointer is over an interface element that takes pointer input.
@@ -54,12 +53,14 @@ class Input {
     void Scroll(Vec2 notches) { mouseScrollDelta = mouseScrollDelta + notches; }
     void KeyDown(KeyCode key, KeyModifiers mods = {}) {
         keysDown_ |= Bit(key);
-        mods_[static_cast<unsigned>(key)] = mods;
+        combos_[static_cast<unsigned>(key)] |= 1u << Combo(mods);
     }
     void EndFrame() {
         down_ = up_ = false;
         mouseScrollDelta = {};
         keysDown_ = 0;
+        for (unsigned& c : combos_)
+            c = 0;
     }
 
     // Something above the game took this frame's press (and so its release) and wheel.
@@ -74,10 +75,12 @@ class Input {
 
   private:
     static unsigned Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
+    static unsigned Combo(KeyModifiers m) { return (m.ctrl ? 1u : 0u) | (m.alt ? 2u : 0u); }
     bool down_ = false, up_ = false, held_ = false;
     bool swallowRelease_ = false;
     unsigned keysDown_ = 0;
-    KeyModifiers mods_[static_cast<unsigned>(KeyCode::Q) + 1];
+    // Per key, which modifier combinations it went down with this frame.
+    unsigned combos_[static_cast<unsigned>(KeyCode::Q) + 1] = {};
     std::function<bool(Vec2)> overUi_;
 };
 

@@ -14,7 +14,7 @@ class DesktopKeys : public engine::Component {
   public:
     Packs::PopupEvent* popupEvent = nullptr;
     engine::Button* undo = nullptr;  // pressed as a tap would, allowance and all
-    std::function<void()> pause;  // opens the pause dialog
+    std::function<void()> pause;     // opens the pause dialog
 
   protected:
     void Update() override;

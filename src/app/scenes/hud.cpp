@@ -6,8 +6,8 @@
 #include "board/board_look.h"
 #include "board/install.h"
 #include "board/map_camera_view.h"
-#include "board/map_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
@@ -76,13 +76,13 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}},
-        "II",
+        top->entity(), "Pause",
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings",
-        {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
-        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings =
+        ui.Button(top->entity(), "Settings",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},

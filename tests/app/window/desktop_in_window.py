@@ -23,11 +23,11 @@ import sys
 import tempfile
 import time
 
-from game_window import Game, ScoreServer, fail, is_tile_face, pixel, play_level, settle, \
-    xdotool
+from window_game import Game, ScoreServer, fail, is_tile_face, pixel, play_level, settle, \
+    setup, xdotool
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
-os.makedirs(OUTDIR, exist_ok=True)
+setup(TILETRIO, OUTDIR)
 
 # From a tall phone through square to a wide monitor.
 SHAPES = [(450, 1050), (540, 960), (800, 600), (1000, 1000), (1200, 1000), (960, 540),
@@ -78,7 +78,8 @@ def window_manager():
 
 
 def start(data, url, extra=(), size="540x960"):
-    game = Game(TILETRIO, OUTDIR, data, url, extra, size)
+    # These tests are about the desktop; the ads have window tests of their own.
+    game = Game(data, url, ["--set", "ads.enableAds=false", *extra], size)
     game.find_window()
     game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"] and
               "layout" in s)
@@ -94,11 +95,22 @@ def resize(game, w, h):
     return settle(game, 0.6)
 
 
+def face_share(shot, x, y, half):
+    """The share of the square around (x, y) that is a tile's ivory face."""
+    out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (2 * half, 2 * half,
+                                                                      x - half, y - half),
+                          "-depth", "8", "txt:-"], capture_output=True, text=True,
+                         check=True).stdout
+    rgbs = [tuple(int(v) for v in line.split("(")[1].split(")")[0].split(",")[:3])
+            for line in out.splitlines()[1:] if "(" in line]
+    return sum(1 for rgb in rgbs if is_tile_face(rgb)) / max(1, len(rgbs))
+
+
 def tray_slot_shows_tile(game, shot):
     s = game.state()
     slot = s["slots"][0]
-    # Beside the icon, on the tile's ivory face.
-    return is_tile_face(pixel(shot, slot["x"] - int(s["layout"]["tile"] * 0.35), slot["y"]))
+    # An empty slot is dark all over; a tile's face is ivory around its icon.
+    return face_share(shot, slot["x"], slot["y"], int(s["layout"]["tile"] * 0.4)) > 0.2
 
 
 def mode_resize(data, url):
@@ -258,9 +270,8 @@ def mode_minimise(data, url):
     s = settle(game, 0.6)
     shot = game.capture("restored.png")
     tile = s["free"][0]
-    at = (tile["x"] - int(s["layout"]["tile"] * 0.35), tile["y"])
-    if not is_tile_face(pixel(shot, *at)):
-        fail("the restored window is not drawn: %s" % (pixel(shot, *at),))
+    if face_share(shot, tile["x"], tile["y"], int(s["layout"]["tile"] * 0.4)) < 0.2:
+        fail("the restored window is not drawn: %s" % (pixel(shot, tile["x"], tile["y"]),))
     game.quit()
 
 
