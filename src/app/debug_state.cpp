@@ -114,7 +114,7 @@ nlohmann::ordered_json Layout(const engine::World& world, GameComponents::MapVie
         j["tray"] = Box(onScreen({c.x - half.x, c.y - half.y, 0}),
                         onScreen({c.x + half.x, c.y + half.y, 0}), toWindow);
     }
-    for (engine::Canvas* c : engine::Canvas::AllSorted()) {
+    for (engine::Canvas* c : engine::Canvas::AllSorted(world)) {
         if (c->entity()->name != "HudCanvas")
             continue;
         for (const char* name : {"TopBand", "Undo", "Shuffle"})
@@ -186,7 +186,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    if (auto* manager = popupEvent->popupManager) {
+    if (auto* manager = popupEvent->popupManager()) {
         for (Packs::Popup* p : manager->GetShowingPopup()) {
             popups.push_back(p->entity()->name);
             Buttons(p->entity(), toWindow, buttons);
@@ -194,7 +194,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     }
     j["popups"] = popups;
     nlohmann::ordered_json panels = nlohmann::ordered_json::object();
-    if (auto* manager = popupEvent->popupManager)
+    if (auto* manager = popupEvent->popupManager())
         for (Packs::Popup* p : manager->GetShowingPopup())
             if (engine::Entity* panel = Named(p->entity(), "Panel"))
                 panels[p->entity()->name] = BoxOf(panel, toWindow);
@@ -202,7 +202,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (cam)
         j["layout"] = Layout(world, map, cam, toWindow);
     if (popups.empty())
-        for (engine::Canvas* c : engine::Canvas::AllSorted())
+        for (engine::Canvas* c : engine::Canvas::AllSorted(world))
             Buttons(c->entity(), toWindow, buttons);
     // Ads on screen, and the places a player would click on them.
     const auto& ads = installation.Get<Packs::AdsInstaller>().assets;

@@ -14,7 +14,7 @@ void DesktopKeys::Update() {
     // The play loop saves on the way out, as it does when the window is closed.
     if (in.GetKeyDown(KeyCode::Q, ctrl))
         w.application.quitRequested = true;
-    Packs::PopupManager* popups = popupEvent ? popupEvent->popupManager : nullptr;
+    Packs::PopupManager* popups = popupEvent ? popupEvent->popupManager() : nullptr;
     Packs::Popup* top = popups ? popups->TopShowingPopup() : nullptr;
     if (in.GetKeyDown(KeyCode::Escape)) {
         if (!top) {

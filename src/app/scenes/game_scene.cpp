@@ -22,7 +22,7 @@ void BuildGameScene(engine::Installation& installation) {
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     keys->popupEvent = channel;
     keys->pause = [channel] {
-        if (auto* m = channel->popupManager)
+        if (auto* m = channel->popupManager())
             if (auto* p = m->GetPopup<GameComponents::PopupPause>())
                 p->Open();
     };
