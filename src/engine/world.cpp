@@ -134,7 +134,7 @@ void World::DestroyEntity(Entity* entity) {
             c->destroyed_ = true;
             c->StopAllTasks();
             if (c->awakened_)
-                c->OnDestroy();
+                c->CallDestroy();
             c->MarkDestroyed();
         }
     }
@@ -157,7 +157,7 @@ void World::DestroyComponent(Component* c) {
     c->StopAllTasks();
     c->destroyed_ = true;
     if (c->awakened_)
-        c->OnDestroy();
+        c->CallDestroy();
     c->MarkDestroyed();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -176,10 +176,6 @@ void World::List(Component* c) {
         return;
     c->listed_ = true;
     live_.push_back(c);
-}
-
-int World::liveComponentCount() const {
-    return static_cast<int>(std::count_if(live_.begin(), live_.end(), IsActive));
 }
 
 void World::Schedule(const std::shared_ptr<TaskState>& task) {
@@ -315,14 +311,14 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         Component* c = live_[i];
         if (IsActive(c) && !c->started_) {
             c->started_ = true;
-            c->Start();
+            c->CallStart();
         }
     }
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
         if (IsActive(c) && c->started_)
-            c->Update();
+            c->CallUpdate();
     }
     RunTasks(false);
     RunTasks(true);
@@ -369,7 +365,7 @@ void World::SetApplicationPaused(bool paused) {
     auto snapshot = live_;
     for (Component* c : snapshot)
         if (IsActive(c))
-            c->OnApplicationPause(paused);
+            c->CallPause(paused);
 }
 
 std::vector<Entity*> Scene::GetRootEntities() const {
