@@ -23,6 +23,7 @@
 #include "flow/level_generator.h"
 #include "leaderboard/install.h"
 #include "screens/install.h"
+#include "solver/install.h"
 
 namespace app {
 
@@ -117,7 +118,7 @@ nlohmann::ordered_json Layout(const engine::World& world, GameComponents::MapVie
     for (engine::Canvas* c : engine::Canvas::AllSorted(world)) {
         if (c->entity()->name != "HudCanvas")
             continue;
-        for (const char* name : {"TopBand", "Undo", "Shuffle"})
+        for (const char* name : {"TopBand", "Undo", "Hint", "Shuffle"})
             if (engine::Entity* e = Named(c->entity(), name))
                 j[name] = BoxOf(e, toWindow);
     }
@@ -158,6 +159,13 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         tiles.push_back(p);
     }
     j["boardTiles"] = shown;
+    if (solver::Hint* hint = installation.Get<solver::SolverInstaller>().assets.hint)
+        if (GameComponents::IconCellView* tile = hint->Hinted(); tile && cam) {
+            engine::Vec3 s = cam->WorldToScreenPoint(tile->GetWorldPosition());
+            auto p = Point(toWindow({s.x, s.y}));
+            p["icon"] = tile->IconIndex();
+            j["hint"] = p;
+        }
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
     auto trayTiles = nlohmann::ordered_json::array();
@@ -224,6 +232,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (ads.allowance) {
         ad["undoLeft"] = ads.allowance->undoLeft->Value();
         ad["shuffleLeft"] = ads.allowance->shuffleLeft->Value();
+        ad["hintLeft"] = ads.allowance->hintLeft->Value();
         ad["rewardReady"] = ads.allowance->CanPayWithAd();
     }
     j["ad"] = ad;

@@ -16,7 +16,7 @@ const char* const kPlayUsage =
     "                       [--seed N] [--assets DIR] [--verbose] [--software]\n"
     "  The game in a window. --level plays level N without lowering your saved level;\n"
     "  --verbose prints the game's whole log (by default only warnings and errors).\n"
-    "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo,\n"
+    "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo, H hint,\n"
     "        F11 or Alt+Enter full screen, Ctrl+Q save and quit.\n"
     "  --set SECTION.KEY=VALUE[,...] changes a setting of assets/config/game.json for the run.\n"
     "  For automation: --frames N, --capture FILE, --debug-state FILE, --hidden.\n";

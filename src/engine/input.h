@@ -7,7 +7,7 @@
 namespace engine {
 
 // The keys the game reads; text itself arrives through text entry (text_entry.h).
-enum class KeyCode { Return, Escape, Backspace, F11, Z, Q };
+enum class KeyCode { Return, Escape, Backspace, H, F11, Z, Q };
 
 // Modifier keys held when a key went down.
 struct KeyModifiers {

@@ -157,7 +157,7 @@ void TextEntry::Key(KeyCode key) {
             text_.resize(end > 0 ? end - 1 : 0);
             break;
         }
-        default:  // the game's shortcuts mean nothing to a field, and go no further
+        default:  // letters arrive as text; the game's shortcuts mean nothing to a field
             break;
     }
 }

@@ -125,7 +125,7 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     const auto& flow = installation.Get<FlowInstaller>();
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 820}, "Paused",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 900}, "Paused",
                                                screens.config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->defaultButton = ui.Button(
@@ -135,10 +135,12 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     ui.Button(
         f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
-    ui.Label(f.panel, "Keys", Anchors::Centered({800, 60}, {0, -260}),
-             "Esc back  \u00b7  Enter OK  \u00b7  Ctrl+Z undo", 40, palette::kDarkText);
-    ui.Label(f.panel, "MoreKeys", Anchors::Centered({800, 60}, {0, -325}),
-             "F11 full screen  \u00b7  Ctrl+Q save and quit", 40, palette::kDarkText);
+    const char* keys[] = {"Esc back  \u00b7  Enter OK", "Ctrl+Z undo  \u00b7  H hint",
+                          "F11 full screen  \u00b7  Ctrl+Q save and quit"};
+    for (int i = 0; i < 3; ++i)
+        ui.Label(f.panel, "Keys" + std::to_string(i),
+                 Anchors::Centered({800, 56}, {0, -250 - 62 * static_cast<float>(i)}), keys[i], 38,
+                 palette::kDarkText);
 }
 
 }  // namespace GameComponents

@@ -11,9 +11,11 @@ using app::LayOutPlay;
 using app::PlayLayout;
 using engine::Rect;
 
+// Touching edges (a board framed to the last unit) are no overlap.
 bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+    const float e = 0.01f;
+    return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height &&
+           b.y + e < a.y + a.height;
 }
 
 bool Inside(const Rect& r, engine::Vec2 canvas) {
@@ -42,7 +44,9 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
             app::PlayLayoutInput in;
             in.canvas = canvas;
             in.board = board;
+            in.helps = 3;
             const PlayLayout l = LayOutPlay(in);
+            ASSERT_EQ(l.helps.size(), 3u);
             const float middle = canvas.y - l.topBar - l.bottomBand;
             ASSERT_GT(middle, 0);
             const float u = l.tile;
@@ -54,7 +58,8 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
             const Rect tray{canvas.x / 2 - in.trayWidth * u / 2, trayY - 1.35f * u / 2,
                             in.trayWidth * u, 1.35f * u};
             const Rect top{0, canvas.y - l.topBar, canvas.x, l.topBar};
-            const std::vector<Rect> pieces = {top, boardRect, tray, l.undo, l.shuffle};
+            std::vector<Rect> pieces = {top, boardRect, tray};
+            pieces.insert(pieces.end(), l.helps.begin(), l.helps.end());
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 EXPECT_TRUE(Inside(pieces[i], canvas)) << "piece " << i;
                 for (std::size_t j = i + 1; j < pieces.size(); ++j)
@@ -62,7 +67,8 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
             }
             if (px.x >= 800 && px.y >= 600) {
                 EXPECT_GE(u * f, 32) << app::EnumName(l.arrangement);
-                EXPECT_GE(l.undo.height * f, 44);
+                for (const Rect& help : l.helps)
+                    EXPECT_GE(help.height * f, 44);
             }
         }
     }
@@ -82,6 +88,7 @@ TEST(PlayLayout, WideWindowsPutTheHelpsBesideTheTrayAndTallOnesBelowIt) {
         app::PlayLayoutInput in;
         in.canvas = c.px / f;
         in.board = {9.6f, 11.8f};
+        in.helps = 3;
         EXPECT_EQ(LayOutPlay(in).arrangement, c.want) << c.px.x << "x" << c.px.y;
     }
 }

@@ -20,10 +20,12 @@ PlayLayout Column(const PlayLayoutInput& in) {
     l.tile = std::max(0.0f, std::min(in.canvas.x / in.board.x,
                                      (h - kTopBar - below) / (in.board.y + in.trayDepth)));
     l.bottomBand = in.trayDepth * l.tile + below;
-    const float bw = std::min(kHelpWidth, (w - 3 * kGap) / 2);
-    const float y = kGap + kHelpHeight / 2;
-    l.undo = Centred(w / 2 - kGap / 2 - bw / 2, y, bw, kHelpHeight);
-    l.shuffle = Centred(w / 2 + kGap / 2 + bw / 2, y, bw, kHelpHeight);
+    const int n = std::max(1, in.helps);
+    const float bw = std::min(kHelpWidth, (w - static_cast<float>(n + 1) * kGap) / n);
+    const float row = static_cast<float>(n) * bw + static_cast<float>(n - 1) * kGap;
+    for (int i = 0; i < n; ++i)
+        l.helps.push_back(Centred(w / 2 - row / 2 + bw / 2 + static_cast<float>(i) * (bw + kGap),
+                                  kGap + kHelpHeight / 2, bw, kHelpHeight));
     return l;
 }
 
@@ -32,13 +34,17 @@ PlayLayout Row(const PlayLayoutInput& in) {
     PlayLayout l;
     l.arrangement = PlayLayout::Arrangement::Row;
     l.topBar = kTopBar;
+    // The first half of the helps stands left of the tray, the rest right of it.
+    const int n = std::max(1, in.helps);
+    const int left = (n + 1) / 2;
+    const float side = static_cast<float>(left) * (kHelpWidth + kGap) + 2 * kGap;
     // The band is as deep as the tray, or as a button where the tiles are small.
     const float buttonBand = kHelpHeight + 2 * kGap;
     float byHeight = (h - kTopBar - kGap) / (in.board.y + in.trayDepth);
     if (in.trayDepth * byHeight + kGap < buttonBand)
         byHeight = (h - kTopBar - buttonBand) / in.board.y;
-    // The tray and a button on each side must fit across.
-    const float byWidth = (w - 2 * (kHelpWidth + 3 * kGap)) / in.trayWidth;
+    // The tray and its helps on either side must fit across.
+    const float byWidth = (w - 2 * side) / in.trayWidth;
     l.tile = std::max(0.0f, std::min({in.canvas.x / in.board.x, byHeight, byWidth}));
     l.bottomBand = std::max(in.trayDepth * l.tile + kGap, buttonBand);
     if (l.tile == byWidth && byWidth < in.canvas.x / in.board.x)
@@ -46,9 +52,13 @@ PlayLayout Row(const PlayLayoutInput& in) {
     const float trayY = l.bottomBand - in.trayCentre * l.tile;
     const float y = std::clamp(trayY, kGap + kHelpHeight / 2, l.bottomBand - kHelpHeight / 2);
     // Two gaps beside the tray: a button's count badge stands out of its corner.
-    const float side = in.trayWidth * l.tile / 2 + 2 * kGap + kHelpWidth / 2;
-    l.undo = Centred(w / 2 - side, y, kHelpWidth, kHelpHeight);
-    l.shuffle = Centred(w / 2 + side, y, kHelpWidth, kHelpHeight);
+    const float edge = in.trayWidth * l.tile / 2 + 2 * kGap + kHelpWidth / 2;
+    for (int i = 0; i < n; ++i) {
+        const bool onLeft = i < left;
+        const int away = onLeft ? left - 1 - i : i - left;  // places from the tray
+        const float x = edge + static_cast<float>(away) * (kHelpWidth + kGap);
+        l.helps.push_back(Centred(onLeft ? w / 2 - x : w / 2 + x, y, kHelpWidth, kHelpHeight));
+    }
     return l;
 }
 
@@ -75,6 +85,7 @@ void PlayLayoutView::Update() {
     in.trayWidth = trayWidth;
     in.trayDepth = trayDepth;
     in.trayCentre = trayCentre;
+    in.helps = static_cast<int>(helps.size());
     engine::Vec2 framed;
     if (framedBoard && framedBoard(framed) && framed.x > 0 && framed.y > 0)
         in.board = framed;
@@ -103,7 +114,9 @@ void PlayLayoutView::Apply(const PlayLayout& l) {
         bottomBand->anchoredPosition.x = 0;
     }
     // The buttons sit in the bottom band, whose lower-left corner is the canvas's.
-    for (auto [rt, r] : {std::pair{undo, l.undo}, std::pair{shuffle, l.shuffle}}) {
+    for (std::size_t i = 0; i < helps.size() && i < l.helps.size(); ++i) {
+        engine::RectTransform* rt = helps[i];
+        const engine::Rect& r = l.helps[i];
         if (!rt)
             continue;
         rt->anchorMin = rt->anchorMax = {0, 0};

@@ -4,11 +4,12 @@
 // the tray under the board and the help buttons come out side by side without overlap, and
 // picks the arrangement that draws the tiles largest:
 //
-//   Column  top bar / board / tray / Undo and Shuffle in a row below the tray (tall windows)
-//   Row     top bar / board / Undo, tray, Shuffle in one row (wide windows use their width)
+//   Column  top bar / board / tray / the help buttons in a row below it (tall windows)
+//   Row     top bar / board / helps, tray, helps in one row (wide windows use their width)
 //
 // All lengths are canvas units; a world unit (one tile) is `tile` canvas units.
 #include <functional>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -22,22 +23,22 @@ struct PlayLayoutInput {
     float trayWidth = 7.65f;          // the tray's shelf, world units
     float trayDepth = 1.425f;         // band top to the shelf's lower edge, world units
     float trayCentre = 0.75f;         // band top to the tray's centre line, world units
+    int helps = 2;                    // help buttons in the bottom band
 };
 
 struct PlayLayout {
     enum class Arrangement { Column, Row };
     Arrangement arrangement = Arrangement::Column;
-    float tile = 0;        // canvas units per world unit, as the camera will fit it
-    float topBar = 0;      // height of the top bar, at the canvas's top
-    float bottomBand = 0;  // height of the band under the board, at the canvas's bottom
-    engine::Rect undo{};   // canvas rectangles, origin at the lower-left
-    engine::Rect shuffle{};
+    float tile = 0;                   // canvas units per world unit, as the camera will fit it
+    float topBar = 0;                 // height of the top bar, at the canvas's top
+    float bottomBand = 0;             // height of the band under the board, at the canvas's bottom
+    std::vector<engine::Rect> helps;  // canvas rectangles, origin at the lower-left, in order
 };
 
 // Canvas units of the fixed pieces.
 inline constexpr float kTopBar = 170;
 inline constexpr float kTopButton = 140;
-inline constexpr float kHelpWidth = 300;
+inline constexpr float kHelpWidth = 280;
 inline constexpr float kHelpHeight = 120;
 inline constexpr float kGap = 24;
 
@@ -50,8 +51,7 @@ class PlayLayoutView : public engine::Component {
     engine::Canvas* canvas = nullptr;
     engine::RectTransform* topBand = nullptr;
     engine::RectTransform* bottomBand = nullptr;
-    engine::RectTransform* undo = nullptr;
-    engine::RectTransform* shuffle = nullptr;
+    std::vector<engine::RectTransform*> helps;  // left to right
     // The framed board of the live board, or nothing before one is built.
     std::function<bool(engine::Vec2& framed)> framedBoard;
     float trayWidth = 7.65f;

@@ -36,7 +36,7 @@ SCREENSHOTS = {(540, 960), (960, 540), (1200, 1000), (1920, 1080)}
 
 
 def boxes(layout):
-    return {name: layout[name] for name in ("TopBand", "board", "tray", "Undo", "Shuffle")
+    return {name: layout[name] for name in ("TopBand", "board", "tray", "Undo", "Hint", "Shuffle")
             if name in layout}
 
 
@@ -48,7 +48,7 @@ def overlap(a, b):
 def check_layout(state, w, h):
     layout = state["layout"]
     found = boxes(layout)
-    if len(found) != 5:
+    if len(found) != 6:
         fail("%dx%d: the layout lacks pieces: %s" % (w, h, json.dumps(layout)))
     names = sorted(found)
     for i, a in enumerate(names):
@@ -61,7 +61,7 @@ def check_layout(state, w, h):
     if w >= 800 and h >= 600:
         if layout["tile"] < 32:
             fail("%dx%d: tiles of %d px" % (w, h, layout["tile"]))
-        for b in ("Undo", "Shuffle", ):
+        for b in ("Undo", "Hint", "Shuffle"):
             if found[b]["h"] < 44:
                 fail("%dx%d: %s is %d px high" % (w, h, b, found[b]["h"]))
     for name, panel in state.get("panels", {}).items():
