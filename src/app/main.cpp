@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reminders_command.h"
 #include "app/sim/sim_command.h"
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
@@ -13,8 +14,9 @@ namespace {
 
 const char* const kPlayUsage =
     "usage: tiletrio [play] [--level N] [--window WxH] [--data-dir DIR] [--server URL]\n"
-    "                       [--seed N] [--assets DIR] [--verbose] [--software]\n"
+    "                       [--seed N] [--assets DIR] [--clock TIME] [--verbose] [--software]\n"
     "  The game in a window. --level plays level N without lowering your saved level;\n"
+    "  --clock starts the game's wall clock at a local date and time (for the reminders);\n"
     "  --verbose prints the game's whole log (by default only warnings and errors).\n"
     "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo, H hint,\n"
     "        F11 or Alt+Enter full screen, Ctrl+Q save and quit.\n"
@@ -27,12 +29,15 @@ const char* const kSimUsage =
 const char* const kLevelsUsage =
     "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n"
     "  Reads the level table and every map and reports each problem.\n";
+const char* const kRemindersUsage =
+    "usage: tiletrio reminders --once|--daemon [--data-dir DIR] [--now TIME]\n"
+    "  Delivers the daily reminders that are due.\n";
 const char* const kSaveUsage =
     "usage: tiletrio save dump FILE\n"
     "  Prints a binary or JSON save file as JSON.\n";
 
 int Usage(std::ostream& out, int code) {
-    out << kPlayUsage << kSimUsage << kLevelsUsage << kSaveUsage;
+    out << kPlayUsage << kSimUsage << kLevelsUsage << kSaveUsage << kRemindersUsage;
     return code;
 }
 
@@ -55,11 +60,12 @@ int main(int argc, char** argv) {
     if (command == "help" || command == "--help" || command == "-h")
         return Usage(std::cout, 0);
     if (AsksForHelp(args)) {
-        const char* usage = command == "play"     ? kPlayUsage
-                            : command == "sim"    ? kSimUsage
-                            : command == "levels" ? kLevelsUsage
-                            : command == "save"   ? kSaveUsage
-                                                  : nullptr;
+        const char* usage = command == "play"        ? kPlayUsage
+                            : command == "sim"       ? kSimUsage
+                            : command == "levels"    ? kLevelsUsage
+                            : command == "save"      ? kSaveUsage
+                            : command == "reminders" ? kRemindersUsage
+                                                     : nullptr;
         if (usage) {
             std::cout << usage;
             return 0;
@@ -69,6 +75,8 @@ int main(int argc, char** argv) {
         return app::RunLevelsCommand(args, std::cout, std::cerr);
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
+    if (command == "reminders")
+        return app::RunRemindersCommand(args, std::cout, std::cerr);
     if (command == "sim")
         return app::RunSimCommand(args, std::cout, std::cerr);
     if (command == "play") {

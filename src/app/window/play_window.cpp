@@ -22,6 +22,7 @@
 #include "flow/install.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
+#include "platform/wall_clock.h"
 
 namespace app {
 
@@ -74,7 +75,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state", "set"},
+                               "capture", "debug-state", "set", "clock"},
                               {"hidden", "software", "verbose"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -89,6 +90,16 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         !flags->GetInt("frames", frames, error)) {
         err << "tiletrio play: " << error << "\n";
         return 2;
+    }
+    if (flags->Has("clock")) {
+        const auto start = platform::ParseIsoDateTime(flags->Get("clock"));
+        if (!start) {
+            err << "tiletrio play: --clock wants a local date and time such as "
+                   "2024-05-01T09:55:00\n";
+            return 2;
+        }
+        // The game's wall clock starts there and runs on: for trying out the daily reminders.
+        platform::WallClock::StartAt(*start);
     }
     const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
     if (!CheckAssets(paths, err))
