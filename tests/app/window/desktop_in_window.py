@@ -227,8 +227,11 @@ def mode_focus(data, url):
         # The tap, and at once the focus goes to the other window while the tile flies.
         xdotool("mousemove", "--window", game.window, tile["x"], tile["y"], "click", 1,
                 "windowactivate", ids[-1])
-        focused = xdotool("getwindowfocus").strip()
-        if focused == game.window:
+        # The window manager hands the focus over within a moment; the tile flies meanwhile.
+        end = time.time() + 1.5
+        while xdotool("getwindowfocus").strip() == game.window and time.time() < end:
+            time.sleep(0.02)
+        if xdotool("getwindowfocus").strip() == game.window:
             fail("the other window did not take the focus")
         seen = []
         end = time.time() + 5
