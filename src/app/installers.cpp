@@ -8,9 +8,11 @@
 #include "net/install.h"
 #include "reminders/install.h"
 #include "remote_config/install.h"
+#include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "solver/install.h"
+#include "stats/install.h"
 
 namespace app {
 
@@ -23,6 +25,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
     installation.Add<solver::SolverInstaller>();
+    installation.Add<resume::ResumeInstaller>();
+    installation.Add<stats::StatsInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();
