@@ -29,15 +29,10 @@ void FlowInstaller::Create(engine::Installation& installation) {
     assets.levelIndex = assets.savedLevelIndex;
     if (config.chosenLevel >= 0) {
         // Replaying an early level must not throw away the player's progress: the run plays
-        // on a value of its own, and a win raises the saved level only past where it stood.
+        // on a value of its own, and the saved level only ever rises to it (Wire).
         auto* run = world.CreateAsset<Packs::MemoryDataStorage>("ChosenLevelRun");
         assets.levelIndex = data.Value<Packs::SavedDataIntObject>(world, run, "LevelIndex");
         assets.levelIndex->SetValue(config.chosenLevel);
-        Packs::SavedDataIntObject* saved = assets.savedLevelIndex;
-        assets.levelIndex->OnDataChanged.Subscribe(saved, [saved](int played) {
-            if (played > saved->Value())
-                saved->SetValue(played);
-        });
     }
     assets.currentScore =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "CurrentScore");
@@ -76,6 +71,17 @@ void FlowInstaller::Wire(engine::Installation& installation, const engine::Scene
         if (MapView* map = generator->CurrentMap())
             current->SetValue(map->CurrentLevelConfig().baseGold);
     });
+    // Each board of a chosen level lifts the saved level to it, never below where it stood:
+    // a run of a later level goes on from there next time, a replay of an early one keeps
+    // the progress. The saved data has loaded by the first board.
+    if (assets.levelIndex != assets.savedLevelIndex) {
+        Packs::SavedDataIntObject* saved = assets.savedLevelIndex;
+        Packs::SavedDataIntObject* played = assets.levelIndex;
+        generator->onMapGenerated.AddListener([saved, played] {
+            if (played->Value() > saved->Value())
+                saved->SetValue(played->Value());
+        });
+    }
 }
 
 }  // namespace GameComponents

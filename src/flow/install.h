@@ -27,7 +27,7 @@ struct FlowConfig {
 
 struct FlowAssets {
     // The level being played. With a chosen level it lives only for the run, and the saved
-    // progress below only ever rises past it.
+    // level below only ever rises to it.
     Packs::SavedDataIntObject* levelIndex = nullptr;
     Packs::SavedDataIntObject* savedLevelIndex = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;

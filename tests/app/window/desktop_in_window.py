@@ -14,6 +14,8 @@ focus        tiles keep flying while another window has the focus
 minimise     minimising saves and holds the game; restoring draws it again
 shuffle_tap  a tile tapped right after Shuffle flies with the icon it shows, and clears
 double_next  a double click on Next moves on one level
+chosen_level --level plays a level without lowering the saved one, and a later one is
+             where the next start goes on
 """
 import json
 import os
@@ -320,6 +322,28 @@ def mode_double_next(data, url):
     if s["level"] != 1:
         fail("a double click on Next went to level index %d, not 1" % s["level"])
     game.quit()
+
+
+def saved_level(data):
+    dump = subprocess.run([TILETRIO, "save", "dump", os.path.join(data, "progress.dat")],
+                          capture_output=True, text=True, check=True).stdout
+    return json.loads(dump).get("LevelIndex", {}).get("value", 0)
+
+
+def mode_chosen_level(data, url):
+    for chosen, then in ((6, 5), (2, 5), (9, 8)):
+        game = start(data, url, ["--level", str(chosen)])
+        if game.state()["level"] != chosen - 1:
+            fail("--level %d plays level index %d" % (chosen, game.state()["level"]))
+        game.key("ctrl+q")
+        game.proc.wait(10)
+        if saved_level(data) != then:
+            fail("after --level %d the saved level index is %d, not %d" %
+                 (chosen, saved_level(data), then))
+        game = start(data, url)
+        if game.state()["level"] != then:
+            fail("the next start plays level index %d, not %d" % (game.state()["level"], then))
+        game.quit()
 
 
 def main():
