@@ -47,7 +47,7 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
             in.helps = 3;
             const PlayLayout l = LayOutPlay(in);
             ASSERT_EQ(l.helps.size(), 3u);
-            const float middle = canvas.y - l.topBar - l.bottomBand;
+            const float middle = canvas.y - l.top - l.bottomBand;
             ASSERT_GT(middle, 0);
             const float u = l.tile;
             // Where the camera puts the framed board and where the tray stands.
@@ -57,7 +57,7 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
             const float trayY = l.bottomBand - in.trayCentre * u;
             const Rect tray{canvas.x / 2 - in.trayWidth * u / 2, trayY - 1.35f * u / 2,
                             in.trayWidth * u, 1.35f * u};
-            const Rect top{0, canvas.y - l.topBar, canvas.x, l.topBar};
+            const Rect top{0, canvas.y - l.top, canvas.x, l.top};
             std::vector<Rect> pieces = {top, boardRect, tray};
             pieces.insert(pieces.end(), l.helps.begin(), l.helps.end());
             for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The interface around the board during play: the top band with the level, the score, the
-// pause button and the avatar (which opens the settings), and the bottom band with the help
-// buttons. Each band carries the marker that tells the board's camera where it ends; both
-// are laid out for the window's shape (play_layout.h).
+// pause button and the avatar (which opens the settings), the rank area (which opens the
+// leaderboard), and the bottom band with the help buttons. The lowest piece of each end
+// carries the marker that tells the board's camera where it ends; all are laid out for the
+// window's shape (play_layout.h).
 #include "engine/entity.h"
 #include "engine/installer.h"
 #include "engine/ui.h"

@@ -4,8 +4,9 @@
 // the tray under the board and the help buttons come out side by side without overlap, and
 // picks the arrangement that draws the tiles largest:
 //
-//   Column  top bar / board / tray / the help buttons in a row below it (tall windows)
-//   Row     top bar / board / helps, tray, helps in one row (wide windows use their width)
+//   Column  top bar / rank area / board / tray / the help buttons in a row (tall windows)
+//   Row     top bar with the rank area in it / board / helps, tray, helps in one row (wide
+//           windows use their width)
 //
 // All lengths are canvas units; a world unit (one tile) is `tile` canvas units.
 #include <functional>
@@ -26,21 +27,32 @@ struct PlayLayoutInput {
     int helps = 2;                    // help buttons in the bottom band
 };
 
-struct PlayLayout {
-    enum class Arrangement { Column, Row };
-    Arrangement arrangement = Arrangement::Column;
-    float tile = 0;                   // canvas units per world unit, as the camera will fit it
-    float topBar = 0;                 // height of the top bar, at the canvas's top
-    float bottomBand = 0;             // height of the band under the board, at the canvas's bottom
-    std::vector<engine::Rect> helps;  // canvas rectangles, origin at the lower-left, in order
-};
-
 // Canvas units of the fixed pieces.
 inline constexpr float kTopBar = 170;
 inline constexpr float kTopButton = 140;
+inline constexpr float kRankWidth = 1080;  // the rank area's two rows side by side
+inline constexpr float kRankHeight = 150;
+inline constexpr float kLabelWidth = 380;  // the level and the score, in a row's top bar
 inline constexpr float kHelpWidth = 280;
 inline constexpr float kHelpHeight = 120;
 inline constexpr float kGap = 24;
+// A row's help buttons may be drawn this much smaller: still 44 pixels high at 800 x 600.
+inline constexpr float kSmallHelp = 0.8f;
+
+struct PlayLayout {
+    enum class Arrangement { Column, Row };
+    Arrangement arrangement = Arrangement::Column;
+    float tile = 0;    // canvas units per world unit, as the camera will fit it
+    float topBar = 0;  // height of the top bar, at the canvas's top
+    // The rank area: in the top bar's row (Row, when it fits) or under the bar, drawn at
+    // `rankScale` of its size where the window is narrow.
+    bool rankInBar = false;
+    float rankScale = 1;
+    float top = 0;         // all that stands above the board: the bar and, under it, the rank area
+    float bottomBand = 0;  // height of the band under the board, at the canvas's bottom
+    float helpScale = 1;   // the help buttons are drawn at this scale
+    std::vector<engine::Rect> helps;  // canvas rectangles, origin at the lower-left, in order
+};
 
 PlayLayout LayOutPlay(const PlayLayoutInput& in);
 const char* EnumName(PlayLayout::Arrangement a);
@@ -50,6 +62,9 @@ class PlayLayoutView : public engine::Component {
   public:
     engine::Canvas* canvas = nullptr;
     engine::RectTransform* topBand = nullptr;
+    engine::RectTransform* rankArea = nullptr;
+    engine::RectTransform* levelLabel = nullptr;
+    engine::RectTransform* scoreLabel = nullptr;
     engine::RectTransform* bottomBand = nullptr;
     std::vector<engine::RectTransform*> helps;  // left to right
     // The framed board of the live board, or nothing before one is built.

@@ -50,6 +50,15 @@ def overlap(a, b):
 def check_layout(state, w, h):
     layout = state["layout"]
     found = boxes(layout)
+    # The rank area stands in the top bar (a wide window) or under it, and apart from the rest.
+    rank = layout.get("RankArea")
+    if rank:
+        if rank["x"] < 0 or rank["y"] < 0 or rank["x"] + rank["w"] > w or rank["y"] + rank["h"] > h:
+            fail("%dx%d: the rank area leaves the window: %s" % (w, h, rank))
+        for name in ("board", "tray", "Undo", "Hint", "Shuffle"):
+            if name in found and overlap(rank, found[name]):
+                fail("%dx%d: the rank area and %s overlap: %s %s" % (w, h, name, rank,
+                                                                  found[name]))
     if len(found) != 6:
         fail("%dx%d: the layout lacks pieces: %s" % (w, h, json.dumps(layout)))
     names = sorted(found)
