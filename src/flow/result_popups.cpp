@@ -108,9 +108,10 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
                     board->Open();
         },
         46);
-    installation.Get<FlowInstaller>().assets.nextButton = Packs::LocalizedButton(
+    popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
         palette::kButtonGreen, [popup] { popup->Next(); }, 64);
+    installation.Get<FlowInstaller>().assets.nextButton = popup->defaultButton;
     Packs::LocalizedButton(
         ui, f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), texts.Text("Replay"),
         palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
@@ -138,9 +139,13 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     auto& flowAssets = installation.Get<FlowInstaller>().assets;
     flowAssets.continueButton = revive;
     flowAssets.gameOverPopup = popup;
-    Packs::LocalizedButton(
+    engine::Button* replay = Packs::LocalizedButton(
         ui, f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), texts.Text("Replay"),
         palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    // Enter continues while the continue is offered, and replays after.
+    popup->onOpen.AddListener([popup, revive, replay] {
+        popup->defaultButton = revive->entity()->activeSelf() ? revive : replay;
+    });
 }
 
 void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
@@ -149,16 +154,22 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 900}, "",
                                                screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Paused"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
-    Packs::LocalizedButton(
+    popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), texts.Text("Resume"),
         palette::kButtonGreen, [popup] { popup->Close(); }, 64);
+    popup->closeOnBack = true;
     Packs::LocalizedButton(
         ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), texts.Text("Replay"),
         palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    const char* keys[] = {"PauseKeysBack", "PauseKeysPlay", "PauseKeysWindow"};
+    for (int i = 0; i < 3; ++i)
+        Packs::LocalizedLabel(ui, f.panel, "Keys" + std::to_string(i),
+                              Anchors::Centered({800, 56}, {0, -250 - 62 * static_cast<float>(i)}),
+                              texts.Text(keys[i]), 38, palette::kDarkText);
 }
 
 }  // namespace GameComponents

@@ -122,9 +122,10 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
         });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
-    LocalizedButton(
+    popup->defaultButton = LocalizedButton(
         ui, f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), texts.Text("Save"),
         palette::kButtonGreen, [popup] { popup->Save(); }, 60);
+    popup->closeOnBack = true;
     return popup;
 }
 

@@ -295,10 +295,12 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     localize(rename->entity()->FindChild("Label")->GetComponent<engine::Text>(),
              "LeaderboardRename");
     PopupLeaderboard* popup = parts.popup;
-    engine::Button* close = ui.Button(
+    popup->defaultButton = ui.Button(
         panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 52);
-    localize(close->entity()->FindChild("Label")->GetComponent<engine::Text>(), "Close");
+    popup->closeOnBack = true;
+    localize(popup->defaultButton->entity()->FindChild("Label")->GetComponent<engine::Text>(),
+             "Close");
 
     // The chain: period → fetch → split → list and own record; failures → the panel.
     LeaderboardGetTopHelper* getTop = parts.getTop;

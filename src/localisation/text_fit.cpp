@@ -86,7 +86,9 @@ void CheckLabel(const engine::Text& label, const Candidates& c,
             const int px =
                 static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale));
             const float w = place.x * scale, h = place.y * scale;
-            const MeasuredText m = measure(text, px, label.bold, static_cast<int>(std::floor(w)));
+            // A label that does not wrap is drawn on one line, however long.
+            const int wrapWidth = label.wrap ? static_cast<int>(std::floor(w)) : 0;
+            const MeasuredText m = measure(text, px, label.bold, wrapWidth);
             if (!m.measured) {
                 problems.push_back(where + ": cannot be measured (no font)");
                 break;

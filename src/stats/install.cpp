@@ -65,9 +65,10 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
         popup->lines.push_back(line);
         popup->lineFormats.push_back(format);
     }
-    Packs::LocalizedButton(
+    popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), texts.Text("Close"),
         Packs::palette::kButton, [popup] { popup->Close(); }, 56);
+    popup->closeOnBack = true;
 }
 
 }  // namespace stats

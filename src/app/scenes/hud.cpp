@@ -2,10 +2,15 @@
 
 #include "ads/help_badges.h"
 #include "ads/install.h"
+#include "app/scenes/play_layout.h"
+#include "board/board_look.h"
 #include "board/install.h"
+#include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
+#include "flow/level_generator.h"
 #include "flow/popup_pause.h"
 #include "flow/rank_area_view.h"
 #include "leaderboard/current_avatar_view.h"
@@ -36,7 +41,7 @@ void OpenPopup(Packs::PopupEvent* channel) {
             p->Open();
 }
 
-constexpr float kRankAreaHeight = 150;
+constexpr float kRankAreaHeight = kRankHeight;
 
 // One row of the rank area: avatar, then "#rank name" over "score country".
 Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* parent,
@@ -104,7 +109,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
 
 }  // namespace
 
-engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas) {
+HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& board = installation.Get<GameComponents::BoardInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
@@ -149,11 +154,13 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
+        top->entity(), "Pause",
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}}, "",
-        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings =
+        ui.Button(top->entity(), "Settings",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -172,14 +179,16 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // Helps go through the allowance, which pays for them with rewarded ads once the free
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
+    // Built at the size the layout gives them, so the text check measures them as shown.
+    const engine::Vec2 help{kHelpWidth, kHelpHeight};
     engine::Button* undo = Packs::LocalizedButton(
-        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {-345, 40}},
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {-320, 40}},
         texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
     engine::Button* hint = Packs::LocalizedButton(
-        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {0, 40}},
+        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {0, 40}},
         texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
     engine::Button* shuffle = Packs::LocalizedButton(
-        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {330, 130}, {345, 40}},
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {320, 40}},
         texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
@@ -196,7 +205,31 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     counts->shuffleCount = shuffleCount;
     counts->hintCount = hintCount;
     counts->adBadge = texts.Text("AdBadge");
-    return bottom->entity();
+
+    // The bands and buttons above are placed for the window's shape, every time it changes.
+    auto* layout = canvas->AddComponent<PlayLayoutView>();
+    layout->canvas = canvas->GetComponent<engine::Canvas>();
+    layout->topBand = top->entity()->GetComponent<engine::RectTransform>();
+    layout->rankArea = rankArea->GetComponent<engine::RectTransform>();
+    layout->levelLabel = level->entity()->GetComponent<engine::RectTransform>();
+    layout->scoreLabel = score->entity()->GetComponent<engine::RectTransform>();
+    layout->bottomBand = bottom;
+    for (engine::Button* b : {undo, hint, shuffle})
+        layout->helps.push_back(b->entity()->GetComponent<engine::RectTransform>());
+    const engine::Vec2 shelf = GameComponents::TrayShelfSize(board.config);
+    layout->trayWidth = shelf.x;
+    layout->trayCentre = -board.config.traySpace;
+    layout->trayDepth = -board.config.traySpace + shelf.y / 2;
+    GameComponents::LevelGeneratorInstance* generator = flow.levelGenerator;
+    layout->framedBoard = [generator](engine::Vec2& framed) {
+        GameComponents::LevelGenerator* g = generator->Instance();
+        GameComponents::MapView* map = g ? g->CurrentMap() : nullptr;
+        if (!map || !map->mapCameraView)
+            return false;
+        framed = map->mapCameraView->FramedBoardSize();
+        return true;
+    };
+    return {bottom->entity(), undo};
 }
 
 }  // namespace app

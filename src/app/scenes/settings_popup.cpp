@@ -84,9 +84,10 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
         texts.Text("Statistics"), palette::kButtonBlue,
         [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
-    Packs::LocalizedButton(
+    popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -440}), texts.Text("Close"),
         palette::kButton, [popup] { popup->Close(); }, 56);
+    popup->closeOnBack = true;
 }
 
 }  // namespace app
