@@ -1,8 +1,17 @@
 # tt_library(NAME DEPS ...): a static library from every .cpp in the calling folder.
 # Globbing keeps new source files from touching build files shared by others.
+# A `web/` folder holds the browser's own versions of what the desktop does otherwise: it is
+# built only for the web, which leaves out the files named after DESKTOP_ONLY instead.
 function(tt_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    foreach(file ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/web/")
+  endif()
   # A nested folder with its own CMakeLists.txt builds its own target from its sources.
   file(GLOB_RECURSE nested LIST_DIRECTORIES false RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)

@@ -9,11 +9,12 @@
 // excepted). A task ends when it returns, when it is stopped, when its host's entity is
 // hidden or destroyed, or when an exception escapes a step (logged at error level).
 // Write tasks as member functions taking parameters by value.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 //
 //   std::shared_ptr<platform::HttpOperation> op = http->Client().Send(request);
 //   co_await net::HttpDone{op.get()};
-#include <coroutine>
 #include <cstddef>
 #include <memory>
 
+#include "engine/coroutine.h"
 #include "engine/hidden_task_host.h"
 #include "engine/object.h"
 #include "engine/task.h"

@@ -1,8 +1,13 @@
 #include "platform/device_info.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <unistd.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <openssl/rand.h>
+#endif
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -29,6 +34,7 @@ std::optional<NetworkReachability>& ReachabilitySlot() {
     return forced;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string ReadWhole(const char* path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -51,6 +57,7 @@ std::vector<std::string> UpInterfaces() {
     freeifaddrs(list);
     return names;
 }
+#endif
 
 constexpr unsigned long kRouteUp = 0x1;
 constexpr unsigned long kRouteReject = 0x200;
@@ -72,7 +79,13 @@ std::string Cased(std::string_view text, bool upper) {
 
 std::string NewDeviceId() {
     std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+#ifdef __EMSCRIPTEN__
+    // The browser's crypto.getRandomValues.
+    const bool secure = getentropy(bytes.data(), bytes.size()) == 0;
+#else
+    const bool secure = RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1;
+#endif
+    if (!secure) {
         // Uniqueness matters here, secrecy does not.
         core::Log::Write(core::LogLevel::Warning,
                          "Secure random source failed; using std::random_device");
@@ -209,6 +222,20 @@ std::string DeviceInfo::OperatingSystem() {
     return std::string(info.sysname) + " " + info.release;
 }
 
+#ifdef __EMSCRIPTEN__
+std::string_view DeviceInfo::PlatformName() {
+    return "Web";
+}
+
+NetworkReachability DeviceInfo::Reachability() {
+    if (ReachabilitySlot())
+        return *ReachabilitySlot();
+    // The browser knows whether it is offline; it says online on any network at all.
+    const bool online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+    return online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                  : NetworkReachability::NotReachable;
+}
+#else
 std::string_view DeviceInfo::PlatformName() {
     return "Linux";
 }
@@ -219,6 +246,7 @@ NetworkReachability DeviceInfo::Reachability() {
     return ReachabilityFrom(ReadWhole("/proc/net/route"), ReadWhole("/proc/net/ipv6_route"),
                             UpInterfaces());
 }
+#endif
 
 void DeviceInfo::SetReachability(std::optional<NetworkReachability> reachability) {
     ReachabilitySlot() = reachability;

@@ -1,0 +1,17 @@
+# The game as a page: tiletrio.js and tiletrio.wasm, the content packed beside them
+# (tiletrio.data, mounted at /assets) and the page that hosts them, in build/web/page/.
+set(page_dir ${CMAKE_BINARY_DIR}/page)
+add_executable(tiletrio ${web_sources})
+target_link_libraries(tiletrio PRIVATE tt_app tt_backend_web)
+set_target_properties(tiletrio PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page_dir})
+target_link_options(tiletrio PRIVATE
+  -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+  --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/page_library.js)
+set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/backend/web/page_library.js)
+add_custom_command(TARGET tiletrio POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${page_dir}/index.html)
+file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS ${asset_files})
