@@ -61,6 +61,10 @@ void AdsConfig::Read(const nlohmann::json& ads, const nlohmann::json& helpsSecti
 
 void AdsInstaller::Create(engine::Installation& installation) {
     config.Read(installation.Section("ads"), installation.Section("helps"));
+    if (config.enableAds && !platform::HttpAdsSdk::Supported()) {
+        core::Log::Info("Ads are not available in this build: the game plays without them");
+        config.enableAds = false;
+    }
     engine::World& world = installation.world();
     const auto& data = installation.Get<SavedDataInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;

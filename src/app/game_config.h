@@ -10,6 +10,10 @@ namespace app {
 // The whole file as a JSON object; false with `error` when it cannot be read or is not one.
 bool LoadGameConfig(const std::string& path, nlohmann::json& config, std::string& error);
 
+// "section.key=value;section.key=value": tunables for a run, such as a test's shorter ad
+// pacing, over `config`. A value that reads as JSON is taken as such, anything else as text.
+bool ApplySettings(const std::string& text, nlohmann::json& config, std::string& error);
+
 struct WindowConfig {
     int width = 540;
     int height = 960;

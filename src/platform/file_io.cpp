@@ -1,5 +1,8 @@
 #include "platform/file_io.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -186,6 +189,14 @@ bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
         SetError(error, StepError(AtomicWriteStep::SyncFolder, path, errno));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the folder is a copy of IndexedDB in memory: the page carries the
+    // renamed file to the database shortly (once for a burst of writes).
+    EM_ASM({
+        if (Module.ttPersistSoon)
+            Module.ttPersistSoon();
+    });
+#endif
     return true;
 }
 

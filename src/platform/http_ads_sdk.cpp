@@ -228,6 +228,14 @@ class HttpBannerView : public BannerView, public std::enable_shared_from_this<Ht
 
 }  // namespace
 
+bool HttpAdsSdk::Supported() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 HttpAdsSdk::HttpAdsSdk(Options options) : options_(std::move(options)) {
     worker_ = std::thread([this] { Run(); });
 }

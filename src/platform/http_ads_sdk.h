@@ -29,6 +29,10 @@ class HttpAdsSdk : public IAdsSdk {
         std::chrono::milliseconds timeout{8000};
     };
 
+    // False where the SDK cannot run: its worker thread waits on HTTP, which a browser page
+    // has neither threads nor blocking requests for.
+    static bool Supported();
+
     explicit HttpAdsSdk(Options options);
     ~HttpAdsSdk() override;
     HttpAdsSdk(const HttpAdsSdk&) = delete;

@@ -166,6 +166,9 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
     // has read them, which it does before emscripten_fetch returns.
     std::vector<const char*> headers;
     for (const auto& [name, value] : req.headers) {
+        if (SameName(name, "User-Agent") || SameName(name, "Host") ||
+            SameName(name, "Content-Length"))
+            continue;  // the browser's own, which a page may not set
         headers.push_back(name.c_str());
         headers.push_back(value.c_str());
     }

@@ -1,0 +1,489 @@
+#include "backend/web/scene_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/web/shapes.h"
+#include "engine/camera.h"
+#include "engine/entity.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/text_entry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace backend {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kCornerSegments = 6;
+// The tile's look: an ivory face on a darker body, lifted by a soft shadow.
+constexpr Color kFace{0.99f, 0.97f, 0.92f, 1};
+constexpr Color kBody{0.80f, 0.72f, 0.60f, 1};
+constexpr float kShadowAlpha = 0.30f;
+
+Color Tinted(Color base, Color tint, float brightness) {
+    return {base.r * tint.r * brightness, base.g * tint.g * brightness,
+            base.b * tint.b * brightness, base.a * tint.a};
+}
+
+Color Scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+float Distance(PagePoint a, PagePoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// What a camera draws, in drawing order: larger z is farther and goes first.
+struct Item {
+    float z;
+    int order;
+    int kind;  // renderers before particles at equal depth and order
+    std::size_t sequence;
+    const engine::Component* component;
+};
+
+}  // namespace
+
+void SceneDrawer::Build(engine::World& world, int width, int height, DrawList& out) {
+    out_ = &out;
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    out.Clear();
+    std::vector<engine::Camera*> cameras = world.allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](auto* a, auto* b) { return a->depth < b->depth; });
+    for (engine::Camera* cam : cameras)
+        if (cam->isActiveAndEnabled())
+            DrawCamera(world, *cam);
+
+    out.SetClip({0, 0, width, height});
+    auto canvases = world.FindObjectsOfType<engine::Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (engine::Canvas* canvas : canvases)
+        DrawCanvas(*canvas);
+    if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
+        out.SetClip({0, 0, width, height});
+        DrawTextEntry(*entry);
+    }
+    texts_.EndFrame();
+    out_ = nullptr;
+}
+
+void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
+    const engine::Rect& vr = cam.rect;
+    PageRect clip{static_cast<int>(std::lround(vr.x * width_)),
+                  static_cast<int>(std::lround(height_ - (vr.y + vr.height) * height_)),
+                  static_cast<int>(std::lround(vr.width * width_)),
+                  static_cast<int>(std::lround(vr.height * height_))};
+    if (clip.w <= 0 || clip.h <= 0)
+        return;
+    out_->SetClip(clip);
+    if (cam.clearColor) {
+        PageFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
+                    static_cast<float>(clip.w), static_cast<float>(clip.h)};
+        out_->FillRect(r, ToPageColor(cam.backgroundColor));
+    }
+
+    const float camZ = cam.transform().position().z;
+    std::vector<Item> items;
+    auto consider = [&](const engine::Component* c, int order, int kind) {
+        const engine::Entity* e = c->entity();
+        if (!cam.RendersLayer(e->layer))
+            return;
+        float z = c->transform().position().z;
+        if (z < camZ)
+            return;  // behind the camera
+        items.push_back({z, order, kind, items.size(), c});
+    };
+    for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>())
+        if (r->visible)
+            consider(r, r->sortingOrder, 0);
+    for (auto* r : world.FindObjectsOfType<engine::SpriteRenderer>())
+        if (r->visible)
+            consider(r, r->sortingOrder, 0);
+    for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
+        if (!ps->particles().empty())
+            consider(ps, 0, 1);
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z)
+            return a.z > b.z;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.sequence < b.sequence;
+    });
+    for (const Item& it : items) {
+        if (auto* tile = dynamic_cast<const engine::MeshRenderer*>(it.component))
+            DrawTile(cam, *tile);
+        else if (auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(it.component))
+            DrawSprite(cam, *sprite);
+        else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(it.component))
+            DrawParticles(cam, *ps);
+    }
+}
+
+void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer& tile) {
+    // The tile's own parameters win over its shared material's.
+    const engine::MaterialPropertyBlock& own = tile.propertyBlock();
+    const engine::MaterialPropertyBlock* shared =
+        tile.sharedMaterial ? &tile.sharedMaterial->properties : nullptr;
+    auto from = [&](const char* name) -> const engine::MaterialPropertyBlock* {
+        if (own.Has(name))
+            return &own;
+        if (shared && shared->Has(name))
+            return shared;
+        return nullptr;
+    };
+    const auto* pc = from("_Color");
+    const auto* pb = from("_Brightness");
+    const auto* pm = from("_MinMax");
+    const auto* pt = from("_MainTex");
+    const Color tint = pc ? pc->GetColor("_Color") : Color::White();
+    const float brightness = pb ? pb->GetFloat("_Brightness", 1) : 1.0f;
+    const engine::Vec4 uv = pm ? pm->GetVector("_MinMax", {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
+    const engine::Texture* texture = pt ? pt->GetTexture("_MainTex") : nullptr;
+    if (tint.a <= 0)
+        return;
+
+    const engine::Transform& t = tile.transform();
+    const float ds = tile.drawScale;
+    const Vec2 dof = tile.drawOffset;
+    auto toPage = [&](Vec2 local) {
+        return ToPage(cam.WorldToScreenPoint(
+            t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
+    };
+    auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0, float y1,
+                    float feather) {
+        std::vector<PagePoint> pts;
+        std::vector<PageColor> cols;
+        pts.reserve(outline.size());
+        cols.reserve(outline.size());
+        float span = y1 - y0;
+        for (Vec2 q : outline) {
+            pts.push_back(toPage(q));
+            float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
+            cols.push_back(ToPageColor(bottom + (top - bottom) * k));
+        }
+        float cy = (y0 + y1) / 2;
+        Vec2 centre{0, cy};
+        float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
+        FillConvex(*out_, pts, cols, toPage(centre), ToPageColor(bottom + (top - bottom) * kc),
+                   feather);
+    };
+
+    const float hx = tile.size.x / 2, hy = tile.size.y / 2;
+    const float m = std::min(tile.size.x, tile.size.y);
+    const float radius = 0.17f * m;
+
+    // Soft shadow below and a little down, then the body, then the face.
+    Color shadow{0, 0, 0, kShadowAlpha * tint.a};
+    float sy = 0.07f * m;
+    fill(RoundedRect(-hx, -hy - sy, hx, hy - sy, radius, kCornerSegments), shadow, shadow, -hy - sy,
+         hy - sy, 3.0f);
+    Color body = Tinted(kBody, tint, brightness);
+    fill(RoundedRect(-hx, -hy, hx, hy, radius, kCornerSegments), body, Scaled(body, 0.85f), -hy, hy,
+         1.0f);
+    float fx0 = -hx + 0.04f * m, fx1 = hx - 0.04f * m;
+    float fy0 = -hy + 0.11f * m, fy1 = hy - 0.035f * m;
+    Color face = Tinted(kFace, tint, brightness);
+    fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
+         Scaled(face, 0.93f), fy0, fy1, 1.0f);
+
+    if (!texture || texture->path.empty())
+        return;
+    PageSize texSize = textures_.Size(texture->path);
+    if (texSize.x <= 0 || texSize.y <= 0)
+        return;
+    // The icon keeps its own proportions inside the face, with a margin.
+    float iconW = std::fabs(uv.z - uv.x) * static_cast<float>(texSize.x);
+    float iconH = std::fabs(uv.w - uv.y) * static_cast<float>(texSize.y);
+    if (iconW <= 0 || iconH <= 0)
+        return;
+    float boxW = (fx1 - fx0) * 0.80f, boxH = (fy1 - fy0) * 0.80f;
+    float k = std::min(boxW / iconW, boxH / iconH);
+    float ix = iconW * k / 2, iy = iconH * k / 2;
+    float cx = 0, cy = (fy0 + fy1) / 2;
+    PagePoint q[4] = {toPage({cx - ix, cy - iy}), toPage({cx + ix, cy - iy}),
+                       toPage({cx + ix, cy + iy}), toPage({cx - ix, cy + iy})};
+    float px = Distance(q[0], q[1]);
+    const GpuTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : 1.0f);
+    if (!gpu)
+        return;
+    // The texture's v runs up from its bottom row; the page's runs down from the top.
+    PagePoint st[4] = {{uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    Color iconTint{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
+    out_->Quad(gpu, q, st, ToPageColor(iconTint));
+}
+
+void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
+    if (sr.color.a <= 0)
+        return;
+    const engine::Transform& t = sr.transform();
+    float hx = sr.size.x / 2, hy = sr.size.y / 2;
+    const float ds = sr.drawScale;
+    const Vec2 dof = sr.drawOffset;
+    auto toPage = [&](float x, float y) {
+        return ToPage(cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
+    };
+    PagePoint q[4] = {toPage(-hx, -hy), toPage(hx, -hy), toPage(hx, hy), toPage(-hx, hy)};
+    const GpuTexture* gpu = nullptr;
+    engine::Vec4 uv{0, 0, 1, 1};
+    if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
+        uv = sr.sprite->UvMinMax();
+        PageSize size = textures_.Size(sr.sprite->texture->path);
+        float px = Distance(q[0], q[1]);
+        float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
+        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : 1.0f);
+        if (!gpu)
+            return;
+    }
+    // Without a picture the sprite shows as a plain rectangle of its colour; upright and
+    // opaque it takes the fast fill.
+    if (!gpu && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
+        float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
+        out_->FillRect({x0, y0, std::fabs(q[2].x - q[0].x), std::fabs(q[2].y - q[0].y)},
+                       ToPageColor(sr.color));
+        return;
+    }
+    PagePoint st[4] = {{uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    out_->Quad(gpu, q, st, ToPageColor(sr.color));
+}
+
+void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {
+    float pixelsPerUnit =
+        cam.orthographicSize > 0 ? cam.pixelHeight() / (2 * cam.orthographicSize) : 1;
+    std::vector<PagePoint> pts;
+    std::vector<PageColor> cols;
+    for (const engine::Particle& p : ps.particles()) {
+        float life = p.lifetime > 0 ? engine::Clamp01(p.age / p.lifetime) : 1;
+        Color c = p.color;
+        c.a *= 1 - life;
+        if (c.a <= 0)
+            continue;
+        float radius = std::max(1.0f, p.size * pixelsPerUnit * (1 - 0.5f * life) / 2);
+        PagePoint centre = ToPage(cam.WorldToScreenPoint(p.position));
+        int segments = radius > 6 ? 16 : 8;
+        pts.clear();
+        for (Vec2 q : Circle({centre.x, centre.y}, radius, segments))
+            pts.push_back({q.x, q.y});
+        Color rim = c;
+        rim.a *= 0.35f;
+        cols.assign(pts.size(), ToPageColor(rim));
+        FillConvex(*out_, pts, cols, centre, ToPageColor(c), 1.0f);
+    }
+}
+
+PageRect SceneDrawer::ToPageRect(const engine::Rect& r) const {
+    int x0 = static_cast<int>(std::lround(r.x));
+    int x1 = static_cast<int>(std::lround(r.x + r.width));
+    int top = static_cast<int>(std::lround(height_ - (r.y + r.height)));
+    int bottom = static_cast<int>(std::lround(height_ - r.y));
+    return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
+    canvas.Layout();
+    float scale = canvas.scaleFactor();
+    const PageRect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    for (engine::Graphic* g : canvas.entity()->GetComponentsInChildren<engine::Graphic>(false)) {
+        if (!g->isActiveAndEnabled())
+            continue;
+        // Cut to the masks above it; what lies wholly outside them is not drawn at all.
+        engine::Rect clip;
+        if (engine::ClipRectOf(*g->entity(), clip)) {
+            auto* rt = g->entity()->GetComponent<engine::RectTransform>();
+            if (!rt || !rt->ScreenRect().Overlaps(clip))
+                continue;
+            PageRect r = ToPageRect(clip);
+            if (r.w <= 0 || r.h <= 0)
+                continue;
+            out_->SetClip(r);
+        } else {
+            out_->SetClip(full);
+        }
+        if (auto* text = dynamic_cast<engine::Text*>(g))
+            DrawText(*text, scale);
+        else if (auto* image = dynamic_cast<engine::Image*>(g))
+            DrawImage(*image);
+    }
+}
+
+void SceneDrawer::DrawImage(const engine::Image& image) {
+    if (image.color.a <= 0)
+        return;
+    auto* rt = image.entity()->GetComponent<engine::RectTransform>();
+    if (!rt)
+        return;
+    Vec3 c[4];
+    rt->GetWorldCorners(c);  // lower-left, upper-left, upper-right, lower-right
+    Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
+    float w = ex.Magnitude(), h = ey.Magnitude();
+    if (w <= 0 || h <= 0)
+        return;
+    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+    engine::Vec4 uv{0, 0, 1, 1};
+    const GpuTexture* gpu = nullptr;
+    const engine::Sprite* sprite = image.sprite;
+    if (sprite && sprite->texture && !sprite->texture->path.empty()) {
+        uv = sprite->UvMinMax();
+        PageSize size = textures_.Size(sprite->texture->path);
+        float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
+        float sh = std::fabs(uv.w - uv.y) * static_cast<float>(size.y);
+        if (image.preserveAspect && sw > 0 && sh > 0) {
+            float want = sw / sh;
+            if (w / h > want) {
+                float f = want * h / w;
+                s0 = (1 - f) / 2;
+                s1 = s0 + f;
+            } else {
+                float f = w / want / h;
+                t0 = (1 - f) / 2;
+                t1 = t0 + f;
+            }
+        }
+        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : 1.0f);
+    }
+    float fill = engine::Clamp01(image.fillAmount);
+    if (fill <= 0)
+        return;
+    s1 = s0 + (s1 - s0) * fill;
+    float u1 = uv.x + (uv.z - uv.x) * fill;
+    auto at = [&](float s, float t) { return ToPage(c[0] + ex * s + ey * t); };
+    PagePoint q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
+    PagePoint st[4] = {{uv.x, 1 - uv.y}, {u1, 1 - uv.y}, {u1, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    out_->Quad(gpu, q, st, ToPageColor(image.color));
+}
+
+void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
+    if (text.text.empty() || text.color.a <= 0 || canvasScale <= 0)
+        return;
+    auto* rt = text.entity()->GetComponent<engine::RectTransform>();
+    if (!rt)
+        return;
+    engine::Rect r = rt->ScreenRect();
+    // Rendered at the canvas scale; scale animations of parents stretch the texture
+    // instead of rendering a new size every frame.
+    float scale = std::fabs(text.transform().lossyScale().y) / canvasScale;
+    if (scale <= 0)
+        return;
+    int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
+    using A = engine::TextAnchor;
+    TextCache::Align align = TextCache::Align::Center;
+    if (text.alignment == A::UpperLeft || text.alignment == A::MiddleLeft)
+        align = TextCache::Align::Left;
+    else if (text.alignment == A::MiddleRight)
+        align = TextCache::Align::Right;
+    int wrap = text.wrap ? static_cast<int>(std::floor(r.width / scale)) : 0;
+    const GpuTexture* gpu = texts_.Get(text.text, px, text.bold, wrap, align);
+    if (!gpu)
+        return;
+    float w = static_cast<float>(gpu->width) * scale, h = static_cast<float>(gpu->height) * scale;
+    float left = r.x + (r.width - w) / 2;
+    if (align == TextCache::Align::Left)
+        left = r.x;
+    if (align == TextCache::Align::Right)
+        left = r.x + r.width - w;
+    float top = height_ - (r.y + r.height);  // the page's y of the rectangle's upper edge
+    if (text.alignment == A::MiddleLeft || text.alignment == A::MiddleCenter ||
+        text.alignment == A::MiddleRight)
+        top += (r.height - h) / 2;
+    else if (text.alignment == A::LowerCenter)
+        top += r.height - h;
+    left = std::round(left);
+    top = std::round(top);
+    PagePoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
+    PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out_->Quad(gpu, q, st, ToPageColor(text.color));
+}
+
+namespace {
+constexpr Color kEntryShade{0, 0, 0, 0.55f};
+constexpr Color kEntryField{1, 1, 1, 1};
+constexpr Color kEntryText{0.12f, 0.13f, 0.16f, 1};
+constexpr Color kEntryPlaceholder{0.55f, 0.56f, 0.60f, 1};
+constexpr Color kEntryComposing{0.15f, 0.35f, 0.80f, 1};
+constexpr Color kEntryHint{1, 1, 1, 0.9f};
+}  // namespace
+
+// The field a phone's keyboard would show above its keys: the committed text, then the
+// input method's composition underlined, then the caret; the placeholder when both are
+// empty. A text wider than the field scrolls so that its end stays in sight.
+void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
+    out_->FillRect({0, 0, width_, height_}, ToPageColor(kEntryShade));
+    const engine::Rect field =
+        engine::TextEntry::FieldRect(static_cast<int>(width_), static_cast<int>(height_));
+    const PageRect box = ToPageRect(field);
+    const float x0 = static_cast<float>(box.x), y0 = static_cast<float>(box.y);
+    const float x1 = x0 + static_cast<float>(box.w), y1 = y0 + static_cast<float>(box.h);
+    std::vector<PagePoint> pts;
+    for (Vec2 p : RoundedRect(x0, y0, x1, y1, static_cast<float>(box.h) * 0.25f, kCornerSegments))
+        pts.push_back({p.x, p.y});
+    std::vector<PageColor> cols(pts.size(), ToPageColor(kEntryField));
+    FillConvex(*out_, pts, cols, {(x0 + x1) / 2, (y0 + y1) / 2}, ToPageColor(kEntryField), 1.0f);
+
+    const int px = std::max(8, static_cast<int>(static_cast<float>(box.h) * 0.5f));
+    const float margin = static_cast<float>(box.h) * 0.3f;
+    std::string shown = entry.text();
+    if (entry.options().secure) {
+        shown.clear();
+        for (int i = engine::Utf16Length(entry.text()); i > 0; --i)
+            shown += "\u2022";
+    }
+    const GpuTexture* committed = texts_.Get(shown, px, false, 0, TextCache::Align::Left);
+    const GpuTexture* composing =
+        texts_.Get(entry.composition(), px, false, 0, TextCache::Align::Left);
+    float wCommitted = committed ? static_cast<float>(committed->width) : 0;
+    float wComposing = composing ? static_cast<float>(composing->width) : 0;
+    const float inner = static_cast<float>(box.w) - 2 * margin;
+    float left = x0 + margin - std::max(0.0f, wCommitted + wComposing - inner);
+    const float centreY = (y0 + y1) / 2;
+    PageRect innerClip{static_cast<int>(x0 + margin / 2), box.y, static_cast<int>(box.w - margin),
+                       box.h};
+    out_->SetClip(innerClip);
+    auto put = [&](const GpuTexture* t, float x, Color c) {
+        float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+        float top = std::round(centreY - h / 2);
+        x = std::round(x);
+        PagePoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(t, q, st, ToPageColor(c));
+    };
+    if (!committed && !composing) {
+        if (const GpuTexture* hint =
+                texts_.Get(entry.options().placeholder, px, false, 0, TextCache::Align::Left))
+            put(hint, left, kEntryPlaceholder);
+    }
+    if (committed)
+        put(committed, left, kEntryText);
+    if (composing) {
+        float cx = left + wCommitted;
+        put(composing, cx, kEntryComposing);
+        float base = centreY + static_cast<float>(px) * 0.62f;
+        out_->FillRect({std::round(cx), std::round(base), wComposing, 2},
+                       ToPageColor(kEntryComposing));
+    }
+    const float caretX = std::round(left + wCommitted + wComposing + 1);
+    const float caretH = static_cast<float>(px) * 1.1f;
+    out_->FillRect({caretX, std::round(centreY - caretH / 2), 2, std::round(caretH)},
+                   ToPageColor(kEntryText));
+    out_->SetClip({0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    const int hintPx = std::max(8, px * 2 / 3);
+    if (const GpuTexture* keys =
+            texts_.Get("Enter: OK     Esc: Cancel", hintPx, false, 0, TextCache::Align::Center)) {
+        float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
+        float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
+        PagePoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(keys, q, st, ToPageColor(kEntryHint));
+    }
+}
+
+}  // namespace backend

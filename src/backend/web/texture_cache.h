@@ -1,0 +1,34 @@
+#pragma once
+// Image files as page textures, decoded once per path (stb_image, from the packed content).
+// The page keeps mipmaps, so one texture serves every drawn size.
+#include <string>
+#include <unordered_map>
+
+#include "backend/web/draw_list.h"
+#include "backend/web/page_types.h"
+
+namespace backend {
+
+class TextureCache {
+  public:
+    explicit TextureCache(int) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Null when the file cannot be read; the size wanted does not matter here.
+    const GpuTexture* Get(const std::string& path, float texelsPerPixel = 1);
+    // Full-size width and height, or 0 x 0.
+    PageSize Size(const std::string& path);
+
+  private:
+    struct Entry {
+        GpuTexture texture;
+        bool loaded = false;
+    };
+    Entry& Load(const std::string& path);
+
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace backend
