@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "backend/sdl/draw_list.h"
+#include "backend/sdl/gpu_texture.h"
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
@@ -45,7 +45,7 @@ bool ShowsWindows(const char* driver) {
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     pointer_ = std::make_unique<PointerQueue>();
-    list_ = std::make_unique<DrawList>();
+    list_ = std::make_unique<engine::DrawList>();
     // Touch is read from finger events; synthesised mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -395,7 +395,7 @@ void SdlBackend::Draw(engine::World& world) {
     redraw_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    list_->Submit(renderer_);
+    Submit(*list_, renderer_);
     if (!pendingCapture_.empty()) {
         SaveTarget(pendingCapture_);
         pendingCapture_.clear();
@@ -456,7 +456,7 @@ bool SdlBackend::CapturePng(const std::string& path) {
     // The back buffer is undefined after a present: draw the last frame again.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    list_->Submit(renderer_);
+    Submit(*list_, renderer_);
     bool ok = SaveTarget(path);
     SDL_RenderPresent(renderer_);
     return ok;

@@ -14,12 +14,12 @@ struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine {
+class DrawList;
 class World;
-}
+}  // namespace engine
 
 namespace backend {
 
-class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class SdlAudioOutput;
@@ -89,7 +89,7 @@ class SdlBackend {
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<PointerQueue> pointer_;
-    std::unique_ptr<DrawList> list_;
+    std::unique_ptr<engine::DrawList> list_;
     std::uint64_t lastFingerprint_ = 0;
     std::uint64_t lastSceneFingerprint_ = 0;
     int outputW_ = 0, outputH_ = 0;

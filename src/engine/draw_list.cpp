@@ -1,10 +1,10 @@
-#include "backend/sdl/draw_list.h"
+#include "engine/draw_list.h"
 
 #include <cstring>
 
-namespace backend {
+namespace engine {
 
-std::uint64_t GpuTexture::NextId() {
+std::uint64_t DrawTexture::NextId() {
     static std::uint64_t next = 0;
     return ++next;
 }
@@ -15,24 +15,24 @@ void DrawList::Clear() {
     batches_.clear();
 }
 
-void DrawList::SetClip(const SDL_Rect& clip) {
+void DrawList::SetClip(const DrawRect& clip) {
     clip_ = clip;
 }
 
-DrawList::Batch& DrawList::BatchFor(const GpuTexture* texture) {
+DrawList::Batch& DrawList::BatchFor(const DrawTexture* texture) {
     std::uint64_t id = texture ? texture->id : 0;
     if (batches_.empty() || batches_.back().fill || batches_.back().textureId != id ||
-        !SDL_RectEquals(&batches_.back().clip, &clip_)) {
+        !(batches_.back().clip == clip_)) {
         batches_.push_back({clip_, texture, id, static_cast<int>(vertices_.size()), 0,
                             static_cast<int>(indices_.size()), 0});
     }
     return batches_.back();
 }
 
-void DrawList::FillRect(const SDL_FRect& r, SDL_Color c) {
+void DrawList::FillRect(const DrawFRect& r, DrawColor c) {
     if (c.a != 255) {
-        SDL_FPoint p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-        SDL_FPoint uv[4] = {};
+        DrawPoint p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        DrawPoint uv[4] = {};
         Quad(nullptr, p, uv, c);
         return;
     }
@@ -45,16 +45,16 @@ void DrawList::FillRect(const SDL_FRect& r, SDL_Color c) {
     batches_.push_back(b);
 }
 
-void DrawList::Quad(const GpuTexture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
-                    SDL_Color c) {
-    SDL_Vertex v[4];
+void DrawList::Quad(const DrawTexture* texture, const DrawPoint p[4], const DrawPoint uv[4],
+                    DrawColor c) {
+    DrawVertex v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = {p[i], c, uv[i]};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     Triangles(texture, v, 4, kIndices, 6);
 }
 
-void DrawList::Triangles(const GpuTexture* texture, const SDL_Vertex* vertices, int vertexCount,
+void DrawList::Triangles(const DrawTexture* texture, const DrawVertex* vertices, int vertexCount,
                          const int* indices, int indexCount) {
     if (vertexCount <= 0 || indexCount <= 0)
         return;
@@ -88,27 +88,10 @@ std::uint64_t DrawList::Fingerprint() const {
         }
     }
     if (!vertices_.empty())
-        mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+        mix(vertices_.data(), vertices_.size() * sizeof(DrawVertex));
     if (!indices_.empty())
         mix(indices_.data(), indices_.size() * sizeof(int));
     return h;
 }
 
-void DrawList::Submit(SDL_Renderer* renderer) const {
-    for (const Batch& b : batches_) {
-        SDL_RenderSetClipRect(renderer, &b.clip);
-        if (b.fill) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, b.fillColor.r, b.fillColor.g, b.fillColor.b, 255);
-            SDL_RenderFillRectF(renderer, &b.fillRect);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            continue;
-        }
-        SDL_RenderGeometry(renderer, b.texture ? b.texture->texture : nullptr,
-                           vertices_.data() + b.firstVertex, b.vertexCount,
-                           indices_.data() + b.firstIndex, b.indexCount);
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
-}
-
-}  // namespace backend
+}  // namespace engine
