@@ -13,6 +13,8 @@ bool LoadGameConfig(const std::string& path, nlohmann::json& config, std::string
 struct WindowConfig {
     int width = 540;
     int height = 960;
+    // "auto" (software where OpenGL is a software rasteriser), "software" or "accelerated".
+    std::string renderer = "auto";
 
     void Read(const nlohmann::json& section);
 };

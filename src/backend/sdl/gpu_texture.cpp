@@ -11,11 +11,13 @@ static_assert(offsetof(engine::DrawVertex, color) == offsetof(SDL_Vertex, color)
 static_assert(offsetof(engine::DrawVertex, texCoord) == offsetof(SDL_Vertex, tex_coord));
 static_assert(sizeof(engine::DrawColor) == sizeof(SDL_Color));
 
-void Submit(const engine::DrawList& list, SDL_Renderer* renderer) {
+void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     const int* indices = list.indices().data();
     for (const engine::DrawList::Batch& b : list.batches()) {
-        const SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
+        SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
+        if (within && !SDL_IntersectRect(&clip, within, &clip))
+            continue;
         SDL_RenderSetClipRect(renderer, &clip);
         if (b.fill) {
             const SDL_FRect r{b.fillRect.x, b.fillRect.y, b.fillRect.w, b.fillRect.h};
