@@ -112,7 +112,7 @@ void BM_PopupFrameWhileDraggingDrawn(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     PopupScene scene;
     backend::SdlBackend::Options options;
-    options.software = true;
+    options.renderer = backend::SdlBackend::Options::Renderer::Software;
     options.hidden = true;
     backend::SdlBackend window(options);
     if (!window.ok()) {

@@ -27,6 +27,7 @@ bool LoadGameConfig(const std::string& path, nlohmann::json& config, std::string
 void WindowConfig::Read(const nlohmann::json& section) {
     core::json_read::Read(section, "width", width);
     core::json_read::Read(section, "height", height);
+    core::json_read::Read(section, "renderer", renderer);
 }
 
 bool ApplySettings(const std::string& text, nlohmann::json& config, std::string& error) {

@@ -17,6 +17,8 @@ bool ApplySettings(const std::string& text, nlohmann::json& config, std::string&
 struct WindowConfig {
     int width = 540;
     int height = 960;
+    // "auto" (software where OpenGL is a software rasteriser), "software" or "accelerated".
+    std::string renderer = "auto";
 
     void Read(const nlohmann::json& section);
 };

@@ -379,7 +379,8 @@ int RunIdle(const std::string& folder, double seconds, bool animate, bool softwa
     engine::World world;
     world.application.targetFrameRate = 60;
     backend::SdlBackend::Options options;
-    options.software = software;
+    if (software)
+        options.renderer = backend::SdlBackend::Options::Renderer::Software;
     backend::SdlBackend backend(options);
     if (!backend.ok() || !smoke::WriteAssets(folder))
         return 1;

@@ -22,6 +22,7 @@
 #include "flow/install.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
+#include "platform/preference_store.h"
 #include "platform/wall_clock.h"
 
 namespace app {
@@ -29,6 +30,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The preference that remembers whether OpenGL here is a software rasteriser.
+constexpr const char* kSoftwareGlKey = "SoftwareOpenGL";
 
 bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
@@ -136,12 +140,24 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     options.width = width;
     options.height = height;
     options.hidden = flags->Has("hidden");
-    options.software = flags->Has("software");
+    using Renderer = backend::SdlBackend::Options::Renderer;
+    if (flags->Has("software") || windowConfig.renderer == "software")
+        options.renderer = Renderer::Software;
+    else if (windowConfig.renderer == "accelerated")
+        options.renderer = Renderer::Accelerated;
+    else if (windowConfig.renderer != "auto")
+        core::Log::Warning("Unknown window.renderer '{0}': choosing by itself", windowConfig.renderer);
+    // Looking at OpenGL costs a rasteriser's start-up: done on the first start only.
+    platform::PreferenceStore& preferences = platform::PreferenceStore::Shared();
+    if (preferences.HasKey(kSoftwareGlKey))
+        options.softwareGl = preferences.GetInt(kSoftwareGlKey) != 0;
     backend::SdlBackend window(options);
     if (!window.ok()) {
         err << "tiletrio play: " << window.error() << "\n";
         return 1;
     }
+    if (auto probed = window.probedSoftwareGl())
+        preferences.SetInt(kSoftwareGlKey, *probed ? 1 : 0);
     out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
         << core::json_read::Section(config, "server").value("url", std::string("(none)"))
         << std::endl;
@@ -157,8 +173,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (statePath.empty())
             return;
         std::string state = DescribeGameState(installation, toWindow);
-        // Only the frame number changed: nothing worth a write.
-        auto strip = [](const std::string& s) { return s.substr(s.find(',') + 1); };
+        // The frames put on screen so far follow the frame number, for measuring scripts.
+        const std::size_t afterFrame = state.find(',') + 1;
+        state.insert(afterFrame, "\"presented\":" + std::to_string(window.framesPresented()) + ",");
+        // Only the two frame counts changed: nothing worth a write.
+        auto strip = [](const std::string& s) {
+            return s.substr(s.find(',', s.find(',') + 1) + 1);
+        };
         if (!lastState.empty() && strip(state) == strip(lastState))
             return;
         lastState = state;

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "backend/sdl/draw_list.h"
 #include "backend/sdl/text_cache.h"
 #include "backend/sdl/texture_cache.h"
+#include "engine/draw_list.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ class SceneDrawer {
     explicit SceneDrawer(SDL_Renderer* renderer) : textures_(renderer), texts_(renderer) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
-    void Build(engine::World& world, int width, int height, DrawList& out);
+    void Build(engine::World& world, int width, int height, engine::DrawList& out);
     TextureCache& textures() { return textures_; }
     TextCache& texts() { return texts_; }
 
@@ -42,13 +42,13 @@ class SceneDrawer {
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text, float canvasScale);
     void DrawTextEntry(const engine::TextEntry& entry);
-    // SDL's clip rectangle (origin upper-left) of an engine screen rectangle.
-    SDL_Rect ToSdlRect(const engine::Rect& r) const;
-    SDL_FPoint ToSdl(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
+    // The clip rectangle (pixels, origin upper-left) of an engine screen rectangle.
+    engine::DrawRect ToDrawRect(const engine::Rect& r) const;
+    engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
 
     TextureCache textures_;
     TextCache texts_;
-    DrawList* out_ = nullptr;
+    engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };
 

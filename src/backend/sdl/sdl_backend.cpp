@@ -6,11 +6,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "backend/sdl/draw_list.h"
+#include "backend/sdl/gpu_texture.h"
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
@@ -41,11 +42,37 @@ bool ShowsWindows(const char* driver) {
     return false;
 }
 
+// Whether OpenGL here draws on the processor (Mesa's llvmpipe, softpipe, swrast); no
+// OpenGL at all counts as software too.
+bool ProbeSoftwareGl() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return true;
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        constexpr unsigned kGlRenderer = 0x1F01;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+            name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    core::Log::Info("OpenGL renderer: {0}", name.empty() ? "none" : name);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return name.empty();
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     pointer_ = std::make_unique<PointerQueue>();
-    list_ = std::make_unique<DrawList>();
+    list_ = std::make_unique<engine::DrawList>();
+    shown_ = std::make_unique<engine::DrawList>();
     // Touch is read from finger events; synthesised mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -76,11 +103,22 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
+    using Renderer = Options::Renderer;
+    bool software = options_.renderer == Renderer::Software;
+    if (options_.renderer == Renderer::Automatic) {
+        if (!options_.softwareGl)
+            probedSoftwareGl_ = ProbeSoftwareGl();
+        software = options_.softwareGl.value_or(probedSoftwareGl_.value_or(true));
+    }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!options_.software)
+    if (!software)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_)
+    if (!renderer_) {
+        // The window's pixels in plain memory, not in a texture of the accelerated renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        softwarePresent_ = renderer_ != nullptr;
+    }
     if (!renderer_) {
         error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return;
@@ -385,22 +423,36 @@ void SdlBackend::Draw(engine::World& world) {
     lastSceneFingerprint_ = scene;
     drawer_->Build(world, outputW_, outputH_, *list_);
     ++framesDrawn_;
-    std::uint64_t fp = list_->Fingerprint();
+    const bool whole = redraw_ || !pendingCapture_.empty();
+    const engine::DrawRect changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
-    if (!redraw_ && pendingCapture_.empty() && fp == lastFingerprint_)
+    if (!whole && (changed.w <= 0 || changed.h <= 0))
         return;
     if (minimized_ && pendingCapture_.empty())
         return;
-    lastFingerprint_ = fp;
     redraw_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    list_->Submit(renderer_);
-    if (!pendingCapture_.empty()) {
-        SaveTarget(pendingCapture_);
-        pendingCapture_.clear();
+    if (softwarePresent_ && !whole) {
+        // Only the changed pixels are drawn and sent to the display.
+        const SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        Submit(*list_, renderer_, &area);
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        Submit(*list_, renderer_);
+        if (!pendingCapture_.empty()) {
+            SaveTarget(pendingCapture_);
+            pendingCapture_.clear();
+        }
+        SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
+    std::swap(list_, shown_);
     ++framesPresented_;
 }
 
@@ -456,7 +508,7 @@ bool SdlBackend::CapturePng(const std::string& path) {
     // The back buffer is undefined after a present: draw the last frame again.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    list_->Submit(renderer_);
+    Submit(*shown_, renderer_);
     bool ok = SaveTarget(path);
     SDL_RenderPresent(renderer_);
     return ok;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/math.h"
@@ -14,12 +15,12 @@ struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine {
+class DrawList;
 class World;
-}
+}  // namespace engine
 
 namespace backend {
 
-class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class SdlAudioOutput;
@@ -30,9 +31,15 @@ class SdlBackend {
         int width = 540;  // window size in window units; portrait like a phone
         int height = 960;
         std::string title = "Tile Trio";
-        bool vsync = false;     // off: frames are paced by sleeping, which idles cheaper
-        bool software = false;  // force the software renderer
-        bool hidden = false;    // no visible window (automation)
+        bool vsync = false;   // off: frames are paced by sleeping, which idles cheaper
+        bool hidden = false;  // no visible window (automation)
+        // Automatic takes SDL's software renderer where OpenGL itself is a software
+        // rasteriser (a virtual display, a machine without a GPU): it draws only what
+        // changed and keeps a rasteriser's threads and compiler out of the process.
+        enum class Renderer { Automatic, Software, Accelerated };
+        Renderer renderer = Renderer::Automatic;
+        // What an earlier start found out about OpenGL; unknown makes Automatic look.
+        std::optional<bool> softwareGl;
     };
 
     explicit SdlBackend(Options options);
@@ -66,6 +73,11 @@ class SdlBackend {
     int outputHeight() const { return outputH_; }
     SDL_Window* window() const { return window_; }
     const char* rendererName() const;
+    // Whether OpenGL is a software rasteriser, when this start had to find out; the caller
+    // keeps it for the next start's `Options::softwareGl`.
+    std::optional<bool> probedSoftwareGl() const { return probedSoftwareGl_; }
+    // Whether frames go through SDL's software renderer into the window's surface.
+    bool softwarePresent() const { return softwarePresent_; }
     long framesDrawn() const { return framesDrawn_; }
     long framesPresented() const { return framesPresented_; }
 
@@ -89,8 +101,11 @@ class SdlBackend {
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<PointerQueue> pointer_;
-    std::unique_ptr<DrawList> list_;
-    std::uint64_t lastFingerprint_ = 0;
+    std::unique_ptr<engine::DrawList> list_;
+    // The frame on screen, to find what the next one changes.
+    std::unique_ptr<engine::DrawList> shown_;
+    std::optional<bool> probedSoftwareGl_;
+    bool softwarePresent_ = false;
     std::uint64_t lastSceneFingerprint_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;

@@ -37,13 +37,13 @@ std::vector<Vec2> Circle(Vec2 centre, float radius, int segments) {
     return out;
 }
 
-void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
-                const std::vector<SDL_Color>& colours, SDL_FPoint centre, SDL_Color centreColour,
-                float feather) {
+void FillConvex(engine::DrawList& out, const std::vector<engine::DrawPoint>& points,
+                const std::vector<engine::DrawColor>& colours, engine::DrawPoint centre,
+                engine::DrawColor centreColour, float feather) {
     const int n = static_cast<int>(points.size());
     if (n < 3)
         return;
-    std::vector<SDL_Vertex> v;
+    std::vector<engine::DrawVertex> v;
     std::vector<int> idx;
     v.reserve(static_cast<std::size_t>(2 * n + 1));
     idx.reserve(static_cast<std::size_t>(9 * n));
@@ -57,7 +57,7 @@ void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
     }
     if (feather > 0) {
         for (int i = 0; i < n; ++i) {
-            SDL_FPoint prev = points[(i + n - 1) % n], next = points[(i + 1) % n];
+            engine::DrawPoint prev = points[(i + n - 1) % n], next = points[(i + 1) % n];
             float nx = next.y - prev.y, ny = prev.x - next.x;
             float len = std::sqrt(nx * nx + ny * ny);
             if (len > 0) {
@@ -68,7 +68,7 @@ void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
                 nx = -nx;
                 ny = -ny;
             }
-            SDL_Color edge = colours[i];
+            engine::DrawColor edge = colours[i];
             edge.a = 0;
             v.push_back({{points[i].x + nx * feather, points[i].y + ny * feather}, edge, {0, 0}});
         }
@@ -82,8 +82,10 @@ void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
                   static_cast<int>(idx.size()));
 }
 
-SDL_Color ToSdlColor(engine::Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(engine::Clamp01(v) * 255.0f)); };
+engine::DrawColor ToDrawColor(engine::Color c) {
+    auto b = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(engine::Clamp01(v) * 255.0f));
+    };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 

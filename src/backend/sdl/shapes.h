@@ -1,11 +1,9 @@
 #pragma once
 // Filled convex outlines with a one-pixel soft edge, so tile corners and particles look
 // smooth without multisampling.
-#include <SDL.h>
-
 #include <vector>
 
-#include "backend/sdl/draw_list.h"
+#include "engine/draw_list.h"
 #include "engine/math.h"
 
 namespace backend {
@@ -19,10 +17,10 @@ std::vector<engine::Vec2> Circle(engine::Vec2 centre, float radius, int segments
 
 // Fills the convex outline `points` (screen) with per-point colours, the centre point
 // `centre` coloured `centreColour`, and fades out over `feather` pixels beyond the edge.
-void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
-                const std::vector<SDL_Color>& colours, SDL_FPoint centre, SDL_Color centreColour,
-                float feather);
+void FillConvex(engine::DrawList& out, const std::vector<engine::DrawPoint>& points,
+                const std::vector<engine::DrawColor>& colours, engine::DrawPoint centre,
+                engine::DrawColor centreColour, float feather);
 
-SDL_Color ToSdlColor(engine::Color c);
+engine::DrawColor ToDrawColor(engine::Color c);
 
 }  // namespace backend

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "backend/sdl/draw_list.h"
+#include "backend/sdl/gpu_texture.h"
 
 namespace backend {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backend/sdl/draw_list.h"
+#include "backend/sdl/gpu_texture.h"
 
 namespace backend {
 

@@ -35,7 +35,7 @@ Color Scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-float Distance(PagePoint a, PagePoint b) {
+float Distance(engine::DrawPoint a, engine::DrawPoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -50,7 +50,7 @@ struct Item {
 
 }  // namespace
 
-void SceneDrawer::Build(engine::World& world, int width, int height, DrawList& out) {
+void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
     out_ = &out;
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
@@ -78,17 +78,17 @@ void SceneDrawer::Build(engine::World& world, int width, int height, DrawList& o
 
 void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     const engine::Rect& vr = cam.rect;
-    PageRect clip{static_cast<int>(std::lround(vr.x * width_)),
-                  static_cast<int>(std::lround(height_ - (vr.y + vr.height) * height_)),
-                  static_cast<int>(std::lround(vr.width * width_)),
-                  static_cast<int>(std::lround(vr.height * height_))};
+    engine::DrawRect clip{static_cast<int>(std::lround(vr.x * width_)),
+                          static_cast<int>(std::lround(height_ - (vr.y + vr.height) * height_)),
+                          static_cast<int>(std::lround(vr.width * width_)),
+                          static_cast<int>(std::lround(vr.height * height_))};
     if (clip.w <= 0 || clip.h <= 0)
         return;
     out_->SetClip(clip);
     if (cam.clearColor) {
-        PageFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
-                    static_cast<float>(clip.w), static_cast<float>(clip.h)};
-        out_->FillRect(r, ToPageColor(cam.backgroundColor));
+        engine::DrawFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
+                            static_cast<float>(clip.w), static_cast<float>(clip.h)};
+        out_->FillRect(r, ToDrawColor(cam.backgroundColor));
     }
 
     const float camZ = cam.transform().position().z;
@@ -156,26 +156,26 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = tile.drawScale;
     const Vec2 dof = tile.drawOffset;
-    auto toPage = [&](Vec2 local) {
-        return ToPage(cam.WorldToScreenPoint(
+    auto toSdl = [&](Vec2 local) {
+        return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
     auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0, float y1,
                     float feather) {
-        std::vector<PagePoint> pts;
-        std::vector<PageColor> cols;
+        std::vector<engine::DrawPoint> pts;
+        std::vector<engine::DrawColor> cols;
         pts.reserve(outline.size());
         cols.reserve(outline.size());
         float span = y1 - y0;
         for (Vec2 q : outline) {
-            pts.push_back(toPage(q));
+            pts.push_back(toSdl(q));
             float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
-            cols.push_back(ToPageColor(bottom + (top - bottom) * k));
+            cols.push_back(ToDrawColor(bottom + (top - bottom) * k));
         }
         float cy = (y0 + y1) / 2;
         Vec2 centre{0, cy};
         float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
-        FillConvex(*out_, pts, cols, toPage(centre), ToPageColor(bottom + (top - bottom) * kc),
+        FillConvex(*out_, pts, cols, toSdl(centre), ToDrawColor(bottom + (top - bottom) * kc),
                    feather);
     };
 
@@ -199,7 +199,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
 
     if (!texture || texture->path.empty())
         return;
-    PageSize texSize = textures_.Size(texture->path);
+    TextureSize texSize = textures_.Size(texture->path);
     if (texSize.x <= 0 || texSize.y <= 0)
         return;
     // The icon keeps its own proportions inside the face, with a margin.
@@ -211,16 +211,17 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     float k = std::min(boxW / iconW, boxH / iconH);
     float ix = iconW * k / 2, iy = iconH * k / 2;
     float cx = 0, cy = (fy0 + fy1) / 2;
-    PagePoint q[4] = {toPage({cx - ix, cy - iy}), toPage({cx + ix, cy - iy}),
-                       toPage({cx + ix, cy + iy}), toPage({cx - ix, cy + iy})};
+    engine::DrawPoint q[4] = {toSdl({cx - ix, cy - iy}), toSdl({cx + ix, cy - iy}),
+                              toSdl({cx + ix, cy + iy}), toSdl({cx - ix, cy + iy})};
     float px = Distance(q[0], q[1]);
-    const GpuTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : 1.0f);
+    const PageTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : 1.0f);
     if (!gpu)
         return;
     // The texture's v runs up from its bottom row; the page's runs down from the top.
-    PagePoint st[4] = {{uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    engine::DrawPoint st[4] = {
+        {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     Color iconTint{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
-    out_->Quad(gpu, q, st, ToPageColor(iconTint));
+    out_->Quad(gpu, q, st, ToDrawColor(iconTint));
 }
 
 void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
@@ -230,15 +231,16 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     float hx = sr.size.x / 2, hy = sr.size.y / 2;
     const float ds = sr.drawScale;
     const Vec2 dof = sr.drawOffset;
-    auto toPage = [&](float x, float y) {
-        return ToPage(cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
+    auto toSdl = [&](float x, float y) {
+        return ToPixels(
+            cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
-    PagePoint q[4] = {toPage(-hx, -hy), toPage(hx, -hy), toPage(hx, hy), toPage(-hx, hy)};
-    const GpuTexture* gpu = nullptr;
+    engine::DrawPoint q[4] = {toSdl(-hx, -hy), toSdl(hx, -hy), toSdl(hx, hy), toSdl(-hx, hy)};
+    const PageTexture* gpu = nullptr;
     engine::Vec4 uv{0, 0, 1, 1};
     if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
         uv = sr.sprite->UvMinMax();
-        PageSize size = textures_.Size(sr.sprite->texture->path);
+        TextureSize size = textures_.Size(sr.sprite->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
         gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : 1.0f);
@@ -250,18 +252,19 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     if (!gpu && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
         float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
         out_->FillRect({x0, y0, std::fabs(q[2].x - q[0].x), std::fabs(q[2].y - q[0].y)},
-                       ToPageColor(sr.color));
+                       ToDrawColor(sr.color));
         return;
     }
-    PagePoint st[4] = {{uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(gpu, q, st, ToPageColor(sr.color));
+    engine::DrawPoint st[4] = {
+        {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    out_->Quad(gpu, q, st, ToDrawColor(sr.color));
 }
 
 void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {
     float pixelsPerUnit =
         cam.orthographicSize > 0 ? cam.pixelHeight() / (2 * cam.orthographicSize) : 1;
-    std::vector<PagePoint> pts;
-    std::vector<PageColor> cols;
+    std::vector<engine::DrawPoint> pts;
+    std::vector<engine::DrawColor> cols;
     for (const engine::Particle& p : ps.particles()) {
         float life = p.lifetime > 0 ? engine::Clamp01(p.age / p.lifetime) : 1;
         Color c = p.color;
@@ -269,19 +272,19 @@ void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::Particl
         if (c.a <= 0)
             continue;
         float radius = std::max(1.0f, p.size * pixelsPerUnit * (1 - 0.5f * life) / 2);
-        PagePoint centre = ToPage(cam.WorldToScreenPoint(p.position));
+        engine::DrawPoint centre = ToPixels(cam.WorldToScreenPoint(p.position));
         int segments = radius > 6 ? 16 : 8;
         pts.clear();
         for (Vec2 q : Circle({centre.x, centre.y}, radius, segments))
             pts.push_back({q.x, q.y});
         Color rim = c;
         rim.a *= 0.35f;
-        cols.assign(pts.size(), ToPageColor(rim));
-        FillConvex(*out_, pts, cols, centre, ToPageColor(c), 1.0f);
+        cols.assign(pts.size(), ToDrawColor(rim));
+        FillConvex(*out_, pts, cols, centre, ToDrawColor(c), 1.0f);
     }
 }
 
-PageRect SceneDrawer::ToPageRect(const engine::Rect& r) const {
+engine::DrawRect SceneDrawer::ToDrawRect(const engine::Rect& r) const {
     int x0 = static_cast<int>(std::lround(r.x));
     int x1 = static_cast<int>(std::lround(r.x + r.width));
     int top = static_cast<int>(std::lround(height_ - (r.y + r.height)));
@@ -292,7 +295,7 @@ PageRect SceneDrawer::ToPageRect(const engine::Rect& r) const {
 void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
     canvas.Layout();
     float scale = canvas.scaleFactor();
-    const PageRect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    const engine::DrawRect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
     for (engine::Graphic* g : canvas.entity()->GetComponentsInChildren<engine::Graphic>(false)) {
         if (!g->isActiveAndEnabled())
             continue;
@@ -302,7 +305,7 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
             auto* rt = g->entity()->GetComponent<engine::RectTransform>();
             if (!rt || !rt->ScreenRect().Overlaps(clip))
                 continue;
-            PageRect r = ToPageRect(clip);
+            engine::DrawRect r = ToDrawRect(clip);
             if (r.w <= 0 || r.h <= 0)
                 continue;
             out_->SetClip(r);
@@ -330,11 +333,11 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
         return;
     float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
     engine::Vec4 uv{0, 0, 1, 1};
-    const GpuTexture* gpu = nullptr;
+    const PageTexture* gpu = nullptr;
     const engine::Sprite* sprite = image.sprite;
     if (sprite && sprite->texture && !sprite->texture->path.empty()) {
         uv = sprite->UvMinMax();
-        PageSize size = textures_.Size(sprite->texture->path);
+        TextureSize size = textures_.Size(sprite->texture->path);
         float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
         float sh = std::fabs(uv.w - uv.y) * static_cast<float>(size.y);
         if (image.preserveAspect && sw > 0 && sh > 0) {
@@ -356,10 +359,10 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
         return;
     s1 = s0 + (s1 - s0) * fill;
     float u1 = uv.x + (uv.z - uv.x) * fill;
-    auto at = [&](float s, float t) { return ToPage(c[0] + ex * s + ey * t); };
-    PagePoint q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
-    PagePoint st[4] = {{uv.x, 1 - uv.y}, {u1, 1 - uv.y}, {u1, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(gpu, q, st, ToPageColor(image.color));
+    auto at = [&](float s, float t) { return ToPixels(c[0] + ex * s + ey * t); };
+    engine::DrawPoint q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
+    engine::DrawPoint st[4] = {{uv.x, 1 - uv.y}, {u1, 1 - uv.y}, {u1, 1 - uv.w}, {uv.x, 1 - uv.w}};
+    out_->Quad(gpu, q, st, ToDrawColor(image.color));
 }
 
 void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
@@ -382,7 +385,7 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     else if (text.alignment == A::MiddleRight)
         align = TextCache::Align::Right;
     int wrap = text.wrap ? static_cast<int>(std::floor(r.width / scale)) : 0;
-    const GpuTexture* gpu = texts_.Get(text.text, px, text.bold, wrap, align);
+    const PageTexture* gpu = texts_.Get(text.text, px, text.bold, wrap, align);
     if (!gpu)
         return;
     float w = static_cast<float>(gpu->width) * scale, h = static_cast<float>(gpu->height) * scale;
@@ -399,9 +402,9 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
         top += r.height - h;
     left = std::round(left);
     top = std::round(top);
-    PagePoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
-    PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    out_->Quad(gpu, q, st, ToPageColor(text.color));
+    engine::DrawPoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
+    engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out_->Quad(gpu, q, st, ToDrawColor(text.color));
 }
 
 namespace {
@@ -417,17 +420,17 @@ constexpr Color kEntryHint{1, 1, 1, 0.9f};
 // input method's composition underlined, then the caret; the placeholder when both are
 // empty. A text wider than the field scrolls so that its end stays in sight.
 void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
-    out_->FillRect({0, 0, width_, height_}, ToPageColor(kEntryShade));
+    out_->FillRect({0, 0, width_, height_}, ToDrawColor(kEntryShade));
     const engine::Rect field =
         engine::TextEntry::FieldRect(static_cast<int>(width_), static_cast<int>(height_));
-    const PageRect box = ToPageRect(field);
+    const engine::DrawRect box = ToDrawRect(field);
     const float x0 = static_cast<float>(box.x), y0 = static_cast<float>(box.y);
     const float x1 = x0 + static_cast<float>(box.w), y1 = y0 + static_cast<float>(box.h);
-    std::vector<PagePoint> pts;
+    std::vector<engine::DrawPoint> pts;
     for (Vec2 p : RoundedRect(x0, y0, x1, y1, static_cast<float>(box.h) * 0.25f, kCornerSegments))
         pts.push_back({p.x, p.y});
-    std::vector<PageColor> cols(pts.size(), ToPageColor(kEntryField));
-    FillConvex(*out_, pts, cols, {(x0 + x1) / 2, (y0 + y1) / 2}, ToPageColor(kEntryField), 1.0f);
+    std::vector<engine::DrawColor> cols(pts.size(), ToDrawColor(kEntryField));
+    FillConvex(*out_, pts, cols, {(x0 + x1) / 2, (y0 + y1) / 2}, ToDrawColor(kEntryField), 1.0f);
 
     const int px = std::max(8, static_cast<int>(static_cast<float>(box.h) * 0.5f));
     const float margin = static_cast<float>(box.h) * 0.3f;
@@ -437,27 +440,27 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
         for (int i = engine::Utf16Length(entry.text()); i > 0; --i)
             shown += "\u2022";
     }
-    const GpuTexture* committed = texts_.Get(shown, px, false, 0, TextCache::Align::Left);
-    const GpuTexture* composing =
+    const PageTexture* committed = texts_.Get(shown, px, false, 0, TextCache::Align::Left);
+    const PageTexture* composing =
         texts_.Get(entry.composition(), px, false, 0, TextCache::Align::Left);
     float wCommitted = committed ? static_cast<float>(committed->width) : 0;
     float wComposing = composing ? static_cast<float>(composing->width) : 0;
     const float inner = static_cast<float>(box.w) - 2 * margin;
     float left = x0 + margin - std::max(0.0f, wCommitted + wComposing - inner);
     const float centreY = (y0 + y1) / 2;
-    PageRect innerClip{static_cast<int>(x0 + margin / 2), box.y, static_cast<int>(box.w - margin),
-                       box.h};
+    engine::DrawRect innerClip{static_cast<int>(x0 + margin / 2), box.y,
+                               static_cast<int>(box.w - margin), box.h};
     out_->SetClip(innerClip);
-    auto put = [&](const GpuTexture* t, float x, Color c) {
+    auto put = [&](const PageTexture* t, float x, Color c) {
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
         float top = std::round(centreY - h / 2);
         x = std::round(x);
-        PagePoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
-        PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        out_->Quad(t, q, st, ToPageColor(c));
+        engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(t, q, st, ToDrawColor(c));
     };
     if (!committed && !composing) {
-        if (const GpuTexture* hint =
+        if (const PageTexture* hint =
                 texts_.Get(entry.options().placeholder, px, false, 0, TextCache::Align::Left))
             put(hint, left, kEntryPlaceholder);
     }
@@ -468,21 +471,21 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
         put(composing, cx, kEntryComposing);
         float base = centreY + static_cast<float>(px) * 0.62f;
         out_->FillRect({std::round(cx), std::round(base), wComposing, 2},
-                       ToPageColor(kEntryComposing));
+                       ToDrawColor(kEntryComposing));
     }
     const float caretX = std::round(left + wCommitted + wComposing + 1);
     const float caretH = static_cast<float>(px) * 1.1f;
     out_->FillRect({caretX, std::round(centreY - caretH / 2), 2, std::round(caretH)},
-                   ToPageColor(kEntryText));
+                   ToDrawColor(kEntryText));
     out_->SetClip({0, 0, static_cast<int>(width_), static_cast<int>(height_)});
     const int hintPx = std::max(8, px * 2 / 3);
-    if (const GpuTexture* keys =
+    if (const PageTexture* keys =
             texts_.Get("Enter: OK     Esc: Cancel", hintPx, false, 0, TextCache::Align::Center)) {
         float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
         float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
-        PagePoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
-        PagePoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        out_->Quad(keys, q, st, ToPageColor(kEntryHint));
+        engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(keys, q, st, ToDrawColor(kEntryHint));
     }
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
-#include "backend/web/page_types.h"
-
 #include <vector>
 
-#include "backend/web/draw_list.h"
 #include "backend/web/text_cache.h"
 #include "backend/web/texture_cache.h"
+#include "engine/draw_list.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -26,10 +24,10 @@ namespace backend {
 
 class SceneDrawer {
   public:
-    SceneDrawer() : textures_(0), texts_(0) {}
+    SceneDrawer() = default;
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
-    void Build(engine::World& world, int width, int height, DrawList& out);
+    void Build(engine::World& world, int width, int height, engine::DrawList& out);
     TextureCache& textures() { return textures_; }
     TextCache& texts() { return texts_; }
 
@@ -42,13 +40,13 @@ class SceneDrawer {
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text, float canvasScale);
     void DrawTextEntry(const engine::TextEntry& entry);
-    // The page's clip rectangle (origin upper-left) of an engine screen rectangle.
-    PageRect ToPageRect(const engine::Rect& r) const;
-    PagePoint ToPage(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
+    // The clip rectangle (pixels, origin upper-left) of an engine screen rectangle.
+    engine::DrawRect ToDrawRect(const engine::Rect& r) const;
+    engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
 
     TextureCache textures_;
     TextCache texts_;
-    DrawList* out_ = nullptr;
+    engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };
 

@@ -1,11 +1,9 @@
 #pragma once
 // Filled convex outlines with a one-pixel soft edge, so tile corners and particles look
 // smooth without multisampling.
-#include "backend/web/page_types.h"
-
 #include <vector>
 
-#include "backend/web/draw_list.h"
+#include "engine/draw_list.h"
 #include "engine/math.h"
 
 namespace backend {
@@ -19,10 +17,10 @@ std::vector<engine::Vec2> Circle(engine::Vec2 centre, float radius, int segments
 
 // Fills the convex outline `points` (screen) with per-point colours, the centre point
 // `centre` coloured `centreColour`, and fades out over `feather` pixels beyond the edge.
-void FillConvex(DrawList& out, const std::vector<PagePoint>& points,
-                const std::vector<PageColor>& colours, PagePoint centre, PageColor centreColour,
-                float feather);
+void FillConvex(engine::DrawList& out, const std::vector<engine::DrawPoint>& points,
+                const std::vector<engine::DrawColor>& colours, engine::DrawPoint centre,
+                engine::DrawColor centreColour, float feather);
 
-PageColor ToPageColor(engine::Color c);
+engine::DrawColor ToDrawColor(engine::Color c);
 
 }  // namespace backend

@@ -12,10 +12,10 @@ constexpr int kMaxPixelSize = 512;
 
 TextCache::~TextCache() {
     for (auto& [key, e] : texts_)
-        tt_gl_texture_free(e.texture.texture);
+        tt_gl_texture_free(e.texture.slot);
 }
 
-const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+const PageTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                                  Align align) {
     if (text.empty() || pixelSize <= 0)
         return nullptr;
@@ -25,20 +25,20 @@ const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bo
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
-        return found->second.texture.texture ? &found->second.texture : nullptr;
+        return found->second.texture.slot ? &found->second.texture : nullptr;
     }
     Entry& entry = texts_[key];
     entry.lastUsed = frame_;
     int size[2] = {0, 0};
     const int alignCode = align == Align::Left ? 0 : align == Align::Right ? 2 : 1;
-    entry.texture.texture =
+    entry.texture.slot =
         tt_text_texture(text.c_str(), pixelSize, bold ? 1 : 0, wrapWidth, alignCode, size);
-    if (entry.texture.texture) {
-        entry.texture.id = GpuTexture::NextId();
+    if (entry.texture.slot) {
+        entry.texture.id = engine::DrawTexture::NextId();
         entry.texture.width = size[0];
         entry.texture.height = size[1];
     }
-    return entry.texture.texture ? &entry.texture : nullptr;
+    return entry.texture.slot ? &entry.texture : nullptr;
 }
 
 void TextCache::EndFrame(int frames) {
@@ -47,7 +47,7 @@ void TextCache::EndFrame(int frames) {
         return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > frames) {
-            tt_gl_texture_free(it->second.texture.texture);
+            tt_gl_texture_free(it->second.texture.slot);
             it = texts_.erase(it);
         } else {
             ++it;

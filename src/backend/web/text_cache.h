@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "backend/web/draw_list.h"
+#include "backend/web/page_texture.h"
 
 namespace backend {
 
@@ -14,14 +14,14 @@ class TextCache {
   public:
     enum class Align { Left, Center, Right };
 
-    explicit TextCache(int) {}
+    TextCache() = default;
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
     // `text` at `pixelSize`, lines broken at newlines and beyond `wrapWidth` pixels
     // (0: newlines only); null for an empty text.
-    const GpuTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+    const PageTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                           Align align);
     // Drops what was not asked for during the last `frames` calls.
     void EndFrame(int frames = 120);
@@ -30,7 +30,7 @@ class TextCache {
   private:
     using Key = std::tuple<std::string, int, bool, int, int>;
     struct Entry {
-        GpuTexture texture;
+        PageTexture texture;
         long lastUsed = 0;
     };
 

@@ -9,8 +9,8 @@ namespace backend {
 
 TextureCache::~TextureCache() {
     for (auto& [path, entry] : entries_)
-        if (entry.texture.texture != 0)
-            tt_gl_texture_free(entry.texture.texture);
+        if (entry.texture.slot != 0)
+            tt_gl_texture_free(entry.texture.slot);
 }
 
 TextureCache::Entry& TextureCache::Load(const std::string& path) {
@@ -24,23 +24,23 @@ TextureCache::Entry& TextureCache::Load(const std::string& path) {
         core::Log::Warning("Cannot load image {0}: {1}", path, stbi_failure_reason());
         return entry;
     }
-    entry.texture.texture = tt_gl_texture_rgba(pixels, w, h);
+    entry.texture.slot = tt_gl_texture_rgba(pixels, w, h);
     stbi_image_free(pixels);
-    entry.texture.id = GpuTexture::NextId();
+    entry.texture.id = engine::DrawTexture::NextId();
     entry.texture.width = w;
     entry.texture.height = h;
-    entry.loaded = entry.texture.texture != 0;
+    entry.loaded = entry.texture.slot != 0;
     return entry;
 }
 
-const GpuTexture* TextureCache::Get(const std::string& path, float) {
+const PageTexture* TextureCache::Get(const std::string& path, float) {
     Entry& entry = Load(path);
     return entry.loaded ? &entry.texture : nullptr;
 }
 
-PageSize TextureCache::Size(const std::string& path) {
+TextureSize TextureCache::Size(const std::string& path) {
     Entry& entry = Load(path);
-    return entry.loaded ? PageSize{entry.texture.width, entry.texture.height} : PageSize{0, 0};
+    return entry.loaded ? TextureSize{entry.texture.width, entry.texture.height} : TextureSize{0, 0};
 }
 
 }  // namespace backend

@@ -4,26 +4,25 @@
 #include <string>
 #include <unordered_map>
 
-#include "backend/web/draw_list.h"
-#include "backend/web/page_types.h"
+#include "backend/web/page_texture.h"
 
 namespace backend {
 
 class TextureCache {
   public:
-    explicit TextureCache(int) {}
+    TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // Null when the file cannot be read; the size wanted does not matter here.
-    const GpuTexture* Get(const std::string& path, float texelsPerPixel = 1);
+    const PageTexture* Get(const std::string& path, float texelsPerPixel = 1);
     // Full-size width and height, or 0 x 0.
-    PageSize Size(const std::string& path);
+    TextureSize Size(const std::string& path);
 
   private:
     struct Entry {
-        GpuTexture texture;
+        PageTexture texture;
         bool loaded = false;
     };
     Entry& Load(const std::string& path);

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "backend/web/draw_list.h"
+#include "backend/web/page_texture.h"
 #include "backend/web/page_calls.h"
 #include "backend/web/pointer_queue.h"
 #include "backend/web/scene_drawer.h"
 #include "backend/web/scene_fingerprint.h"
 #include "backend/web/web_audio_output.h"
+#include "engine/draw_list.h"
 #include "core/log.h"
 #include "engine/text_entry.h"
 #include "engine/world.h"
@@ -89,7 +90,7 @@ void FrameCallback(void* user) {
 }  // namespace
 
 WebBackend::WebBackend(engine::World& world)
-    : world_(world), pointer_(std::make_unique<PointerQueue>()), list_(std::make_unique<DrawList>()) {
+    : world_(world), pointer_(std::make_unique<PointerQueue>()), list_(std::make_unique<engine::DrawList>()) {
     drawing_ = tt_gl_init() != 0;
     if (!drawing_) {
         core::Log::Error("This browser has no WebGL 2: the game cannot draw");
@@ -289,7 +290,7 @@ void WebBackend::Draw() {
     lastFingerprint_ = fp;
     redraw_ = false;
     tt_gl_begin(outputW_, outputH_);
-    list_->Submit();
+    Submit(*list_);
     ++framesPresented_;
     tt_first_frame();
 }

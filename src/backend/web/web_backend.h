@@ -9,12 +9,12 @@
 #include "engine/math.h"
 
 namespace engine {
+class DrawList;
 class World;
-}
+}  // namespace engine
 
 namespace backend {
 
-class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class WebAudioOutput;
@@ -62,7 +62,7 @@ class WebBackend {
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<WebAudioOutput> audio_;
     std::unique_ptr<PointerQueue> pointer_;
-    std::unique_ptr<DrawList> list_;
+    std::unique_ptr<engine::DrawList> list_;
     std::function<void()> afterFrame_;
     std::uint64_t lastFingerprint_ = 0;
     std::uint64_t lastSceneFingerprint_ = 0;

@@ -1,0 +1,18 @@
+#pragma once
+// The page's texture and how a draw list reaches the page's WebGL canvas.
+#include "engine/draw_list.h"
+
+namespace backend {
+
+struct PageTexture : engine::DrawTexture {
+    int slot = 0;  // the page's texture slot; 0 for none
+};
+
+struct TextureSize {
+    int x = 0, y = 0;
+};
+
+// Every texture in `list` must be a PageTexture.
+void Submit(const engine::DrawList& list);
+
+}  // namespace backend

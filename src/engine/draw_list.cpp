@@ -1,0 +1,185 @@
+#include "engine/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+std::uint64_t DrawTexture::NextId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+}
+
+void DrawList::SetClip(const DrawRect& clip) {
+    clip_ = clip;
+}
+
+DrawList::Batch& DrawList::BatchFor(const DrawTexture* texture) {
+    std::uint64_t id = texture ? texture->id : 0;
+    if (batches_.empty() || batches_.back().fill || batches_.back().textureId != id ||
+        !(batches_.back().clip == clip_)) {
+        batches_.push_back({clip_, texture, id, static_cast<int>(vertices_.size()), 0,
+                            static_cast<int>(indices_.size()), 0});
+    }
+    return batches_.back();
+}
+
+void DrawList::FillRect(const DrawFRect& r, DrawColor c) {
+    if (c.a != 255) {
+        DrawPoint p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        DrawPoint uv[4] = {};
+        Quad(nullptr, p, uv, c);
+        return;
+    }
+    Batch b{
+        clip_, nullptr, 0, static_cast<int>(vertices_.size()), 0, static_cast<int>(indices_.size()),
+        0};
+    b.fill = true;
+    b.fillRect = r;
+    b.fillColor = c;
+    batches_.push_back(b);
+}
+
+void DrawList::Quad(const DrawTexture* texture, const DrawPoint p[4], const DrawPoint uv[4],
+                    DrawColor c) {
+    DrawVertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {p[i], c, uv[i]};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    Triangles(texture, v, 4, kIndices, 6);
+}
+
+void DrawList::Triangles(const DrawTexture* texture, const DrawVertex* vertices, int vertexCount,
+                         const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0)
+        return;
+    Batch& b = BatchFor(texture);
+    int base = b.vertexCount;
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (int i = 0; i < indexCount; ++i)
+        indices_.push_back(base + indices[i]);
+    b.vertexCount += vertexCount;
+    b.indexCount += indexCount;
+}
+
+namespace {
+
+DrawRect Union(const DrawRect& a, const DrawRect& b) {
+    if (a.w <= 0 || a.h <= 0)
+        return b;
+    if (b.w <= 0 || b.h <= 0)
+        return a;
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels a batch may touch: its vertices' bounds, widened by a pixel for edges that
+// rasterise into the next one, within its clip.
+DrawRect Reach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices) {
+    float x0, y0, x1, y1;
+    if (b.fill) {
+        x0 = b.fillRect.x;
+        y0 = b.fillRect.y;
+        x1 = b.fillRect.x + b.fillRect.w;
+        y1 = b.fillRect.y + b.fillRect.h;
+    } else {
+        if (b.vertexCount == 0)
+            return {};
+        const DrawVertex* v = vertices.data() + b.firstVertex;
+        x0 = x1 = v[0].position.x;
+        y0 = y1 = v[0].position.y;
+        for (int i = 1; i < b.vertexCount; ++i) {
+            x0 = std::min(x0, v[i].position.x);
+            x1 = std::max(x1, v[i].position.x);
+            y0 = std::min(y0, v[i].position.y);
+            y1 = std::max(y1, v[i].position.y);
+        }
+    }
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
+}
+
+bool SameBatch(const DrawList::Batch& a, const std::vector<DrawVertex>& av,
+               const std::vector<int>& ai, const DrawList::Batch& b,
+               const std::vector<DrawVertex>& bv, const std::vector<int>& bi) {
+    if (!(a.clip == b.clip) || a.textureId != b.textureId || a.fill != b.fill)
+        return false;
+    if (a.fill)
+        return std::memcmp(&a.fillRect, &b.fillRect, sizeof a.fillRect) == 0 &&
+               std::memcmp(&a.fillColor, &b.fillColor, sizeof a.fillColor) == 0;
+    // Indices count from their batch's first vertex, so equal batches compare equal
+    // wherever they sit in their lists.
+    return a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
+           std::memcmp(av.data() + a.firstVertex, bv.data() + b.firstVertex,
+                       sizeof(DrawVertex) * static_cast<std::size_t>(a.vertexCount)) == 0 &&
+           std::memcmp(ai.data() + a.firstIndex, bi.data() + b.firstIndex,
+                       sizeof(int) * static_cast<std::size_t>(a.indexCount)) == 0;
+}
+
+}  // namespace
+
+DrawRect DrawList::ChangedSince(const DrawList& shown) const {
+    // A pixel outside every batch that differs between the lists (by its place in the
+    // list) is painted by the same batches in the same order in both.
+    DrawRect changed{};
+    const std::size_t common = std::min(batches_.size(), shown.batches_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const Batch& a = batches_[i];
+        const Batch& b = shown.batches_[i];
+        if (SameBatch(a, vertices_, indices_, b, shown.vertices_, shown.indices_))
+            continue;
+        changed = Union(changed, Reach(a, vertices_));
+        changed = Union(changed, Reach(b, shown.vertices_));
+    }
+    for (std::size_t i = common; i < batches_.size(); ++i)
+        changed = Union(changed, Reach(batches_[i], vertices_));
+    for (std::size_t i = common; i < shown.batches_.size(); ++i)
+        changed = Union(changed, Reach(shown.batches_[i], shown.vertices_));
+    return changed;
+}
+
+std::uint64_t DrawList::Fingerprint() const {
+    // FNV-1a over everything that reaches the screen.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (const Batch& b : batches_) {
+        mix(&b.clip, sizeof b.clip);
+        mix(&b.textureId, sizeof b.textureId);
+        mix(&b.vertexCount, sizeof b.vertexCount);
+        mix(&b.indexCount, sizeof b.indexCount);
+        if (b.fill) {
+            mix(&b.fillRect, sizeof b.fillRect);
+            mix(&b.fillColor, sizeof b.fillColor);
+        }
+    }
+    if (!vertices_.empty())
+        mix(vertices_.data(), vertices_.size() * sizeof(DrawVertex));
+    if (!indices_.empty())
+        mix(indices_.data(), indices_.size() * sizeof(int));
+    return h;
+}
+
+}  // namespace engine

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""The window figures of one or more builds of the game, side by side in one run, on a
+virtual display of its own (Xvfb, so software GL):
+
+  launch    time from starting the program to its window being mapped, median of --runs,
+            against tt_bare_window (tools/bare_window.cpp) opening a window of the same size
+  idle      CPU of the game process (all threads) in a level where nothing is tapped, on the
+            tutorial board (level 1, fresh data folder) and on the 288-tile board (level 97)
+  flying    tiles tapped from the 288-tile board every 0.15 s for a few seconds: frames put on
+            screen per second, CPU as a share of one core and CPU per frame shown
+  memory    VmHWM of the game process at the end of the 288-tile run
+
+  window_figures.py --bare build/default/tools/tt_bare_window \\
+      --game before=OLD/src/app/tiletrio --game after=build/default/src/app/tiletrio
+
+Each game is started with a data folder that has seen one start already (what a player has
+after the first day), except for the tutorial, which needs a fresh one. Prints a markdown
+table; --json FILE keeps the raw figures too.
+"""
+import argparse
+import ctypes
+import ctypes.util
+import json
+import os
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SIZE = (540, 960)
+TUTORIAL_LEVEL = 1
+BIG_LEVEL = 97  # map 40: 288 tiles
+NOWHERE = "http://127.0.0.1:9"  # no score server: the game plays offline
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+# --- X: who maps what, and when --------------------------------------------------------
+
+class X:
+    MAP_NOTIFY = 19
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+    def __init__(self, display):
+        self.lib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.lib.XPending.argtypes = [ctypes.c_void_p]
+        self.lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.dpy = self.lib.XOpenDisplay(display.encode())
+        if not self.dpy:
+            sys.exit("window_figures: cannot open display " + display)
+        root = self.lib.XDefaultRootWindow(self.dpy)
+        self.lib.XSelectInput(self.dpy, root, self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.lib.XFlush(self.dpy)
+        self.fd = self.lib.XConnectionNumber(self.dpy)
+        self.event = ctypes.create_string_buffer(192)
+
+    def maps(self, seconds):
+        """(time, window) of every top-level window mapped within `seconds`."""
+        out = []
+        end = time.monotonic() + seconds
+        while True:
+            while self.lib.XPending(self.dpy):
+                self.lib.XNextEvent(self.dpy, self.event)
+                now = time.monotonic()
+                kind = ctypes.c_int.from_buffer(self.event, 0).value
+                if kind == self.MAP_NOTIFY:
+                    # XMapEvent: type, serial, send_event, display, event, window
+                    window = ctypes.c_ulong.from_buffer(self.event, 40).value
+                    out.append((now, window))
+            left = end - time.monotonic()
+            if left <= 0:
+                return out
+            select.select([self.fd], [], [], left)
+
+    def drain(self):
+        self.maps(0)
+
+
+# --- one process ------------------------------------------------------------------------
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime, all threads
+
+
+def vm_hwm_mib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return None
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(15)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def launch_time(x, argv, env):
+    """Seconds from start to the last window the program maps while starting."""
+    x.drain()
+    started = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    maps = []
+    end = started + 20
+    while not maps and time.monotonic() < end and proc.poll() is None:
+        maps += x.maps(0.05)
+    # A renderer may make its window again right after the first one: wait for quiet.
+    maps += x.maps(0.5)
+    stop(proc)
+    if not maps:
+        sys.exit("window_figures: %s mapped no window" % argv[0])
+    return maps[-1][0] - started, maps[-1][1]
+
+
+class Game:
+    def __init__(self, binary, data_dir, level, env):
+        self.state_path = os.path.join(data_dir, "state.json")
+        if os.path.exists(self.state_path):
+            os.remove(self.state_path)
+        self.proc = subprocess.Popen(
+            [binary, "play", "--data-dir", data_dir, "--server", NOWHERE, "--level", str(level),
+             "--window", "%dx%d" % SIZE, "--seed", "7", "--debug-state", self.state_path],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def state(self):
+        try:
+            with open(self.state_path) as f:
+                return json.loads(f.read())
+        except (OSError, ValueError):
+            return {}
+
+    def wait(self, what, test, seconds=30):
+        end = time.time() + seconds
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                sys.exit("window_figures: the game exited while waiting for " + what)
+            s = self.state()
+            if s and test(s):
+                return s
+            time.sleep(0.05)
+        sys.exit("window_figures: timed out waiting for " + what)
+
+    def window(self):
+        out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"], capture_output=True,
+                             text=True).stdout.split()
+        return out[0] if out else None
+
+    def click(self, window, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+                       check=True)
+
+
+def idle_cpu(game, seconds):
+    before = cpu_seconds(game.proc.pid)
+    time.sleep(seconds)
+    return 100 * (cpu_seconds(game.proc.pid) - before) / seconds
+
+
+def triples(state):
+    """Taps that only ever complete triples: the free tiles grouped by icon, three at a time."""
+    by_icon = {}
+    for t in state["free"]:
+        by_icon.setdefault(t["icon"], []).append(t)
+    taps = []
+    for tiles in by_icon.values():
+        for i in range(0, len(tiles) - len(tiles) % 3, 3):
+            taps += tiles[i:i + 3]
+    return taps
+
+
+def in_level(s):
+    return s.get("scene") == "game" and s.get("free") and not s.get("popups")
+
+
+def measure_game(binary, work, env, idle_seconds, fly_seconds):
+    figures = {}
+    # The tutorial board wants a player who has not seen it: a fresh data folder.
+    fresh = tempfile.mkdtemp(dir=work)
+    game = Game(binary, fresh, TUTORIAL_LEVEL, env)
+    game.wait("the tutorial board", lambda s: s.get("scene") == "game", 60)
+    time.sleep(2)
+    figures["idle_tutorial_pct"] = idle_cpu(game, idle_seconds)
+    stop(game.proc)
+
+    seen = tempfile.mkdtemp(dir=work)
+    first = Game(binary, seen, BIG_LEVEL, env)
+    first.wait("the first start", lambda s: s.get("scene") == "game", 60)
+    time.sleep(1)
+    stop(first.proc)
+
+    game = Game(binary, seen, BIG_LEVEL, env)
+    s = game.wait("the 288-tile board", in_level, 60)
+    time.sleep(2)
+    s = game.state()
+    figures["board_tiles"] = s.get("boardTiles")
+    figures["idle_288_pct"] = idle_cpu(game, idle_seconds)
+
+    window = game.window()
+    cpu0, frames0, t0 = cpu_seconds(game.proc.pid), game.state().get("presented", 0), time.time()
+    end = t0 + fly_seconds
+    while time.time() < end:
+        taps = triples(game.state())[:3]
+        if not taps:
+            break
+        for t in taps:
+            game.click(window, t["x"], t["y"])
+            time.sleep(0.15)
+    # The last write of the state after the last landing carries the frame count.
+    time.sleep(0.2)
+    t1, cpu1 = time.time(), cpu_seconds(game.proc.pid)
+    frames1 = game.state().get("presented", 0)
+    frames = frames1 - frames0
+    figures["fly_seconds"] = t1 - t0
+    figures["fly_fps"] = frames / (t1 - t0)
+    figures["fly_cpu_pct"] = 100 * (cpu1 - cpu0) / (t1 - t0)
+    figures["fly_cpu_ms_per_frame"] = 1000 * (cpu1 - cpu0) / frames if frames else None
+    figures["vm_hwm_mib"] = vm_hwm_mib(game.proc.pid)
+    stop(game.proc)
+    return figures
+
+
+def start_display():
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=[write],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            sys.exit("window_figures: Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return xvfb, ":" + number.decode().strip()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--bare", required=True, help="tt_bare_window")
+    ap.add_argument("--game", action="append", required=True, metavar="NAME=TILETRIO")
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--idle-seconds", type=float, default=5)
+    ap.add_argument("--fly-seconds", type=float, default=5)
+    ap.add_argument("--json")
+    args = ap.parse_args()
+    games = [g.split("=", 1) for g in args.game]
+
+    xvfb, display = start_display()
+    os.environ["DISPLAY"] = display
+    env = dict(os.environ)
+    work = tempfile.mkdtemp(prefix="tt-figures-")
+    try:
+        x = X(display)
+        launches = {name: [] for name, _ in games}
+        launches["bare"] = []
+        # Every game gets a data folder that has seen a start, then the runs take turns.
+        homes = {}
+        for name, binary in games:
+            homes[name] = tempfile.mkdtemp(dir=work)
+            launch_time(x, [binary, "play", "--data-dir", homes[name], "--server", NOWHERE,
+                            "--window", "%dx%d" % SIZE], env)
+        for _ in range(args.runs):
+            launches["bare"].append(launch_time(x, [args.bare, str(SIZE[0]), str(SIZE[1])],
+                                                env)[0])
+            for name, binary in games:
+                launches[name].append(launch_time(
+                    x, [binary, "play", "--data-dir", homes[name], "--server", NOWHERE,
+                        "--window", "%dx%d" % SIZE], env)[0])
+        results = {"bare_launch_ms": 1000 * statistics.median(launches["bare"])}
+        for name, binary in games:
+            figures = measure_game(binary, work, env, args.idle_seconds, args.fly_seconds)
+            figures["launch_ms"] = 1000 * statistics.median(launches[name])
+            figures["launch_vs_bare"] = figures["launch_ms"] / results["bare_launch_ms"]
+            results[name] = figures
+    finally:
+        stop(xvfb)
+        shutil.rmtree(work, ignore_errors=True)
+
+    rows = [("launch to mapped (ms, median)", "launch_ms", "%.0f"),
+            ("launch / bare window", "launch_vs_bare", "%.2f x"),
+            ("idle, tutorial board (% of a core)", "idle_tutorial_pct", "%.2f"),
+            ("idle, 288-tile board (% of a core)", "idle_288_pct", "%.2f"),
+            ("tiles flying: frames per second", "fly_fps", "%.1f"),
+            ("tiles flying: CPU (% of a core)", "fly_cpu_pct", "%.1f"),
+            ("tiles flying: CPU per frame (ms)", "fly_cpu_ms_per_frame", "%.2f"),
+            ("peak memory, 288 tiles (VmHWM MiB)", "vm_hwm_mib", "%.1f")]
+    names = [name for name, _ in games]
+    print("bare window: launch to mapped %.0f ms (median of %d)" %
+          (results["bare_launch_ms"], args.runs))
+    print("| figure | " + " | ".join(names) + " |")
+    print("| --- |" + " --- |" * len(names))
+    for label, key, fmt in rows:
+        cells = []
+        for name in names:
+            v = results[name].get(key)
+            cells.append(fmt % v if v is not None else "-")
+        print("| %s | %s |" % (label, " | ".join(cells)))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
