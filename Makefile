@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: setup configure build test play install sanitize format clean
+.PHONY: setup configure build test play install sanitize format clean web play-web
 
 setup:
 	@bash scripts/setup
@@ -27,6 +27,16 @@ play: configure
 install: configure
 	@cmake --build --preset default -j $(JOBS) --target tiletrio tiletrio-server
 	@bash scripts/install "$(PREFIX)"
+
+# The game as a web page (build/web/page): Emscripten, with its system libraries kept in
+# build/emscripten-cache.
+web: setup
+	@JOBS=$(JOBS) bash scripts/web-build
+
+# The page and the score server on loopback; prints the address to open.
+play-web: web configure
+	@cmake --build --preset default -j $(JOBS) --target tiletrio-server
+	@bash scripts/play-web
 
 sanitize: setup
 	@cmake --workflow --preset sanitize

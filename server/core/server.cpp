@@ -1,5 +1,7 @@
 #include "server/core/server.h"
 
+#include "server/core/cors.h"
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -34,6 +36,10 @@ void Server::AddFlags(Flags& flags) {
     flags.Integer("max-connections", "connections open at once in all",
                   &config_.http.maxConnections, 1, 1'000'000);
     flags.Integer("threads", "threads serving requests", &config_.http.threads, 1, 256);
+    flags.TextList("allow-origin",
+                   "an origin whose pages may read the answers (the game in a browser, "
+                   "http://127.0.0.1:8080); repeat for more, * for any",
+                   &config_.allowedOrigins);
     for (const auto& module : modules_) {
         module->AddFlags(flags);
     }
@@ -153,7 +159,13 @@ bool Server::Start(std::string& error) {
         limits.maxConnections = allowed;
     }
     http_ = std::make_unique<HttpServer>(
-        [this](const Request& request, Response& response) { router_.Handle(request, response); },
+        [this, cors = CorsPolicy(config_.allowedOrigins)](const Request& request,
+                                                          Response& response) {
+            if (cors.AnswerPreflight(request, response))
+                return;
+            router_.Handle(request, response);
+            cors.Decorate(request, response);
+        },
         limits);
     if (!http_->Start(config_.host, config_.port, error)) {
         http_.reset();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/core/http_server.h"
 
@@ -16,6 +17,8 @@ struct ServerConfig {
     // The server's key for keyed hashes; empty: the database path followed by ".key".
     std::string keyFile;
     HttpLimits http;
+    // Origins of pages (the game in a browser) allowed to read the answers; "*" for any.
+    std::vector<std::string> allowedOrigins;
     std::function<int64_t()> clock;  // Unix time in milliseconds; empty: the system clock
     std::function<void(const std::string&)> log;  // one line each; empty: standard error
 };

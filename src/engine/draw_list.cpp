@@ -111,7 +111,8 @@ DrawRect Reach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices
             y1 = std::max(y1, v[i].position.y);
         }
     }
-    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
     const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
     return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/md5_portable.h"
+
 namespace {
 
 struct Md5Case {
@@ -25,11 +29,25 @@ TEST(Md5Hex, MatchesKnownDigests) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::Md5Hex(c.input), c.digest) << '"' << c.input << '"';
+        // The browser build's own MD5 answers the same vectors.
+        EXPECT_EQ(platform::PortableMd5Hex(c.input), c.digest) << '"' << c.input << '"';
     }
 }
 
 TEST(Md5Hex, HashesEmbeddedNulBytes) {
     EXPECT_EQ(platform::Md5Hex(std::string_view("\0", 1)), "93b885adfe0da089cdf634904fd59f71");
+    EXPECT_EQ(platform::PortableMd5Hex(std::string_view("\0", 1)),
+              "93b885adfe0da089cdf634904fd59f71");
+}
+
+// Padding is where a hand-written MD5 goes wrong: every length across several block edges
+// (55, 56, 63, 64, 119, 120 bytes ...), with bytes above 0x7f, against OpenSSL's.
+TEST(PortableMd5Hex, AgreesWithOpenSslAtEveryLengthAcrossBlockEdges) {
+    std::string bytes;
+    for (int n = 0; n <= 200; ++n) {
+        EXPECT_EQ(platform::PortableMd5Hex(bytes), platform::Md5Hex(bytes)) << n << " bytes";
+        bytes.push_back(static_cast<char>((n * 37 + 11) & 0xff));
+    }
 }
 
 }  // namespace

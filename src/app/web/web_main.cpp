@@ -32,7 +32,7 @@ constexpr const char* kAssets = "/assets";
 // A query parameter of the page's address; empty when absent.
 EM_JS(char*, tt_query_parameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value === null)
+    if (value == = null)
         return 0;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
@@ -88,18 +88,16 @@ void StartGame(int persisted) {
     game.page = std::make_unique<backend::WebBackend>(game.world);
     if (!game.page->ok())
         return;
-    game.installation =
-        std::make_unique<engine::Installation>(game.world, game.config, paths);
+    game.installation = std::make_unique<engine::Installation>(game.world, game.config, paths);
     app::InstallGame(*game.installation);
     core::Log::Warning("Tile Trio: data folder {0}, score server {1}", kDataFolder,
                        game.config["server"].value("url", std::string("(none)")));
     engine::Installation& installation = *game.installation;
-    const int scene =
-        game.world.RegisterScene("Game", [&installation](engine::Scene&) {
-            app::BuildGameScene(installation);
-        });
-    const int startup = game.world.RegisterScene(
-        "Startup", [&installation, scene](engine::Scene&) { app::BuildStartupScene(installation, scene); });
+    const int scene = game.world.RegisterScene(
+        "Game", [&installation](engine::Scene&) { app::BuildGameScene(installation); });
+    const int startup = game.world.RegisterScene("Startup", [&installation, scene](engine::Scene&) {
+        app::BuildStartupScene(installation, scene);
+    });
     game.world.LoadScene(startup);
     game.page->Run([] {
         Game& g = *TheGame();
@@ -137,7 +135,6 @@ EMSCRIPTEN_KEEPALIVE double tt_frame_ms() {
 EMSCRIPTEN_KEEPALIVE int tt_frames_presented() {
     return TheGame()->page ? static_cast<int>(TheGame()->page->framesPresented()) : 0;
 }
-
 }
 
 int main() {

@@ -16,7 +16,7 @@ TextCache::~TextCache() {
 }
 
 const PageTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
-                                 Align align) {
+                                  Align align) {
     if (text.empty() || pixelSize <= 0)
         return nullptr;
     pixelSize = std::min(pixelSize, kMaxPixelSize);

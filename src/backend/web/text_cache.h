@@ -22,7 +22,7 @@ class TextCache {
     // `text` at `pixelSize`, lines broken at newlines and beyond `wrapWidth` pixels
     // (0: newlines only); null for an empty text.
     const PageTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
-                          Align align);
+                           Align align);
     // Drops what was not asked for during the last `frames` calls.
     void EndFrame(int frames = 120);
     std::size_t size() const { return texts_.size(); }

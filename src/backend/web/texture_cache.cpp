@@ -40,7 +40,8 @@ const PageTexture* TextureCache::Get(const std::string& path, float) {
 
 TextureSize TextureCache::Size(const std::string& path) {
     Entry& entry = Load(path);
-    return entry.loaded ? TextureSize{entry.texture.width, entry.texture.height} : TextureSize{0, 0};
+    return entry.loaded ? TextureSize{entry.texture.width, entry.texture.height}
+                        : TextureSize{0, 0};
 }
 
 }  // namespace backend

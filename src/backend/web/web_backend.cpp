@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "backend/web/page_texture.h"
 #include "backend/web/page_calls.h"
+#include "backend/web/page_texture.h"
 #include "backend/web/pointer_queue.h"
 #include "backend/web/scene_drawer.h"
 #include "backend/web/scene_fingerprint.h"
 #include "backend/web/web_audio_output.h"
-#include "engine/draw_list.h"
 #include "core/log.h"
+#include "engine/draw_list.h"
 #include "engine/text_entry.h"
 #include "engine/world.h"
 
@@ -41,7 +41,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 EM_BOOL OnTouchEvent(int type, const EmscriptenTouchEvent* e, void* user) {
-    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? kPress
+    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? kPress
                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? kMove
                                                           : kRelease;
     for (int i = 0; i < e->numTouches; ++i) {
@@ -57,7 +57,9 @@ EM_BOOL OnTouchEvent(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL OnWheelEvent(int, const EmscriptenWheelEvent* e, void* user) {
     // A notch is about 100 pixels of the page's scrolling; lines are three to a notch.
-    double k = e->deltaMode == DOM_DELTA_PIXEL ? 1.0 / 100 : e->deltaMode == DOM_DELTA_LINE ? 1.0 / 3 : 1;
+    double k = e->deltaMode == DOM_DELTA_PIXEL  ? 1.0 / 100
+               : e->deltaMode == DOM_DELTA_LINE ? 1.0 / 3
+                                                : 1;
     Self(user)->OnWheel(static_cast<float>(-e->deltaX * k), static_cast<float>(-e->deltaY * k));
     return EM_TRUE;
 }
@@ -90,7 +92,9 @@ void FrameCallback(void* user) {
 }  // namespace
 
 WebBackend::WebBackend(engine::World& world)
-    : world_(world), pointer_(std::make_unique<PointerQueue>()), list_(std::make_unique<engine::DrawList>()) {
+    : world_(world),
+      pointer_(std::make_unique<PointerQueue>()),
+      list_(std::make_unique<engine::DrawList>()) {
     drawing_ = tt_gl_init() != 0;
     if (!drawing_) {
         core::Log::Error("This browser has no WebGL 2: the game cannot draw");
@@ -267,7 +271,8 @@ void WebBackend::Frame() {
         return;
     // The canvas follows the page's layout, which may change without a window resize.
     OnResize();
-    const float dt = world_.time.frameCount == 0 ? 1.0f / 60 : std::min(static_cast<float>(real), kMaxStep);
+    const float dt =
+        world_.time.frameCount == 0 ? 1.0f / 60 : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world_.input);
     world_.Step(dt, static_cast<float>(real));
     SyncFullScreen();

@@ -207,8 +207,8 @@ void HttpClient::Poll() {
         Detach(*op);
         if (fetch != nullptr)
             emscripten_fetch_close(fetch);
-        op->head_.statusLine = a.status > 0 ? fmt::format("HTTP/1.1 {} {}", a.status, a.statusText)
-                                            : std::string();
+        op->head_.statusLine =
+            a.status > 0 ? fmt::format("HTTP/1.1 {} {}", a.status, a.statusText) : std::string();
         op->head_.headers = ParseHeaders(a.headers);
         std::string error;
         if (a.body.size() > op->maxResponseBytes_) {
@@ -218,8 +218,9 @@ void HttpClient::Poll() {
             if (a.status == 0)
                 error = "Could not connect to server";
             else if (a.status >= 400)
-                error = a.statusText.empty() ? fmt::format("HTTP/1.1 {}", a.status)
-                                             : fmt::format("HTTP/1.1 {} {}", a.status, a.statusText);
+                error = a.statusText.empty()
+                            ? fmt::format("HTTP/1.1 {}", a.status)
+                            : fmt::format("HTTP/1.1 {} {}", a.status, a.statusText);
             else if (a.failed)
                 error = "Request failed";
         }

@@ -14,7 +14,13 @@ namespace {
 EM_JS(char*, tt_language_name_in_itself, (const char* code), {
     var id = UTF8ToString(code);
     try {
-        var name = new Intl.DisplayNames([id], {type : 'language', fallback : 'none'}).of(id);
+        var name = new Intl
+                       .DisplayNames([id],
+                                     {
+                                         type:
+                                             'language', fallback : 'none'
+                                     })
+                       .of(id);
         if (!name)
             return 0;
         name = name.charAt(0).toLocaleUpperCase(id) + name.slice(1);
@@ -28,7 +34,7 @@ EM_JS(char*, tt_language_name_in_itself, (const char* code), {
 });
 
 EM_JS(char*, tt_format_number_n0, (double value, const char* locale), {
-    var tag = UTF8ToString(locale).replace(/_/g, '-');
+    var tag = UTF8ToString(locale).replace(/ _ / g, '-');
     var options = {maximumFractionDigits : 0, useGrouping : 'always'};
     var text;
     try {
