@@ -3,7 +3,9 @@ pointer tap at a free tile's canvas position puts it in the tray, level 1 is pla
 result popup, and after a reload the level and score are still there (IndexedDB). The page's
 read-only ?debug hook says where the tiles are; the taps are the browser's own mouse events.
 
-  page_in_browser.py PAGE_DIR SERVER_BINARY WORK_DIR [SCREENSHOT]
+  page_in_browser.py PAGE_DIR SERVER_BINARY WORK_DIR [DOCS_DIR]
+
+With TT_UPDATE_DOCS=1 the screenshots web-board.png and web-level-completed.png go to DOCS_DIR.
 
 Prints the figures the web build is judged by: page load to first frame, the frame cost of a
 300-tile board, the sizes of the .wasm and .js."""
@@ -25,12 +27,21 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 
 PAGE, SERVER, WORK = sys.argv[1:4]
-SHOT = sys.argv[4] if len(sys.argv) > 4 else None
+DOCS = sys.argv[4] if len(sys.argv) > 4 and os.environ.get("TT_UPDATE_DOCS") == "1" else None
 DEADLINE = time.monotonic() + 150  # the whole test, whatever hangs
+
+
+DRIVER = None
 
 
 def fail(message):
     print("FAIL: " + message)
+    if DRIVER is not None:
+        try:
+            for e in DRIVER.get_log("browser")[-40:]:
+                print("console: %s %s" % (e["level"], e["message"][:300]))
+        except WebDriverException:
+            pass
     sys.exit(1)
 
 
@@ -148,7 +159,8 @@ def main():
     shutil.rmtree(profile, ignore_errors=True)
     driver = None
     try:
-        driver = browser(profile)
+        global DRIVER
+        driver = DRIVER = browser(profile)
         url = "%s/index.html?debug&level=1&server=http://127.0.0.1:%d" % (origin, port)
         driver.get(url)
         s = wait(driver, "the board", lambda n: n.get("scene") == "game" and n["free"], 60)
@@ -166,16 +178,21 @@ def main():
         if s["tray"][0] != t["icon"]:
             fail("the tray holds icon %s, the tapped tile was %s" % (s["tray"][0], t["icon"]))
         at_rest(driver)
+        if DOCS:
+            driver.save_screenshot(os.path.join(DOCS, "web-board.png"))
 
         s = play_level(driver)
         if "PopupLevelCompleted" not in s["popups"]:
             fail("level 1 did not end in a win: " + json.dumps(s)[:800])
         s = at_rest(driver, 2.5)
-        if SHOT:
-            driver.save_screenshot(SHOT)
+        if DOCS:
+            driver.save_screenshot(os.path.join(DOCS, "web-level-completed.png"))
         if s["score"] <= 0:
             fail("winning added nothing to the score")
-        level, score = s["level"], s["score"]
+        score = s["score"]
+        tap(driver, s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
+        s = wait(driver, "level 2", lambda n: n.get("level") == 1 and not n["popups"] and n["free"], 20)
+        level = s["level"]
         # The saves reach IndexedDB before the page goes.
         end = time.monotonic() + 20
         while time.monotonic() < end:
