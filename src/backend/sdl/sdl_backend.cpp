@@ -12,9 +12,11 @@
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
+#include "backend/sdl/sdl_rumble_vibrator.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "platform/vibrator.h"
 
 namespace backend {
 
@@ -64,12 +66,17 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
         engine::SetAudioOutput(audio_.get());
+    vibrator_ = std::make_unique<SdlRumbleVibrator>();
+    platform::SetVibrator(vibrator_.get());
 }
 
 SdlBackend::~SdlBackend() {
     if (engine::CurrentAudioOutput() == audio_.get())
         engine::SetAudioOutput(nullptr);
     audio_.reset();
+    if (platform::CurrentVibrator() == vibrator_.get())
+        platform::SetVibrator(nullptr);
+    vibrator_.reset();
     drawer_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -242,6 +249,7 @@ bool SdlBackend::Frame(engine::World& world) {
                    ? 1.0f / static_cast<float>(rate)
                    : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world.input);
+    vibrator_->Update();
     world.Step(dt, realDt);
     Draw(world);
     Pace(world);

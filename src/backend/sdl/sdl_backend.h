@@ -1,6 +1,7 @@
 #pragma once
 // Runs a world in a desktop window: pointer input in, frames out, sound through the
-// mixer. The header stays free of SDL so the app layer never sees it.
+// mixer, vibration on game pads. The header stays free of SDL so the app layer never
+// sees it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@ class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class SdlAudioOutput;
+class SdlRumbleVibrator;
 
 class SdlBackend {
   public:
@@ -82,6 +84,7 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
+    std::unique_ptr<SdlRumbleVibrator> vibrator_;
     std::unique_ptr<PointerQueue> pointer_;
     std::unique_ptr<DrawList> list_;
     std::uint64_t lastFingerprint_ = 0;
