@@ -11,12 +11,12 @@
 #include "board/board_template.h"
 #include "board/bottom_tray_view.h"
 #include "board/cover_rule.h"
-#include "board/icon_store.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
+#include "core/log.h"
+#include "core/random.h"
 #include "engine/camera.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "icons/icon_store.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ std::string StackedMap(int tiles) {
 
 struct Bench {
     explicit Bench(int tiles) : backend(world) {
-        engine::Log::SetEnabled(false);
-        engine::Random::Seed(5);
+        core::Log::SetEnabled(false);
+        core::Random::Seed(5);
         auto* texture = world.CreateAsset<engine::Texture>("icons");
         texture->width = texture->height = 1024;
         auto* store = world.CreateAsset<IconStore>("icons");
@@ -60,9 +60,9 @@ struct Bench {
             R"([{"ID":1,"MapID":1,"LevelID":1,"Map":1,"Difficulty":12,"BaseGold":0,)"
             R"("StarGold1":0,"StarGold2":0,"StarGold3":0,"Condition":0}])";
         assets.levelAndMapReader = CreateReaders(world, levels, {StackedMap(tiles)});
-        templ = BuildBoardTemplate(world, config, assets);
+        templ = BuildBoardTemplate(world, config, assets).root;
     }
-    ~Bench() { engine::Log::SetEnabled(true); }
+    ~Bench() { core::Log::SetEnabled(true); }
 
     MapView* NewBoard() {
         if (board)

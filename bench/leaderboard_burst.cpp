@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "backend/headless/headless_backend.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "platform/http_client.h"
 #include "score_server/ScoreServer.h"
 
 static void BM_LeaderboardBurst(benchmark::State& state) {
     const int devices = static_cast<int>(state.range(0));
-    engine::Log::SetEnabled(false);
+    core::Log::SetEnabled(false);
     const auto dir = std::filesystem::temp_directory_path() / "tt_leaderboard_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -32,7 +32,7 @@ static void BM_LeaderboardBurst(benchmark::State& state) {
 
     engine::World world;
     backend::HeadlessBackend backend(world);
-    auto client = std::make_shared<platform::HttpClient>();
+    auto* http = world.CreateAsset<net::HttpService>("HttpService");
     std::vector<Packs::LeaderboardManager*> managers;
     for (int i = 0; i < devices; ++i) {
         auto* m = world.CreateAsset<Packs::LeaderboardManager>("LeaderboardManager");
@@ -41,7 +41,7 @@ static void BM_LeaderboardBurst(benchmark::State& state) {
         m->urlLogin = base + "/login";
         m->urlUpdateUser = base + "/update";
         m->urlGetTop = base + "/top";
-        m->httpClient = client;
+        m->http = http;
         managers.push_back(m);
     }
     long requests = 0, errors = 0;

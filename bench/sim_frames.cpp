@@ -14,7 +14,7 @@
 #include "app/sim/greedy_bot.h"
 #include "app/sim/level_simulator.h"
 #include "board/bottom_tray_view.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string MakeContent() {
 }
 
 void BM_SimFramesWhileTilesFly(benchmark::State& state) {
-    engine::Log::SetEnabled(false);
+    core::Log::SetEnabled(false);
     app::sim::SimOptions options;
     options.assetsDir = MakeContent();
     app::sim::LevelSimulator sim(options);
@@ -86,7 +86,7 @@ void BM_SimFramesWhileTilesFly(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["flying_share"] =
         frames ? static_cast<double>(flying) / static_cast<double>(state.iterations()) : 0.0;
-    engine::Log::SetEnabled(true);
+    core::Log::SetEnabled(true);
 }
 BENCHMARK(BM_SimFramesWhileTilesFly)->Unit(benchmark::kMicrosecond);
 

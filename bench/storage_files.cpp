@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/data_folder.h"
 #include "saved_data/binary_data_storage.h"
 #include "saved_data/json_data_storage.h"
@@ -30,10 +30,10 @@ class BenchFolder {
         std::string pattern = std::filesystem::temp_directory_path() / "tt_bench_storage_XXXXXX";
         folder_ = ::mkdtemp(pattern.data());
         platform::SetDataFolder(folder_);
-        engine::Log::SetEnabled(false);
+        core::Log::SetEnabled(false);
     }
     ~BenchFolder() {
-        engine::Log::SetEnabled(true);
+        core::Log::SetEnabled(true);
         platform::SetDataFolder({});
         std::filesystem::remove_all(folder_);
     }

@@ -13,6 +13,8 @@ function(tt_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # The app links every library it finds here, so a new subsystem needs no list edited.
+  set_property(GLOBAL APPEND PROPERTY TT_LIBRARIES ${name})
 endfunction()
 
 # tt_test(NAME DEPS ...): one GoogleTest binary from every .cpp in the calling folder.

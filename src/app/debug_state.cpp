@@ -4,7 +4,6 @@
 
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
-#include "board/flow/level_generator.h"
 #include "board/icon_cell_view.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
@@ -12,6 +11,10 @@
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
+#include "flow/install.h"
+#include "flow/level_generator.h"
+#include "leaderboard/install.h"
+#include "screens/install.h"
 
 namespace app {
 
@@ -33,16 +36,20 @@ void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_j
 
 }  // namespace
 
-std::string DescribeGameState(engine::World& world, GameAssets& assets, const ToWindow& toWindow) {
+std::string DescribeGameState(const engine::Installation& installation, const ToWindow& toWindow) {
+    engine::World& world = installation.world();
+    const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
+    const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
+    Packs::PopupEvent* popupEvent = installation.Get<Packs::ScreensInstaller>().assets.popupEvent;
     nlohmann::ordered_json j;
     j["frame"] = world.time.frameCount;
-    GameComponents::LevelGenerator* generator = assets.levelGenerator->Instance();
+    GameComponents::LevelGenerator* generator = flow.levelGenerator->Instance();
     GameComponents::MapView* map = generator ? generator->CurrentMap() : nullptr;
     j["scene"] = map ? "game" : "startup";
     if (!map)
         return j.dump();
-    j["level"] = assets.levelIndex->Value();
-    j["score"] = assets.totalScore->Value();
+    j["level"] = flow.levelIndex->Value();
+    j["score"] = leaderboard.totalScore->Value();
     engine::Camera* cam = map->mapCameraView ? map->mapCameraView->Cam() : nullptr;
     auto tiles = nlohmann::ordered_json::array();
     int shown = 0;
@@ -71,7 +78,7 @@ std::string DescribeGameState(engine::World& world, GameAssets& assets, const To
     j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    if (auto* manager = assets.popupEvent->popupManager) {
+    if (auto* manager = popupEvent->popupManager) {
         for (Packs::Popup* p : manager->GetShowingPopup()) {
             popups.push_back(p->entity()->name);
             Buttons(p->entity(), toWindow, buttons);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/game_assets.h"
+#include "engine/installer.h"
 #include "engine/math.h"
 #include "engine/world.h"
 
@@ -15,6 +15,6 @@ namespace app {
 using ToWindow = std::function<engine::Vec2(engine::Vec2 screen)>;
 
 // One JSON object on one line.
-std::string DescribeGameState(engine::World& world, GameAssets& assets, const ToWindow& toWindow);
+std::string DescribeGameState(const engine::Installation& installation, const ToWindow& toWindow);
 
 }  // namespace app

@@ -1,37 +1,20 @@
 #pragma once
-// Tunables of the assembled game, read from assets/config/game.json: what an editor
-// would have set on the scene's components and shared assets.
-#include <string>
+// The game's configuration file, assets/config/game.json: one section per subsystem, each
+// read by that subsystem's installer. The app itself reads only the window's size.
+#include <nlohmann/json.hpp>
 
-#include "board/board_template.h"
+#include <string>
 
 namespace app {
 
-struct GameConfig {
-    int targetFrameRate = 60;
-    bool logEnabled = true;
+// The whole file as a JSON object; false with `error` when it cannot be read or is not one.
+bool LoadGameConfig(const std::string& path, nlohmann::json& config, std::string& error);
 
-    std::string serverUrl = "http://127.0.0.1:8787";
-    std::string appName = "tiletrio";
-    float requestTimeoutSeconds = 10;
-    std::string countryUrl;  // empty: the score server's own lookup
+struct WindowConfig {
+    int width = 540;
+    int height = 960;
 
-    std::string progressFile = "progress.dat";   // binary storage
-    std::string settingsFile = "settings.json";  // JSON storage
-    float autoSaveMinutes = 1;
-
-    float loadingSmoothSpeed = 1.5f;
-    float popupCloseSeconds = 0.2f;
-    float starDelayStart = 0.3f;
-    float starDelayEach = 0.25f;
-    float resultCountSeconds = 1.2f;  // bonus and rank count-up
-    int windowWidth = 540;
-    int windowHeight = 960;
-
-    GameComponents::BoardConfig board;
+    void Read(const nlohmann::json& section);
 };
-
-// Missing members keep their defaults; an unreadable or malformed file is an error.
-bool LoadGameConfig(const std::string& path, GameConfig& config, std::string& error);
 
 }  // namespace app

@@ -1,18 +1,12 @@
 #include "app/tool_commands.h"
 
-#include <cstdlib>
+#include "core/asset_paths.h"
 
 #include "app/command_line.h"
 #include "board/levels_check.h"
 #include "saved_data/storage_dump.h"
 
 namespace app {
-
-std::string DefaultAssetsDir() {
-    if (const char* dir = std::getenv("TILETRIO_ASSETS"); dir && *dir)
-        return dir;
-    return std::string(TT_SOURCE_DIR) + "/assets";
-}
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] != "check") {
@@ -26,10 +20,10 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "tiletrio levels check: " << (flags ? "unexpected argument" : error) << "\n";
         return 2;
     }
-    const std::string assets = DefaultAssetsDir();
-    const std::string levels = flags->Get("levels", assets + "/levels/levels.json");
-    const std::string maps = flags->Get("maps", assets + "/maps");
-    const std::string icons = flags->Get("icons", assets + "/icons/icons.json");
+    const core::AssetPaths assets = core::AssetPaths::Default();
+    const std::string levels = flags->Get("levels", assets.LevelTable());
+    const std::string maps = flags->Get("maps", assets.MapsFolder());
+    const std::string icons = flags->Get("icons", assets.IconAtlas());
     int iconCount = GameComponents::IconCountOfAtlasFile(icons);
     if (iconCount < 0)
         err << icons << ": icon atlas cannot be read; difficulty not checked\n";

@@ -6,9 +6,6 @@
 
 namespace app {
 
-// The shipped assets folder: $TILETRIO_ASSETS, or the one beside the sources.
-std::string DefaultAssetsDir();
-
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSaveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

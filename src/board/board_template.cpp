@@ -7,18 +7,19 @@
 #include "board/bottom_tray_view.h"
 #include "board/cell_generator.h"
 #include "board/cell_in_tray.h"
-#include "board/icon_atlas.h"
 #include "board/icon_cell_view.h"
 #include "board/map_shuffle_helper.h"
 #include "board/map_view.h"
 #include "board/rect_touch_helper.h"
 #include "board/slot_view.h"
 #include "board/text_asset.h"
+#include "board/tutorial_view.h"
+#include "core/log.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
-#include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "icons/icon_atlas.h"
 
 namespace GameComponents {
 
@@ -69,14 +70,16 @@ std::vector<std::string> ListMapFiles(const std::string& mapsDir) {
             files.push_back(it->path().string());
     }
     if (ec)
-        engine::Log::Error("Cannot List Maps In: {0}", mapsDir);
+        core::Log::Error("Cannot List Maps In: {0}", mapsDir);
     std::sort(files.begin(), files.end());
     return files;
 }
 
-BoardAssets LoadBoardAssets(engine::World& world, const std::string& levelsFile,
-                            const std::string& mapsDir, const std::string& atlasFile,
+BoardAssets LoadBoardAssets(engine::World& world, const core::AssetPaths& paths,
                             Packs::SavedDataBoolObject* revived, const BoardConfig& config) {
+    const std::string levelsFile = paths.LevelTable();
+    const std::string mapsDir = paths.MapsFolder();
+    const std::string atlasFile = paths.IconAtlas();
     BoardAssets assets;
     auto* levels = world.CreateAsset<LevelConfigReader>("LevelConfigReader");
     levels->sourceFile = TextAsset::Load(world, levelsFile);
@@ -100,8 +103,8 @@ BoardAssets LoadBoardAssets(engine::World& world, const std::string& levelsFile,
 namespace {
 
 std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
-                                                 const BoardAssets& assets) {
-    return std::make_shared<const engine::Recipe>([config, assets](engine::Entity* parent) {
+                                                 const BoardAssets& assets, const BoardLook& look) {
+    return std::make_shared<const engine::Recipe>([config, assets, look](engine::Entity* parent) {
         engine::World& world = engine::World::Current();
         engine::Entity* tile = world.CreateEntity("IconCellView", parent);
         tile->SetActive(false);
@@ -126,14 +129,14 @@ std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
         area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
         area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
         view->rectTouchHelper = area;
-        if (config.decorateTile)
-            config.decorateTile(tile);
+        if (look.tile)
+            look.tile(tile);
         return tile;
     });
 }
 
-std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardConfig& config) {
-    return std::make_shared<const engine::Recipe>([config](engine::Entity* parent) {
+std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardLook& look) {
+    return std::make_shared<const engine::Recipe>([look](engine::Entity* parent) {
         engine::World& world = engine::World::Current();
         engine::Entity* e = world.CreateEntity("CellInTray", parent);
         e->SetActive(false);
@@ -142,14 +145,14 @@ std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardConfig& config) 
         cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
         cell->anim = e->AddComponent<engine::Animator>();
         cell->ps = e->AddComponent<engine::ParticleSystem>();
-        if (config.decorateTrayCell)
-            config.decorateTrayCell(e);
+        if (look.trayCell)
+            look.trayCell(e);
         return e;
     });
 }
 
-engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
-                           const BoardAssets& assets, engine::Entity* parent) {
+BoardParts BuildBoard(engine::World& world, const BoardConfig& config, const BoardAssets& assets,
+                      const BoardLook& look, engine::Entity* parent) {
     engine::Entity* root = world.CreateEntity("Board", parent);
     // Configured out of play; nothing wakes before the wiring is complete.
     root->SetActive(false);
@@ -171,7 +174,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     engine::Entity* genEntity = world.CreateEntity("CellGenerator", root);
     auto* generator = genEntity->AddComponent<CellGenerator>();
     generator->mapReader = assets.mapReader;
-    engine::Entity* tileTemplate = world.Build(TileRecipe(config, assets), genEntity);
+    engine::Entity* tileTemplate = world.Build(TileRecipe(config, assets, look), genEntity);
     generator->cellViewTemplate = tileTemplate->GetComponent<IconCellView>();
 
     engine::Entity* trayEntity = world.CreateEntity("BottomTray", root);
@@ -189,7 +192,7 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
         slot->transform().localPosition = {x, 0, 0};
         tray->slotViews.push_back(slot->AddComponent<SlotView>());
     }
-    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(config), trayEntity);
+    engine::Entity* cellTemplate = world.Build(TrayCellRecipe(look), trayEntity);
     tray->cellInTrayTemplate = cellTemplate->GetComponent<CellInTray>();
     engine::Entity* burst = world.CreateEntity("DestroyBurst", trayEntity);
     tray->particleDestroy = burst->AddComponent<engine::ParticleSystem>();
@@ -207,26 +210,49 @@ engine::Entity* BuildBoard(engine::World& world, const BoardConfig& config,
     help->instanceObject = assets.helpInstance;
     help->mapView = map;
 
-    if (config.decorateBoard)
-        config.decorateBoard(root);
+    BoardParts parts;
+    parts.root = root;
+    parts.map = map;
+    parts.tileTemplate = generator->cellViewTemplate;
+    parts.trayCellTemplate = tray->cellInTrayTemplate;
+    parts.tray = tray;
+    if (config.tutorialMaxMapIndex >= 0)
+        parts.tutorial = BuildTutorialView(world, root, genEntity, config.tutorialMaxMapIndex);
+    if (look.board)
+        look.board(parts);
     root->SetActive(true);
-    return root;
+    return parts;
+}
+
+// The parts of a copy of the board, found through the components it is built from.
+BoardParts PartsOf(engine::Entity* root) {
+    BoardParts parts;
+    parts.root = root;
+    parts.map = root->GetComponent<MapView>();
+    parts.tray = parts.map ? parts.map->GetBottomTrayView() : nullptr;
+    parts.trayCellTemplate = parts.tray ? parts.tray->cellInTrayTemplate : nullptr;
+    if (auto* generator = root->GetComponentInChildren<CellGenerator>(true))
+        parts.tileTemplate = generator->cellViewTemplate;
+    parts.tutorial = root->GetComponentInChildren<TutorialView>(true);
+    return parts;
 }
 
 }  // namespace
 
-engine::Entity* BuildBoardTemplate(engine::World& world, const BoardConfig& config,
-                                   const BoardAssets& assets, engine::Entity* parent) {
+BoardParts BuildBoardTemplate(engine::World& world, const BoardConfig& config,
+                              const BoardAssets& assets, const BoardLook& look,
+                              engine::Entity* parent) {
     BoardAssets complete = assets;
     CompleteBoardAssets(world, config, complete);
     if (!parent) {
         parent = world.CreateEntity("BoardTemplates");
         parent->SetActive(false);
     }
-    auto recipe = std::make_shared<const engine::Recipe>([config, complete](engine::Entity* p) {
-        return BuildBoard(engine::World::Current(), config, complete, p);
-    });
-    return world.Build(recipe, parent);
+    auto recipe =
+        std::make_shared<const engine::Recipe>([config, complete, look](engine::Entity* p) {
+            return BuildBoard(engine::World::Current(), config, complete, look, p).root;
+        });
+    return PartsOf(world.Build(recipe, parent));
 }
 
 }  // namespace GameComponents

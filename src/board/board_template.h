@@ -4,24 +4,24 @@
 // slots, the shuffle helper and the help extension. Tests, the simulator and the game build
 // boards through here and copy the template once per level attempt:
 //
-//   BoardAssets assets = LoadBoardAssets(world, "assets/levels/levels.json", "assets/maps",
-//                                        "assets/icons/icons.json", revived);
-//   engine::Entity* templ = BuildBoardTemplate(world, BoardConfig{}, assets);
-//   engine::Entity* board = world.Instantiate(templ, levelRoot);
+//   BoardAssets assets = LoadBoardAssets(world, paths, revived);
+//   BoardParts templ = BuildBoardTemplate(world, BoardConfig{}, assets);
+//   engine::Entity* board = world.Instantiate(templ.root, levelRoot);
 //   board->GetComponent<MapView>()->Init(levelIndex);
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "board/icon_store.h"
 #include "board/level_and_map_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
 #include "board/material_cache.h"
 #include "board/ui_viewport_anchor_instance.h"
+#include "core/asset_paths.h"
 #include "engine/curve.h"
 #include "engine/math.h"
 #include "engine/world.h"
+#include "icons/icon_store.h"
 #include "saved_data/saved_data_object.h"
 
 namespace GameComponents {
@@ -51,11 +51,33 @@ struct BoardConfig {
     // Shuffle: scale over time; icons swap at `shuffleChangeTime`.
     engine::AnimationCurve shuffleCurve{{{0, 1, 0, 0}, {0.25f, 0, 0, 0}, {0.5f, 1, 0, 0}}};
     float shuffleChangeTime = 0.25f;
-    // Called on each freshly built tile and tray tile, so the assembled game can add what
-    // only it needs (the visible animations behind the animator triggers).
-    std::function<void(engine::Entity*)> decorateTile;
-    std::function<void(engine::Entity*)> decorateTrayCell;
-    std::function<void(engine::Entity*)> decorateBoard;  // the board root, fully wired
+    // The tutorial hand guides maps up to this index; below 0 the board has no tutorial.
+    int tutorialMaxMapIndex = -1;
+};
+
+class BottomTrayView;
+class CellInTray;
+class IconCellView;
+class MapView;
+class TutorialView;
+
+// The pieces of one built board, so whoever built it reaches them without searching by name.
+struct BoardParts {
+    engine::Entity* root = nullptr;
+    MapView* map = nullptr;
+    IconCellView* tileTemplate = nullptr;
+    CellInTray* trayCellTemplate = nullptr;
+    BottomTrayView* tray = nullptr;
+    TutorialView* tutorial = nullptr;  // null without a tutorial
+};
+
+// What the presentation adds to a board: the visible animations behind the animator
+// triggers, the tray's shelf, the hand's picture. The template's recipe runs these, so every
+// copy has them; game logic never depends on them.
+struct BoardLook {
+    std::function<void(engine::Entity*)> tile;      // each freshly built tile
+    std::function<void(engine::Entity*)> trayCell;  // each freshly built tray tile
+    std::function<void(const BoardParts&)> board;   // the board, fully wired
 };
 
 // Shared assets the template refers to; they outlive every board copy.
@@ -78,18 +100,18 @@ LevelAndMapReader* CreateReaders(engine::World& world, const std::string& levelT
 // slot and the two band markers at the configured edges. Readers and icons are left as given.
 void CompleteBoardAssets(engine::World& world, const BoardConfig& config, BoardAssets& assets);
 
-// Everything from the content files: the level table, every map_NNN.json of `mapsDir` in name
-// order, and the icon atlas. Missing or malformed files are logged, never fatal.
-BoardAssets LoadBoardAssets(engine::World& world, const std::string& levelsFile,
-                            const std::string& mapsDir, const std::string& atlasFile,
+// Everything from the content files: the level table, every map_NNN.json of the maps folder in
+// name order, and the icon atlas. Missing or malformed files are logged, never fatal.
+BoardAssets LoadBoardAssets(engine::World& world, const core::AssetPaths& paths,
                             Packs::SavedDataBoolObject* revived, const BoardConfig& config = {});
 
 // The map files of a folder (map_*.json), in name order.
 std::vector<std::string> ListMapFiles(const std::string& mapsDir);
 
 // The board template under `parent`; with no parent, under a hidden holder entity, so the
-// template itself never takes part in play. Copy it with World::Instantiate.
-engine::Entity* BuildBoardTemplate(engine::World& world, const BoardConfig& config,
-                                   const BoardAssets& assets, engine::Entity* parent = nullptr);
+// template itself never takes part in play. Copy its root with World::Instantiate.
+BoardParts BuildBoardTemplate(engine::World& world, const BoardConfig& config,
+                              const BoardAssets& assets, const BoardLook& look = {},
+                              engine::Entity* parent = nullptr);
 
 }  // namespace GameComponents

@@ -5,8 +5,8 @@
 
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 
 namespace GameComponents {
 
@@ -126,7 +126,7 @@ void BottomTrayView::DestroyIndex(int icon) {
             break;
     }
     if (cells.size() != 3)
-        engine::Log::Error("Something Wrong!: {0}", cells.size());
+        core::Log::Error("Something Wrong!: {0}", cells.size());
     for (CellInTray* c : cells)
         c->Destroying = true;
     StartTask(IeDestroy(cells));
@@ -161,7 +161,7 @@ bool BottomTrayView::RestoreLastCell() {
         StartTask(IeRestoreCell(*it));
         return true;
     }
-    engine::Log::Warning("Cannot Find Any Cell To Restore");
+    core::Log::Warning("Cannot Find Any Cell To Restore");
     return false;
 }
 
@@ -171,7 +171,7 @@ bool BottomTrayView::RestoreLastAddedCell() {
         if (!c->Destroying && (!best || c->AddIndex > best->AddIndex))
             best = c;
     if (!best) {
-        engine::Log::Warning("Cannot Find Any Cell To Restore");
+        core::Log::Warning("Cannot Find Any Cell To Restore");
         return false;
     }
     StartTask(IeRestoreCell(best));

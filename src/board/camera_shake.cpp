@@ -1,7 +1,7 @@
 #include "board/camera_shake.h"
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "core/log.h"
+#include "core/random.h"
 #include "engine/transform.h"
 
 namespace GameComponents {
@@ -18,7 +18,7 @@ void CameraShake::OnEnable() {
 
 void CameraShake::StartShake() {
     if (_coVibrate.IsRunning()) {
-        engine::Log::Error("Cannot Shake While Shaking");
+        core::Log::Error("Cannot Shake While Shaking");
         return;
     }
     _coVibrate = StartTask(IEShake());
@@ -30,8 +30,8 @@ engine::Task CameraShake::IEShake() {
     float step = shakeCount > 0 ? shakeTime / static_cast<float>(shakeCount) : shakeTime;
     while (t < shakeTime) {
         float amplitude = (1 - t / shakeTime) * shakeDistance;
-        float rx = engine::Random::Value() * 2 - 1;
-        float ry = engine::Random::Value() * 2 - 1;
+        float rx = core::Random::Value() * 2 - 1;
+        float ry = core::Random::Value() * 2 - 1;
         transform().SetPosition(origin + engine::Vec3{rx * amplitude, ry * amplitude, 0});
         co_await engine::NextFrame{};
         t += step;

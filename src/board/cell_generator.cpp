@@ -1,12 +1,12 @@
 #include "board/cell_generator.h"
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 
 namespace GameComponents {
 
 void CellGenerator::PreSetup(int mapIndex) {
-    engine::Log::Info("Request Generate MapIndex:{0}", mapIndex);
+    core::Log::Info("Request Generate MapIndex:{0}", mapIndex);
     if (mapReader)
         Generate(mapReader->GetMapData(mapIndex));
 }

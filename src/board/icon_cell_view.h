@@ -5,7 +5,6 @@
 
 #include "board/board_interfaces.h"
 #include "board/cell_data.h"
-#include "board/icon_store.h"
 #include "board/material_cache.h"
 #include "board/position_converter.h"
 #include "board/rect_touch_helper.h"
@@ -13,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "icons/icon_store.h"
 #include "screens/obj_pooler.h"
 
 namespace GameComponents {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "board/json_read.h"
-#include "engine/log.h"
+#include "core/json_read.h"
+#include "core/log.h"
 
 namespace GameComponents {
 
@@ -11,8 +11,8 @@ namespace {
 
 std::int32_t Column(const nlohmann::json& row, const char* key, int index) {
     std::int32_t value = 0;
-    if (json_read::ReadInt(row, key, value) != json_read::IntStatus::Ok)
-        engine::Log::Error("Level {0}: Key \"{1}\" Is Missing Or Not An Integer", index, key);
+    if (core::json_read::ReadInt(row, key, value) != core::json_read::IntStatus::Ok)
+        core::Log::Error("Level {0}: Key \"{1}\" Is Missing Or Not An Integer", index, key);
     return value;
 }
 
@@ -25,9 +25,9 @@ const std::vector<LevelConfig>& LevelConfigReader::Rows() {
     _parsed = true;
     _parsedText = text;
     _rows.clear();
-    nlohmann::json table = json_read::Parse(text);
+    nlohmann::json table = core::json_read::Parse(text);
     if (table.is_discarded() || !table.is_array()) {
-        engine::Log::Error("Level Table Is Not A JSON Array");
+        core::Log::Error("Level Table Is Not A JSON Array");
         return _rows;
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -69,7 +69,7 @@ void LevelConfigReader::FindMaxDifficult() {
         if (c.difficulty > maxDifficulty)
             maxDifficulty = c.difficulty;
     }
-    engine::Log::Info("Max Diff:{0}", maxDifficulty);
+    core::Log::Info("Max Diff:{0}", maxDifficulty);
 }
 
 }  // namespace GameComponents

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "board/board_template.h"
-#include "board/icon_atlas.h"
-#include "board/json_read.h"
 #include "board/level_config_reader.h"
 #include "board/map_reader.h"
-#include "engine/log.h"
+#include "core/json_read.h"
+#include "core/log.h"
+#include "icons/icon_atlas.h"
 
 namespace GameComponents {
 
@@ -53,7 +53,7 @@ class Report {
 
 bool IsThreeIntegers(const nlohmann::json& value) {
     std::vector<int> ints;
-    return json_read::ReadIntArray(value, ints) && ints.size() == 3;
+    return core::json_read::ReadIntArray(value, ints) && ints.size() == 3;
 }
 
 struct MapSummary {
@@ -71,7 +71,7 @@ MapSummary CheckMap(const std::string& path, Report& report) {
         report.Problem(file, "cannot be read");
         return summary;
     }
-    nlohmann::json root = json_read::Parse(text);
+    nlohmann::json root = core::json_read::Parse(text);
     if (root.is_discarded()) {
         report.Problem(file, "JSON does not parse");
         return summary;
@@ -136,7 +136,7 @@ int IconCountOfAtlasFile(const std::string& atlasFile) {
     std::string text;
     if (!ReadFile(atlasFile, text))
         return -1;
-    nlohmann::json atlas = json_read::Parse(text);
+    nlohmann::json atlas = core::json_read::Parse(text);
     if (atlas.is_discarded())
         return -1;
     return CountAtlasIcons(text);
@@ -159,7 +159,7 @@ int RunLevelsCheck(const std::string& levelsFile, const std::string& mapsDir, st
     if (!ReadFile(levelsFile, text)) {
         report.Problem(levelsName, "cannot be read");
     } else {
-        nlohmann::json table = json_read::Parse(text);
+        nlohmann::json table = core::json_read::Parse(text);
         if (table.is_discarded()) {
             report.Problem(levelsName, "JSON does not parse");
         } else if (!table.is_array()) {
@@ -179,10 +179,10 @@ int RunLevelsCheck(const std::string& levelsFile, const std::string& mapsDir, st
                 }
                 for (const char* key : kLevelKeys) {
                     std::int32_t v = 0;
-                    auto status = json_read::ReadInt(row, key, v);
-                    if (status == json_read::IntStatus::Missing)
+                    auto status = core::json_read::ReadInt(row, key, v);
+                    if (status == core::json_read::IntStatus::Missing)
                         report.Problem(levelsName, "level {}: key \"{}\" is missing", i, key);
-                    else if (status == json_read::IntStatus::NotInteger)
+                    else if (status == core::json_read::IntStatus::NotInteger)
                         report.Problem(levelsName, "level {}: key \"{}\" is not an integer", i,
                                        key);
                 }

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace GameComponents {
 
@@ -12,7 +12,7 @@ struct ListUtilities {
     static void Shuffle(std::vector<T>& list) {
         int n = static_cast<int>(list.size());
         while (n > 1) {
-            int k = engine::Random::Range(0, n);
+            int k = core::Random::Range(0, n);
             --n;
             std::swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
         }

@@ -1,7 +1,7 @@
 #include "board/map_camera_view.h"
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 
 namespace GameComponents {
 
@@ -42,10 +42,10 @@ void MapCameraView::UpdateCameraSize(engine::Vec2 min, engine::Vec2 max) {
     float v = 0;
     if (vh < vw) {
         v = vw;
-        engine::Log::Warning("For Width");
+        core::Log::Warning("For Width");
     } else if (w < vh * aspect) {
         v = vh;
-        engine::Log::Warning("For Height");
+        core::Log::Warning("For Height");
     } else {
         v = vw;
     }
@@ -54,7 +54,7 @@ void MapCameraView::UpdateCameraSize(engine::Vec2 min, engine::Vec2 max) {
     float spaceTop = v * pt;
     float offsetY = (spaceBot - spaceTop + padding.bottom - padding.top) / 2;
     cam->transform().localPosition = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2 - offsetY, -10};
-    engine::Log::Warning("SpaceBot:{0}; SpaceTop:{1}; OffsetY:{2}", spaceBot, spaceTop, offsetY);
+    core::Log::Warning("SpaceBot:{0}; SpaceTop:{1}; OffsetY:{2}", spaceBot, spaceTop, offsetY);
 }
 
 engine::Vec2 MapCameraView::Size() const {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "board/json_read.h"
-#include "engine/log.h"
+#include "core/json_read.h"
+#include "core/log.h"
 
 namespace GameComponents {
 
@@ -12,13 +12,13 @@ namespace {
 Number3 ReadNumber3(const nlohmann::json& object, const char* key) {
     std::vector<int> values;
     if (object.is_object() && object.contains(key))
-        json_read::ReadIntArray(object[key], values);
+        core::json_read::ReadIntArray(object[key], values);
     return Number3::FromArray(values);
 }
 
 Number3 ReadNumber3(const nlohmann::json& value) {
     std::vector<int> values;
-    json_read::ReadIntArray(value, values);
+    core::json_read::ReadIntArray(value, values);
     return Number3::FromArray(values);
 }
 
@@ -26,9 +26,9 @@ Number3 ReadNumber3(const nlohmann::json& value) {
 
 MapData MapReader::Parse(const std::string& text) {
     MapData map;
-    nlohmann::json root = json_read::Parse(text);
+    nlohmann::json root = core::json_read::Parse(text);
     if (root.is_discarded() || !root.is_object()) {
-        engine::Log::Error("Map Is Not A JSON Object");
+        core::Log::Error("Map Is Not A JSON Object");
         return map;
     }
     map.position = ReadNumber3(root, "p");

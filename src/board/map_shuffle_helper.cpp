@@ -2,7 +2,7 @@
 
 #include "board/list_utilities.h"
 #include "board/map_view.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/world.h"
 
 namespace GameComponents {
@@ -42,7 +42,7 @@ engine::Task MapShuffleHelper::IEShuffleBoard(std::function<void()> callBack) {
     scaleAll(animCurve.Evaluate(1));
     if (callBack)
         callBack();
-    engine::Log::Warning("Shuffled!");
+    core::Log::Warning("Shuffled!");
     co_await engine::NextFrame{};
 }
 

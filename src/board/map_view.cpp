@@ -7,7 +7,7 @@
 #include "board/list_utilities.h"
 #include "board/map_camera_view.h"
 #include "board/map_shuffle_helper.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace GameComponents {
 
@@ -19,12 +19,12 @@ void MapView::Init(int levelIndex) {
         bottomTrayView->OnMoveDone().Subscribe(this, &MapView::BottomTrayViewOnOnMoveDone);
         bottomTrayView->OnCellRestored().Subscribe(this, &MapView::BottomTrayViewOnOnCellRestored);
     }
-    engine::Log::Info("Init For LevelIndex:{0}", levelIndex);
+    core::Log::Info("Init For LevelIndex:{0}", levelIndex);
     if (levelAndMapReader)
         _levelAndMapData = levelAndMapReader->GetData(levelIndex);
     int total = _levelAndMapData.mapData.TotalIcon();
     if (total % 3 != 0)
-        engine::Log::Error("Something Wrong! Total Icon Count:{0}%3!=0", total);
+        core::Log::Error("Something Wrong! Total Icon Count:{0}%3!=0", total);
     _currentLevelConfig = _levelAndMapData.levelConfig;
     InitPreSetup(_currentLevelConfig.map);
     auto [mn, mx] = GetCellsBounds();
@@ -67,7 +67,7 @@ std::vector<int> MapView::GetListIcon(int cellCount, int iconCount) {
 void MapView::FillBoard(int iconCount) {
     std::vector<IIconCellView*> cells = FindAllIconCellView(false);
     if (cells.size() % 3 != 0) {
-        engine::Log::Error("Cannot Fill Board While IconCount % 3 != 0");
+        core::Log::Error("Cannot Fill Board While IconCount % 3 != 0");
         return;
     }
     std::vector<int> icons = GetListIcon(static_cast<int>(cells.size()), iconCount);
@@ -123,7 +123,7 @@ void MapView::CheckCanCollectStatus() {
 std::pair<engine::Vec3, engine::Vec3> MapView::GetCellsBounds() const {
     std::vector<ICellView*> cells = GetActiveCellsView<ICellView>();
     if (cells.empty()) {
-        engine::Log::Error("Cannot Get Cells Bounds Because Cannot find any cells!");
+        core::Log::Error("Cannot Get Cells Bounds Because Cannot find any cells!");
         return {{0, 0, 0}, {0, 0, 0}};
     }
     float inf = std::numeric_limits<float>::infinity();
@@ -145,7 +145,7 @@ void MapView::CheckWin() {
 }
 
 void MapView::DoWin() {
-    engine::Log::Info("Win");
+    core::Log::Info("Win");
     _onWin.Raise();
 }
 
@@ -157,7 +157,7 @@ void MapView::TryCheckLose() {
 
 void MapView::ReviveGame() {
     if (_reviving) {
-        engine::Log::Error("Cannot Call Revive Game While Reviving!");
+        core::Log::Error("Cannot Call Revive Game While Reviving!");
         return;
     }
     if (!bottomTrayView)

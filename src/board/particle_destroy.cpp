@@ -1,12 +1,12 @@
 #include "board/particle_destroy.h"
 
-#include "engine/random.h"
+#include "core/random.h"
 
 namespace GameComponents {
 
 namespace {
 float Uniform(float lo, float hi) {
-    return lo + (hi - lo) * engine::Random::Value();
+    return lo + (hi - lo) * core::Random::Value();
 }
 float Sign(float v) {
     return v >= 0 ? 1.0f : -1.0f;

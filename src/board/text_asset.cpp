@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace GameComponents {
 
@@ -12,7 +12,7 @@ TextAsset* TextAsset::Load(engine::World& world, const std::string& path) {
     asset->path = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        engine::Log::Error("Cannot Read Text Asset: {0}", path);
+        core::Log::Error("Cannot Read Text Asset: {0}", path);
         return asset;
     }
     std::ostringstream buffer;

@@ -144,18 +144,3 @@ TutorialView* BuildTutorialView(engine::World& world, engine::Entity* boardRoot,
 }
 
 }  // namespace GameComponents
-
-namespace GameComponents {
-
-void AddTutorialToBoard(BoardConfig& config, int maxMapIndexCanShowTutorial) {
-    std::function<void(engine::Entity*)> before = config.decorateBoard;
-    config.decorateBoard = [before, maxMapIndexCanShowTutorial](engine::Entity* root) {
-        if (before)
-            before(root);
-        std::vector<CellGenerator*> generators = root->GetComponentsInChildren<CellGenerator>(true);
-        const engine::Entity* tiles = generators.empty() ? nullptr : generators.front()->entity();
-        BuildTutorialView(engine::World::Current(), root, tiles, maxMapIndexCanShowTutorial);
-    };
-}
-
-}  // namespace GameComponents

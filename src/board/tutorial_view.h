@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board_interfaces.h"
-#include "board/board_template.h"
+
 #include "board/hand_tutorial.h"
 #include "engine/component.h"
 #include "engine/entity.h"
@@ -55,9 +55,5 @@ class TutorialView : public engine::Component, public INeedPreSetup {
 // tiles share one coordinate space, and a hidden hand under it.
 TutorialView* BuildTutorialView(engine::World& world, engine::Entity* boardRoot,
                                 const engine::Entity* tilesNode, int maxMapIndexCanShowTutorial);
-
-// Makes every board built from `config` carry the tutorial, after whatever the board's
-// decoration already adds.
-void AddTutorialToBoard(BoardConfig& config, int maxMapIndexCanShowTutorial);
 
 }  // namespace GameComponents

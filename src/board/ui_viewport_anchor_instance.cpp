@@ -1,6 +1,6 @@
 #include "board/ui_viewport_anchor_instance.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace GameComponents {
 
@@ -8,7 +8,7 @@ void UiViewPortAnchorInstance::SetViewPort(engine::Vec2 value) {
     viewPort = value;
     if (!_onChanged.Empty())
         _onChanged.Raise();
-    engine::Log::Warning("Changed!");
+    core::Log::Warning("Changed!");
 }
 
 }  // namespace GameComponents

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -70,7 +70,7 @@ TaskHandle Component::StartTask(Task task) {
         return {};
     if (destroyed_ || !entity_->activeInHierarchy()) {
         handle.destroy();
-        Log::Error("Cannot start a task on '{0}': its entity is inactive", entity_->name);
+        core::Log::Error("Cannot start a task on '{0}': its entity is inactive", entity_->name);
         return {};
     }
     auto state = std::make_shared<TaskState>(handle, this);

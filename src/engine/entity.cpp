@@ -68,6 +68,15 @@ void Entity::SetAsLastSibling() {
     list.push_back(this);
 }
 
+void Entity::SetAsFirstSibling() {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    list.insert(list.begin(), this);
+}
+
 bool Entity::IsChildOf(const Entity* ancestor) const {
     for (const Entity* e = this; e; e = e->parent_)
         if (e == ancestor)

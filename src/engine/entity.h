@@ -42,6 +42,7 @@ class Entity final : public Object {
     const std::vector<Entity*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetAsLastSibling();
+    void SetAsFirstSibling();
     // Re-parents; with `worldPositionStays` the entity keeps its world placement.
     void SetParent(Entity* newParent, bool worldPositionStays = true);
     bool IsChildOf(const Entity* ancestor) const;  // true for itself too

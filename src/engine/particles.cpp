@@ -4,6 +4,8 @@
 #include <numbers>
 #include <random>
 
+#include "core/random.h"
+
 #include "engine/entity.h"
 #include "engine/world.h"
 
@@ -19,7 +21,7 @@ void ParticleSystem::Play() {
 void ParticleSystem::Emit(int count) {
     std::uniform_real_distribution<float> angle(0, 2 * std::numbers::pi_v<float>);
     for (int i = 0; i < count; ++i) {
-        float a = angle(world().random());
+        float a = angle(core::Random::Generator(core::Random::Stream::Effects));
         EmitParams p;
         p.position = transform().position();
         p.velocity = {std::cos(a) * startSpeed, std::sin(a) * startSpeed, 0};

@@ -3,9 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/log.h"
 #include "engine/component.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -55,9 +55,10 @@ void TaskState::Resume() {
         try {
             std::rethrow_exception(p.exception);
         } catch (const std::exception& e) {
-            Log::Error("Task of '{0}' ended by an error: {1}", host_->entity()->name, e.what());
+            core::Log::Error("Task of '{0}' ended by an error: {1}", host_->entity()->name,
+                             e.what());
         } catch (...) {
-            Log::Error("Task of '{0}' ended by an unknown error", host_->entity()->name);
+            core::Log::Error("Task of '{0}' ended by an unknown error", host_->entity()->name);
         }
         Finish();
         return;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/log.h"
 #include "engine/camera.h"
 #include "engine/component.h"
-#include "engine/log.h"
 #include "engine/task.h"
 
 namespace engine {
@@ -67,7 +67,7 @@ Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
 
 Entity* World::Instantiate(const Entity* original, Entity* parent) {
     if (IsNullOrDestroyed(original) || !original->recipe_) {
-        Log::Error("Cannot copy an entity that is not a template");
+        core::Log::Error("Cannot copy an entity that is not a template");
         return nullptr;
     }
     // Build out of play, so nothing wakes before the copy is placed and configured.
@@ -234,7 +234,7 @@ Scene* World::CreateScene(std::string name) {
 
 Scene* World::BuildScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
-        Log::Error("Scene with build index {0} is not in the scene list", buildIndex);
+        core::Log::Error("Scene with build index {0} is not in the scene list", buildIndex);
         return nullptr;
     }
     scenes_.push_back(std::make_unique<Scene>(sceneList_[buildIndex].name, buildIndex));

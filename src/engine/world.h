@@ -4,7 +4,6 @@
 // `World::Current()` the way it would reach an engine's static services.
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,8 +101,6 @@ class World {
     Application application;
     Screen screen;
     Input input;
-    std::mt19937& random() { return random_; }
-    void SeedRandom(unsigned seed) { random_.seed(seed); }
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
 
@@ -153,7 +150,6 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
-    std::mt19937 random_{std::random_device{}()};
     World* previous_ = nullptr;
 };
 

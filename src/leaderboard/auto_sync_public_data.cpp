@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/random.h"
+#include "core/random.h"
 #include "platform/preference_store.h"
 
 namespace Packs {
@@ -68,7 +68,7 @@ engine::Task AutoSyncPublicData::IePostPublicData(PublicData* data) {
         SetNeedAutoRandomAvatar(false);
         const int count = static_cast<int>(avatarGetter->GetAllAvatars().size());
         if (count > 0)
-            data->SetAvatar(engine::Random::Range(0, count));
+            data->SetAvatar(core::Random::Range(0, count));
     }
 
     while (true) {

@@ -3,9 +3,9 @@
 // order come from the icon store.
 #include <vector>
 
-#include "board/icon_store.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "icons/icon_store.h"
 #include "leaderboard/leaderboard_manager.h"
 
 namespace Packs {

@@ -6,21 +6,9 @@ namespace Packs {
 
 void LeaderboardGetTopHelper::GetData() {
     onStartGetData.Invoke();
-    if (leaderboardManager->LoggedIn()) {
-        RequestTop();
-        return;
-    }
-    // Callbacks outlive nothing: a destroyed view is simply not told.
-    engine::Ref<LeaderboardGetTopHelper> self(this);
-    _lastAction = leaderboardManager->Login([self](bool ok) {
-        if (!self)
-            return;
-        if (!ok) {
-            self->onFailed.Invoke();
-            return;
-        }
-        self->RequestTop();
-    });
+    leaderboardManager->WhenLoggedIn(
+        this, [](LeaderboardGetTopHelper* self) { self->RequestTop(); },
+        [](LeaderboardGetTopHelper* self) { self->onFailed.Invoke(); }, _lastAction);
 }
 
 void LeaderboardGetTopHelper::RequestTop() {

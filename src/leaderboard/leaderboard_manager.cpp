@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "core/json_read.h"
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "leaderboard/form_encoding.h"
-#include "leaderboard/json_read.h"
 #include "leaderboard/md5_util.h"
 #include "platform/app_info.h"
 #include "platform/device_info.h"
@@ -13,8 +13,6 @@
 #include "platform/preference_store.h"
 
 namespace Packs {
-
-using engine::Log;
 
 namespace {
 
@@ -35,19 +33,19 @@ const char* TimeSpanQueryName(TimeSpanType type) {
     return "all";
 }
 
-ScoreRecordData JsonToScoreRecord(const json_read::Json& json) {
+ScoreRecordData JsonToScoreRecord(const core::json_read::OrderedJson& json) {
     ScoreRecordData record;
-    record.id = json_read::Text(json, "id");
-    record.name = json_read::Text(json, "name");
-    record.score = json_read::Int(json, "score");
-    record.rank = json_read::Int(json, "rank");
-    record.publicData = json_read::Text(json, "publicData");
-    record.privateData = json_read::Text(json, "privateData");
+    record.id = core::json_read::Text(json, "id");
+    record.name = core::json_read::Text(json, "name");
+    record.score = core::json_read::IntThroughFloat(json, "score");
+    record.rank = core::json_read::IntThroughFloat(json, "rank");
+    record.publicData = core::json_read::Text(json, "publicData");
+    record.privateData = core::json_read::Text(json, "privateData");
     return record;
 }
 
 // An absent member is fine; a member of another kind means the reply is not what we read.
-bool MemberIsObjectOrAbsent(const json_read::Json& json, const char* key) {
+bool MemberIsObjectOrAbsent(const core::json_read::OrderedJson& json, const char* key) {
     auto it = json.find(key);
     return it == json.end() || it->is_object();
 }
@@ -55,23 +53,11 @@ bool MemberIsObjectOrAbsent(const json_read::Json& json, const char* key) {
 }  // namespace
 
 Packs::LeaderboardManagerHelper* LeaderboardManager::LeaderboardManagerHelper() {
-    if (!_helper) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* entity = world.CreateEntity("LeaderboardManagerHelper");
-        world.DontDestroyOnLoad(entity);
-        auto* helper = entity->AddComponent<Packs::LeaderboardManagerHelper>();
-        helper->client = httpClient;
-        _helper = helper;
-    }
-    return _helper.Get();
+    return engine::HiddenTaskHost::Obtain(_helper, "LeaderboardManagerHelper");
 }
 
 void LeaderboardManager::StopFrameTask(engine::TaskHandle handle) {
-    if (auto* helper = _helper.Get()) {
-        helper->StopTask(handle);
-    } else {
-        handle.Stop();
-    }
+    engine::HiddenTaskHost::Stop(_helper, handle);
 }
 
 std::string LeaderboardManager::DeviceId() const {
@@ -116,16 +102,22 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
     return text;
 }
 
-engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
-                                           std::shared_ptr<platform::HttpClient> client,
-                                           TextCallback result, FailedCallback onFailed) {
+engine::TaskHandle LeaderboardManager::Send(platform::HttpRequest request, TextCallback result,
+                                            FailedCallback onFailed) {
+    if (!http)
+        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
     const bool isPost = request.method == platform::HttpMethod::Post;
-    const std::string url = request.url;
+    std::string url = request.url;
+    auto operation = http->Client().Send(std::move(request));
+    return LeaderboardManagerHelper()->StartTask(IeRequest(
+        std::move(operation), isPost, std::move(url), std::move(result), std::move(onFailed)));
+}
+
+engine::Task LeaderboardManager::IeRequest(std::shared_ptr<platform::HttpOperation> operation,
+                                           bool isPost, std::string url, TextCallback result,
+                                           FailedCallback onFailed) {
     // Held by this frame: stopping the task releases the request and cancels the transfer.
-    std::shared_ptr<platform::HttpOperation> operation = client->Send(std::move(request));
-    // A plain frame loop: g++ 12 frees a WaitUntil predicate twice on some paths.
-    while (!operation->IsDone())
-        co_await engine::NextFrame{};
+    co_await net::HttpDone{operation.get()};
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
@@ -137,9 +129,10 @@ engine::Task LeaderboardManager::IeRequest(platform::HttpRequest request,
     // A failed login's body could still carry a token; never let one reach the log.
     const std::string body = MaskAccessToken(operation->ResponseText());
     if (isPost) {
-        Log::Error("Cannot Post to: {0};\nError:{1};\n Body: {2}", url, operation->Error(), body);
+        core::Log::Error("Cannot Post to: {0};\nError:{1};\n Body: {2}", url, operation->Error(),
+                         body);
     } else {
-        Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(), body);
+        core::Log::Error("Error When Get: {0}\nError:{1}\nBody:{2}", url, operation->Error(), body);
     }
     operation.reset();
     if (onFailed)
@@ -158,10 +151,7 @@ engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::s
         request.headers.emplace_back("Authorization", "Bearer " + Token);
     request.headers.emplace_back("X-Sign", GetEncryptSign(body));
     request.headers.emplace_back("User-Agent", UserAgent());
-    auto* host = LeaderboardManagerHelper();
-    host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return Send(std::move(request), std::move(result), std::move(onFailed));
 }
 
 engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
@@ -172,10 +162,7 @@ engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback 
     request.timeout = std::chrono::seconds(timeOut);
     if (!Token.empty())
         request.headers.emplace_back("Authorization", "Bearer " + Token);
-    auto* host = LeaderboardManagerHelper();
-    host->Client();
-    return host->StartTask(
-        IeRequest(std::move(request), host->client, std::move(result), std::move(onFailed)));
+    return Send(std::move(request), std::move(result), std::move(onFailed));
 }
 
 engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
@@ -186,32 +173,32 @@ engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
     FailedCallback onFailed = [result] {
         if (result)
             result(false);
-        Log::Error("Failed Login!");
+        core::Log::Error("Failed Login!");
     };
     return Post(urlLogin, Dump(body), std::move(onReply), std::move(onFailed));
 }
 
 void LeaderboardManager::OnLoginReply(const std::string& text, const ResultCallback& result) {
-    Log::Info("Got Json: {0}", MaskAccessToken(text));
-    json_read::Json reply;
+    core::Log::Info("Got Json: {0}", MaskAccessToken(text));
+    core::json_read::OrderedJson reply;
     std::string error;
-    if (!json_read::Parse(text, reply, error) || !reply.is_object() ||
+    if (!core::json_read::Parse(text, reply, error) || !reply.is_object() ||
         !MemberIsObjectOrAbsent(reply, "leaderboard")) {
         if (result)
             result(false);
         return;
     }
-    static const json_read::Json kNone = json_read::Json::object();
+    static const core::json_read::OrderedJson kNone = core::json_read::OrderedJson::object();
     auto board = reply.find("leaderboard");
-    const json_read::Json& user = board == reply.end() ? kNone : *board;
+    const core::json_read::OrderedJson& user = board == reply.end() ? kNone : *board;
     ScoreRecordData record;
-    record.id = json_read::Text(user, "userId");
-    record.score = json_read::Int(user, "score");
-    record.name = json_read::Text(user, "displayName");
+    record.id = core::json_read::Text(user, "userId");
+    record.score = core::json_read::IntThroughFloat(user, "score");
+    record.name = core::json_read::Text(user, "displayName");
     record.rank = 0;
-    record.privateData = json_read::Text(user, "privateData");
-    record.publicData = json_read::Text(user, "publicData");
-    Token = json_read::Text(reply, "accessToken");
+    record.privateData = core::json_read::Text(user, "privateData");
+    record.publicData = core::json_read::Text(user, "publicData");
+    Token = core::json_read::Text(reply, "accessToken");
     DownloadedUserData = std::move(record);
     if (result)
         result(true);
@@ -224,10 +211,10 @@ engine::TaskHandle LeaderboardManager::ChangeData(std::vector<std::pair<std::str
     for (auto& [key, value] : members)
         body[key] = std::move(value);
     TextCallback onReply = [result](std::string text) {
-        json_read::Json reply;
+        core::json_read::OrderedJson reply;
         std::string error;
         bool success = false;
-        if (json_read::Parse(text, reply, error) && reply.is_object()) {
+        if (core::json_read::Parse(text, reply, error) && reply.is_object()) {
             auto it = reply.find("success");
             success = it != reply.end() && it->is_boolean() && it->get<bool>();
         }
@@ -282,7 +269,7 @@ engine::TaskHandle LeaderboardManager::GetTopScore(TopScoreType topScoreType,
         OnTopScoreReply(text, topScoreType, timeSpanType, url, result, onFailed);
     };
     FailedCallback onGetFailed = [topScoreType, timeSpanType, url, onFailed] {
-        Log::Error("Cannot Get TopScore: {0}={1}=>url:{2}", topScoreType, timeSpanType, url);
+        core::Log::Error("Cannot Get TopScore: {0}={1}=>url:{2}", topScoreType, timeSpanType, url);
         if (onFailed)
             onFailed();
     };
@@ -293,11 +280,11 @@ void LeaderboardManager::OnTopScoreReply(const std::string& text, TopScoreType t
                                          TimeSpanType timeSpanType, const std::string& url,
                                          const TopScoreCallback& result,
                                          const FailedCallback& onFailed) {
-    Log::Info("Got Json For: {0} {1} \n {2}", topScoreType, timeSpanType, text);
-    json_read::Json reply;
+    core::Log::Info("Got Json For: {0} {1} \n {2}", topScoreType, timeSpanType, text);
+    core::json_read::OrderedJson reply;
     std::string error;
     TopScoreData data;
-    bool readable = json_read::Parse(text, reply, error);
+    bool readable = core::json_read::Parse(text, reply, error);
     if (readable && !reply.is_object()) {
         readable = false;
         error = "the reply is not a JSON object";
@@ -327,7 +314,7 @@ void LeaderboardManager::OnTopScoreReply(const std::string& text, TopScoreType t
         }
     }
     if (!readable) {
-        Log::Error(
+        core::Log::Error(
             "Failed To Parse Json, Cannot Get TopScore: {0}={1}=>url:{2}; Exception: {3}\n{4}",
             topScoreType, timeSpanType, url, error, text);
         if (onFailed)

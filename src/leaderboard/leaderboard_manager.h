@@ -18,11 +18,8 @@
 #include "leaderboard/leaderboard_manager_helper.h"
 #include "leaderboard/public_data.h"
 #include "leaderboard/score_record_data.h"
+#include "net/http_service.h"
 #include "platform/http_request.h"
-
-namespace platform {
-class HttpClient;
-}
 
 namespace Packs {
 
@@ -42,8 +39,8 @@ class LeaderboardManager : public engine::Asset {
     std::string appName;
     // Empty: the platform's identifier of this device. Set for tools that act as many devices.
     std::string deviceId;
-    // Empty: the host component makes its own client.
-    std::shared_ptr<platform::HttpClient> httpClient;
+    // The game's HTTP client; when unset, the manager makes a client of its own.
+    net::HttpService* http = nullptr;
 
     // Run-time state. The token lives in memory only: every start of the game logs in again.
     std::string Token;
@@ -67,6 +64,22 @@ class LeaderboardManager : public engine::Asset {
     engine::TaskHandle GetTopScore(TopScoreType topScoreType, TimeSpanType timeSpanType, int limit,
                                    TopScoreCallback result, FailedCallback onFailed);
 
+    // Runs `then(owner)` once the player is logged in: at once when already, else after a
+    // login started here, whose handle goes to `lastAction`. A failed login runs
+    // `failed(owner)`. An owner destroyed meanwhile hears nothing.
+    template <class T, class Then, class Failed>
+    void WhenLoggedIn(T* owner, Then then, Failed failed, engine::TaskHandle& lastAction) {
+        if (LoggedIn()) {
+            then(owner);
+            return;
+        }
+        engine::Ref<T> self(owner);
+        lastAction = Login([self, then, failed](bool ok) {
+            if (T* alive = self.Get())
+                ok ? then(alive) : failed(alive);
+        });
+    }
+
     // The reply text with the value of every "accessToken" member replaced by asterisks.
     static std::string MaskAccessToken(std::string text);
     // "type=week&appName=...&mode=around&limit=50" for a top-list request.
@@ -85,9 +98,10 @@ class LeaderboardManager : public engine::Asset {
     std::string DeviceId() const;
     static std::string UserAgent();
 
-    engine::Task IeRequest(platform::HttpRequest request,
-                           std::shared_ptr<platform::HttpClient> client, TextCallback result,
-                           FailedCallback onFailed);
+    engine::TaskHandle Send(platform::HttpRequest request, TextCallback result,
+                            FailedCallback onFailed);
+    engine::Task IeRequest(std::shared_ptr<platform::HttpOperation> operation, bool isPost,
+                           std::string url, TextCallback result, FailedCallback onFailed);
     void OnLoginReply(const std::string& text, const ResultCallback& result);
     void OnTopScoreReply(const std::string& text, TopScoreType topScoreType,
                          TimeSpanType timeSpanType, const std::string& url,

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 namespace {
@@ -41,20 +41,9 @@ void LeaderboardPostScoreHelper::SetScore(IEventDataObject* target) {
 
 void LeaderboardPostScoreHelper::PostScore() {
     onStartPostScore.Invoke();
-    if (leaderboardManager->LoggedIn()) {
-        PostValue();
-        return;
-    }
-    engine::Ref<LeaderboardPostScoreHelper> self(this);
-    _lastAction = leaderboardManager->Login([self](bool ok) {
-        if (!self)
-            return;
-        if (!ok) {
-            self->onFailedToPostScore.Invoke();
-            return;
-        }
-        self->PostValue();
-    });
+    leaderboardManager->WhenLoggedIn(
+        this, [](LeaderboardPostScoreHelper* self) { self->PostValue(); },
+        [](LeaderboardPostScoreHelper* self) { self->onFailedToPostScore.Invoke(); }, _lastAction);
 }
 
 void LeaderboardPostScoreHelper::PostValue() {
@@ -62,8 +51,8 @@ void LeaderboardPostScoreHelper::PostValue() {
     const std::string text = source != nullptr ? source->GetValueString() : std::string();
     const std::optional<int> value = ParseScore(text);
     if (!value) {
-        engine::Log::Error("Cannot Parse: {0} to Score Parameter Of LeaderboardManager Post Method",
-                           text);
+        core::Log::Error("Cannot Parse: {0} to Score Parameter Of LeaderboardManager Post Method",
+                         text);
         return;
     }
     engine::Ref<LeaderboardPostScoreHelper> self(this);

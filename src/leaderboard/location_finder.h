@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "engine/world.h"
 #include "leaderboard/location_finder_helper.h"
+#include "net/http_service.h"
 
 namespace Packs {
 
@@ -16,6 +17,8 @@ class LocationFinder : public engine::Asset {
   public:
     std::string urlGet = "http://ip-api.com/json";
     std::int32_t timeOut = 0;  // seconds; 0 waits for ever
+    // The game's HTTP client; when unset, the finder makes a client of its own.
+    net::HttpService* http = nullptr;
 
     // Answers through `result` once the lookup ended: the service's "country", or on a failed
     // request the English name of the device's region. A reply that is not a JSON object
@@ -25,7 +28,7 @@ class LocationFinder : public engine::Asset {
     LocationFinderHelper* Helper();
 
   private:
-    engine::Task IeGetCountry(std::string url, std::shared_ptr<platform::HttpClient> client,
+    engine::Task IeGetCountry(std::string url, std::shared_ptr<platform::HttpOperation> operation,
                               std::function<void(std::string)> result);
 
     engine::Ref<LocationFinderHelper> _helper;

@@ -1,19 +1,9 @@
 #pragma once
-// Host of the country lookup's frame tasks, and the pump of the HTTP client they wait on.
-#include <memory>
-
-#include "engine/component.h"
-#include "platform/http_client.h"
+// The hidden host of the country lookup's frame tasks.
+#include "engine/hidden_task_host.h"
 
 namespace Packs {
 
-class LocationFinderHelper : public engine::Component {
-  public:
-    platform::HttpClient& Client();
-    std::shared_ptr<platform::HttpClient> client;
-
-  protected:
-    void Update() override;
-};
+class LocationFinderHelper : public engine::HiddenTaskHost {};
 
 }  // namespace Packs

@@ -1,6 +1,6 @@
 #include "leaderboard/public_data.h"
 
-#include "leaderboard/json_read.h"
+#include "core/json_read.h"
 
 namespace Packs {
 
@@ -26,7 +26,7 @@ void PublicData::CopyFrom(const PublicData& data) {
 }
 
 std::string PublicData::ToJson() const {
-    json_read::Json json;
+    core::json_read::OrderedJson json;
     json["avatarId"] = _avatarId;
     json["isVip"] = _isVip;
     json["country"] = _country;
@@ -37,11 +37,11 @@ PublicData PublicData::FromJson(const std::string& json) {
     PublicData data;
     if (json.empty())
         return data;
-    const auto parsed = json_read::Json::parse(json, nullptr, false);
+    const auto parsed = core::json_read::OrderedJson::parse(json, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
         return data;
     if (auto it = parsed.find("avatarId"); it != parsed.end() && it->is_number()) {
-        data._avatarId = json_read::RoundToInt32(it->get<double>());
+        data._avatarId = core::json_read::RoundToInt32(it->get<double>());
     }
     if (auto it = parsed.find("isVip"); it != parsed.end() && it->is_boolean()) {
         data._isVip = it->get<bool>();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 
@@ -28,7 +28,7 @@ void SyncScore::ProcessSync() {
     if (winner != local)
         localScoreObject->SetValue(winner);
     leaderboardManager->PostScore(winner,
-                                  [](bool ok) { engine::Log::Info("Sync Score Status! {0}", ok); });
+                                  [](bool ok) { core::Log::Info("Sync Score Status! {0}", ok); });
 }
 
 }  // namespace Packs

@@ -2,11 +2,9 @@
 
 #include <memory>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
-
-using engine::Log;
 
 void TopScoreDataObject::Fetch() {
     // A fetch whose host was destroyed under it will never finish; let a new one start then.
@@ -22,7 +20,7 @@ engine::Task TopScoreDataObject::IeFetch() {
     while (true) {
         // Shared with the callbacks: they may outlive this frame when the task is stopped.
         auto success = std::make_shared<bool>(false);
-        Log::Warning("Start Fetch!");
+        core::Log::Warning("Start Fetch!");
         bool loggedIn = leaderboardManager->LoggedIn();
         while (!loggedIn) {
             auto reported = std::make_shared<bool>(false);
@@ -38,8 +36,8 @@ engine::Task TopScoreDataObject::IeFetch() {
             *success = true;
             _topScoreData = data.Clone();
             OnFetched.Raise();
-            Log::Warning("Fetched! Top Score Count: {0}; User: #{1} ({2})", data.topScore.size(),
-                         data.userScore.rank, data.userScore.score);
+            core::Log::Warning("Fetched! Top Score Count: {0}; User: #{1} ({2})",
+                               data.topScore.size(), data.userScore.rank, data.userScore.score);
         };
         LeaderboardManager::FailedCallback onFailed = [success] { *success = false; };
         engine::TaskHandle get = leaderboardManager->GetTopScore(
@@ -57,9 +55,9 @@ engine::Task TopScoreDataObject::IeFetch() {
 void TopScoreDataObject::DebugLogTopScore() const {
     if (!_topScoreData)
         return;
-    Log::Info("UserRank:{0}", _topScoreData->userScore.rank);
+    core::Log::Info("UserRank:{0}", _topScoreData->userScore.rank);
     for (const ScoreRecordData& record : _topScoreData->topScore) {
-        Log::Info("{0}:{1}:{2}", record.rank, record.name, record.score);
+        core::Log::Info("{0}:{1}:{2}", record.rank, record.name, record.score);
     }
 }
 

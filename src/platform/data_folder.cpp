@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform {
 namespace {
@@ -44,8 +44,8 @@ std::filesystem::path DataFolder() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        Log(LogLevel::Error,
-            fmt::format("Cannot create data folder {}: {}", folder.string(), ec.message()));
+        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot create data folder {}: {}",
+                                                            folder.string(), ec.message()));
     }
     return folder;
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/preference_store.h"
 #include "platform/region_names.h"
 
@@ -40,7 +40,8 @@ std::string NewDeviceId() {
     std::array<unsigned char, 16> bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         // Uniqueness matters here, secrecy does not.
-        Log(LogLevel::Warning, "Secure random source failed; using std::random_device");
+        core::Log::Write(core::LogLevel::Warning,
+                         "Secure random source failed; using std::random_device");
         std::random_device device;
         for (auto& byte : bytes) {
             byte = static_cast<unsigned char>(device());

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/log.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
-#include "platform/log.h"
 
 namespace platform {
 namespace {
@@ -51,7 +51,7 @@ void PreferenceStore::Load() {
     std::string error;
     const std::optional<std::string> text = ReadFileBytes(file_, &error);
     if (!text) {
-        Log(LogLevel::Error, fmt::format("Cannot read preferences: {}", error));
+        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot read preferences: {}", error));
         return;
     }
     const json root = json::parse(*text, nullptr, false);
@@ -60,14 +60,16 @@ void PreferenceStore::Load() {
     };
     if (root.is_discarded() || !root.is_object() || !sectionOk(kIntSection) ||
         !sectionOk(kFloatSection) || !sectionOk(kStringSection)) {
-        Log(LogLevel::Error,
+        core::Log::Write(
+            core::LogLevel::Error,
             fmt::format("Preferences file {} is damaged; starting empty", file_.string()));
         return;
     }
 
     auto skip = [&](const std::string& key, const char* section) {
-        Log(LogLevel::Warning, fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
-                                           file_.string(), section, key));
+        core::Log::Write(core::LogLevel::Warning,
+                         fmt::format("Preferences file {}: ignoring {} value of \"{}\"",
+                                     file_.string(), section, key));
     };
     if (root.contains(kIntSection)) {
         for (const auto& [key, value] : root[kIntSection].items()) {
@@ -178,7 +180,7 @@ bool PreferenceStore::Save() {
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace);
     std::string error;
     if (!AtomicWriteFile(file_, text, &error)) {
-        Log(LogLevel::Error, fmt::format("Cannot save preferences: {}", error));
+        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot save preferences: {}", error));
         return false;
     }
     return true;

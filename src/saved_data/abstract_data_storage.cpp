@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/data_folder.h"
 
 namespace Packs {
@@ -33,28 +33,28 @@ bool AbstractDataStorage::TrySaveData(bool forceSave) {
     DataDict* data = CurrentData();
     std::string error = "no data loaded";
     if (data == nullptr || !WriteAllDataToFile(path, *data, error)) {
-        engine::Log::Error("Failed To Save Data:{0} {1}", path.string(), error);
+        core::Log::Error("Failed To Save Data:{0} {1}", path.string(), error);
         return false;
     }
     _dataChanged = false;
-    engine::Log::Info("Saved Data:{0}", path.string());
+    core::Log::Info("Saved Data:{0}", path.string());
     return true;
 }
 
 void AbstractDataStorage::LoadData() {
-    engine::Log::Info("Call Load Data");
+    core::Log::Info("Call Load Data");
     if (CurrentData() == nullptr)
-        engine::Log::Info("Call Loaded Current Data But It null!");
+        core::Log::Info("Call Loaded Current Data But It null!");
 }
 
 void AbstractDataStorage::DeleteAllData() {
     const std::filesystem::path path = DataPath();
-    engine::Log::Error("Deleted All Data From {0}", path.string());
+    core::Log::Error("Deleted All Data From {0}", path.string());
     // A missing file is already what was asked for; remove() reports it as no error.
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec)
-        engine::Log::Error("Cannot delete {0}: {1}", path.string(), ec.message());
+        core::Log::Error("Cannot delete {0}: {1}", path.string(), ec.message());
 }
 
 void AbstractDataStorage::DeleteData(const std::string& key) {

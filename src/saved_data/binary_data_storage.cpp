@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/file_io.h"
 #include "saved_data/nrbf_reader.h"
 #include "saved_data/nrbf_writer.h"
@@ -46,21 +46,21 @@ std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem
         const auto* data = reinterpret_cast<const std::byte*>(bytes->data());
         std::string error;
         if (std::optional<DataDict> dict = ReadNrbf(std::span(data, bytes->size()), error)) {
-            engine::Log::Info("Loaded Data:{0}", filePath.string());
+            core::Log::Info("Loaded Data:{0}", filePath.string());
             return dict;
         }
         // An empty file is a first start; anything else is a save the next write would lose.
         if (!bytes->empty()) {
             const std::filesystem::path aside = SetAside(filePath);
             if (aside.empty())
-                engine::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
-                                   filePath.string(), error);
+                core::Log::Error("Binary Data Unreadable:{0} ({1}); could not move it aside",
+                                 filePath.string(), error);
             else
-                engine::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}",
-                                   filePath.string(), error, aside.string());
+                core::Log::Error("Binary Data Unreadable:{0} ({1}); kept as {2}", filePath.string(),
+                                 error, aside.string());
         }
     }
-    engine::Log::Info("Loaded Default Data!");
+    core::Log::Info("Loaded Default Data!");
     return DataDict{};
 }
 

@@ -1,6 +1,6 @@
 #include "saved_data/data_manager.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/world.h"
 
 namespace Packs {
@@ -45,7 +45,7 @@ engine::Task DataManager::IeAutoSave() {
         if (GetTime() - _lastSavedTime > deltaMinutesSaveData * 60) {
             if (!ForceSaveData()) {
                 // Like an error escaping the task: no more automatic saves until re-enabled.
-                engine::Log::Error("Automatic save stopped: a storage could not be saved");
+                core::Log::Error("Automatic save stopped: a storage could not be saved");
                 co_return;
             }
         }

@@ -5,8 +5,8 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/object.h"
 
 namespace Packs {
@@ -27,7 +27,7 @@ class InterfaceObject : public AbstractInterfaceObject {
     T* Value() const {
         engine::Object* target = objTarget.Get();
         if (target == nullptr) {
-            engine::Log::Error("{0} cannot be null!", SimpleName());
+            core::Log::Error("{0} cannot be null!", SimpleName());
             return nullptr;
         }
         if (auto* t = dynamic_cast<T*>(target))
@@ -36,8 +36,8 @@ class InterfaceObject : public AbstractInterfaceObject {
             if (T* c = e->GetComponent<T>())
                 return c;
         }
-        engine::Log::ErrorWithContext(target, "Can't cast {0} to {1}", target->TypeName(),
-                                      engine::DemangledName(typeid(T)));
+        core::Log::ErrorWithContext(target, "Can't cast {0} to {1}", target->TypeName(),
+                                    engine::DemangledName(typeid(T)));
         return nullptr;
     }
     // Null is ignored; any engine object is kept.

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/file_io.h"
 #include "saved_data/json_codec.h"
 #include "saved_data/set_aside.h"
@@ -12,24 +12,23 @@ namespace Packs {
 std::optional<DataDict> JsonDataStorage::GetDataFromFile(const std::filesystem::path& filePath) {
     std::error_code ec;
     if (!std::filesystem::exists(filePath, ec)) {
-        engine::Log::Info("Json Loaded Default Data!");
+        core::Log::Info("Json Loaded Default Data!");
         return DataDict{};
     }
     std::string error;
     if (std::optional<std::string> text = platform::ReadFileBytes(filePath, &error)) {
         if (std::optional<DataDict> dict = DecodeJsonStorage(*text, error)) {
-            engine::Log::Info("Json Loaded Data:{0}", filePath.string());
+            core::Log::Info("Json Loaded Data:{0}", filePath.string());
             return dict;
         }
     }
     const std::filesystem::path aside = SetAside(filePath);
     if (aside.empty()) {
-        engine::Log::Error(
-            "Json Data Unreadable:{0} ({1}); could not move it aside, starting empty",
-            filePath.string(), error);
+        core::Log::Error("Json Data Unreadable:{0} ({1}); could not move it aside, starting empty",
+                         filePath.string(), error);
     } else {
-        engine::Log::Error("Json Data Unreadable:{0} ({1}); kept as {2}, starting empty",
-                           filePath.string(), error, aside.string());
+        core::Log::Error("Json Data Unreadable:{0} ({1}); kept as {2}, starting empty",
+                         filePath.string(), error, aside.string());
     }
     return DataDict{};
 }

@@ -1,11 +1,9 @@
 #include "screens/popup.h"
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 
 namespace Packs {
-
-using engine::Log;
 
 void Popup::Open() {
     entity()->SetAsLastSibling();
@@ -21,11 +19,11 @@ void Popup::Close() {
 
 void Popup::Close(std::function<void()> actionClosed) {
     if (!Showing()) {
-        Log::Warning("Cannot Close Because Showing = false!");
+        core::Log::Warning("Cannot Close Because Showing = false!");
         return;
     }
     if (_closing) {
-        Log::Warning("Cannot Close Because Closing = true!");
+        core::Log::Warning("Cannot Close Because Closing = true!");
         return;
     }
     triggerAnimClose.Invoke();

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "engine/component.h"
 #include "engine/event.h"
-#include "engine/log.h"
 #include "engine/world.h"
 #include "screens/popup.h"
 
@@ -37,7 +37,7 @@ class PopupManager : public engine::Component {
         for (Popup* p : _listPopup)
             if (auto* t = dynamic_cast<T*>(p))
                 return t;
-        engine::Log::Error("Cannot Find Popup{0}", SimpleName(typeid(T)));
+        core::Log::Error("Cannot Find Popup{0}", SimpleName(typeid(T)));
         return nullptr;
     }
     Popup* GetPopup(engine::Entity* templ);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 
 namespace Packs {
@@ -13,7 +13,7 @@ void StartupConfig::Awake() {
     app.targetFrameRate = targetFrameRate;
     app.vSyncCount = 0;
     app.runInBackground = false;
-    engine::Log::SetEnabled(logEnabled);
+    core::Log::SetEnabled(logEnabled);
     for (auto* e : onInit)
         if (e)
             e->Invoke();

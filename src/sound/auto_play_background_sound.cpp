@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/world.h"
+#include "core/random.h"
 #include "sound/auto_play_background_sound_instance.h"
 
 namespace Packs {
@@ -39,8 +39,9 @@ void AutoPlayBackgroundSound::StopMusic() {
 }
 
 engine::AudioClip* AutoPlayBackgroundSound::RandomClip() const {
+    // From the effects stream: the music must never shift the draws that decide a deal.
     std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
-    return clips[pick(world().random())];
+    return clips[pick(core::Random::Generator(core::Random::Stream::Effects))];
 }
 
 engine::Task AutoPlayBackgroundSound::IePlayList() {

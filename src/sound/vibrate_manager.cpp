@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace Packs {
 
@@ -29,8 +29,8 @@ void VibrateManager::Vibrate(std::vector<std::int64_t> pattern, int repeat) {
         return;
     const int asked = repeat;
     if (platform::CorrectVibrationPattern(pattern, repeat))
-        engine::Log::Warning("Vibration pattern corrected: durations {0}, repeat {1} (asked {2})",
-                             fmt::format("[{}]", fmt::join(pattern, ", ")), repeat, asked);
+        core::Log::Warning("Vibration pattern corrected: durations {0}, repeat {1} (asked {2})",
+                           fmt::format("[{}]", fmt::join(pattern, ", ")), repeat, asked);
     vibrator->Vibrate(pattern, repeat);
 }
 

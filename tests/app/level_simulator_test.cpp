@@ -1,4 +1,5 @@
 #include "app/sim/level_simulator.h"
+#include "core/asset_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ SimOptions Options(BotKind bot, HelpsMode helps, unsigned seed = 5) {
     o.bot = bot;
     o.helps = helps;
     o.seed = seed;
-    o.assetsDir = TT_SOURCE_DIR "/assets";
+    o.assetsDir = core::AssetPaths::Default().root;
     return o;
 }
 

@@ -36,8 +36,8 @@ TEST_F(BoardTest, TileIsPlacedAtMapPlusLayerPlusCell) {
     EXPECT_FLOAT_EQ(p.x, 1.5f);
     EXPECT_FLOAT_EQ(p.y, -0.5f);
     EXPECT_FLOAT_EQ(p.z, 99.0f);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Init For LevelIndex:0"));
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Request Generate MapIndex:0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Init For LevelIndex:0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Request Generate MapIndex:0"));
     EXPECT_FALSE(map->FindAllIconCellView(true).empty());
     EXPECT_EQ(map->GetCellCount(), 3);
     for (IIconCellView* t : Tiles())
@@ -71,21 +71,19 @@ TEST_F(BoardTest, DealingGivesEveryIconAMultipleOfThree) {
 
 TEST_F(BoardTest, MapNotInTriplesIsReportedAndNotDealt) {
     StartBoard(LevelTable({{1, 3}}), {GridMap(28)});
-    EXPECT_TRUE(
-        log->Contains(engine::LogLevel::Error, "Something Wrong! Total Icon Count:28%3!=0"));
-    EXPECT_TRUE(
-        log->Contains(engine::LogLevel::Error, "Cannot Fill Board While IconCount % 3 != 0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Something Wrong! Total Icon Count:28%3!=0"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Cannot Fill Board While IconCount % 3 != 0"));
     EXPECT_EQ(IconCounts(Tiles()), (std::map<int, int>{{0, 28}}));
 }
 
 TEST(ListUtilitiesTest, ShortListsDrawNothing) {
-    engine::Random::Seed(7);
-    std::mt19937 before = engine::Random::Generator();
+    core::Random::Seed(7);
+    std::mt19937 before = core::Random::Generator();
     std::vector<int> empty, one{5};
     ListUtilities::Shuffle(empty);
     ListUtilities::Shuffle(one);
     EXPECT_EQ(one, std::vector<int>{5});
-    EXPECT_TRUE(before == engine::Random::Generator());
+    EXPECT_TRUE(before == core::Random::Generator());
 
     std::vector<int> many{1, 2, 3, 4, 5, 6, 7, 8};
     ListUtilities::Shuffle(many);
@@ -100,7 +98,7 @@ TEST_F(BoardTest, IconStoreClampsBelowAndWrapsAbove) {
     EXPECT_EQ(store->GetIconByIndex(-1), store->icons[0]);
     EXPECT_FALSE(log->Contains("Request Index"));
     EXPECT_EQ(store->GetIconByIndex(12), store->icons[2]);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Request Index: 12 But Icons Count: 10"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Request Index: 12 But Icons Count: 10"));
     EXPECT_EQ(store->GetIconByIndex(9), store->icons[9]);
 }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "board/icon_store.h"
+#include "icons/icon_store.h"
 
 namespace board_testing {
 
@@ -42,7 +42,7 @@ std::string RowMap(int n) {
 }
 
 BoardTest::BoardTest() {
-    engine::Random::Seed(1234);
+    core::Random::Seed(1234);
     storage = world.CreateAsset<testing_support::MemoryDataStorage>("storage");
     texture = world.CreateAsset<engine::Texture>("icons");
     texture->width = 1024;
@@ -70,7 +70,7 @@ MapView* BoardTest::StartBoard(const std::string& levels, const std::vector<std:
     if (!assets.revived)
         assets.revived = MakeRevived();
     CompleteBoardAssets(world, config, assets);
-    templ = BuildBoardTemplate(world, config, assets);
+    templ = BuildBoardTemplate(world, config, assets, look).root;
     board = world.Instantiate(templ);
     map = board->GetComponent<MapView>();
     tray = map->GetBottomTrayView();

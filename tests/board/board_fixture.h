@@ -10,8 +10,8 @@
 #include "board/icon_cell_view.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
+#include "core/random.h"
 #include "engine/camera.h"
-#include "engine/random.h"
 #include "saved_data/saved_data_object.h"
 #include "support/engine_fixture.h"
 #include "support/memory_storage.h"
@@ -58,6 +58,7 @@ class BoardTest : public testing_support::EngineTest {
     testing_support::MemoryDataStorage* storage = nullptr;
     engine::Texture* texture = nullptr;
     engine::Entity* templ = nullptr;
+    GameComponents::BoardLook look;
     engine::Entity* board = nullptr;
     GameComponents::MapView* map = nullptr;
     GameComponents::BottomTrayView* tray = nullptr;

@@ -45,7 +45,7 @@ TEST_F(CameraFitTest, FitsForWidthOrHeight) {
     for (const Case& c : cases) {
         log->Clear();
         view->Init(c.min, c.max);
-        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.which));
+        EXPECT_TRUE(log->Contains(core::LogLevel::Warning, c.which));
         EXPECT_NEAR(view->Cam()->orthographicSize, c.size, 1e-4f);
         float offsetY = (c.spaceBot - c.spaceTop) / 2;
         EXPECT_NEAR(view->Cam()->transform().localPosition.y, -offsetY, 1e-4f);
@@ -53,7 +53,7 @@ TEST_F(CameraFitTest, FitsForWidthOrHeight) {
         EXPECT_NEAR(view->PaddingBotPercent(), 0.2f, 1e-6f);
         EXPECT_NEAR(view->PaddingTopPercent(), 0.1f, 1e-6f);
     }
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning,
                               "SpaceBot:3.4285715; SpaceTop:1.7142861; OffsetY:0.8571427"));
 }
 
@@ -102,7 +102,7 @@ TEST_F(CameraFitTest, ShakeRunsItsCountOfFramesAndReturnsHome) {
     e->SetActive(true);
     slot->Shake();
     shake->StartShake();
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Cannot Shake While Shaking"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Cannot Shake While Shaking"));
     int frames = 0;
     while (shake->Shaking() && frames < 100) {
         EXPECT_LE(std::abs(e->transform().position().x - 1), 0.5f);

@@ -64,7 +64,7 @@ TEST_F(BoardTest, BoundsAddHalfATileAndEmptyBoardLogs) {
     auto [zmin, zmax] = map->GetCellsBounds();
     EXPECT_EQ(zmin, (engine::Vec3{}));
     EXPECT_EQ(zmax, (engine::Vec3{}));
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error,
                               "Cannot Get Cells Bounds Because Cannot find any cells!"));
 }
 

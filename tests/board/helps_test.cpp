@@ -64,7 +64,7 @@ TEST_F(HelpsTest, ContinueReturnsTilesRightToLeftThenShufflesOnce) {
     EXPECT_NEAR(left[1].at - left[0].at, 0.1, 1.5 / 60);
     EXPECT_NEAR(left[2].at - left[1].at, 0.1, 1.5 / 60);
     EXPECT_EQ(shuffles, 1);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Shuffled!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Shuffled!"));
     EXPECT_GE(world.time.time - landed, 0.5);
     EXPECT_FALSE(map->Reviving());
     EXPECT_EQ(BoardIcons(), (std::vector<int>{A, A, A, B, B, B, C, C, C}));

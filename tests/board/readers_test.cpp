@@ -42,7 +42,7 @@ TEST_F(ReadersTest, RowColumnsAreConvertedAndIndexIsClamped) {
 
 TEST_F(ReadersTest, FindMaxDifficultLogsLargest) {
     Readers(LevelTable({{1, 4}, {1, 9}, {1, 2}}), {})->levelConfigReader->FindMaxDifficult();
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Max Diff:9"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Max Diff:9"));
 }
 
 TEST_F(ReadersTest, MapNumberSelectsAssetAndZeroClampsToFirst) {
@@ -83,7 +83,7 @@ TEST_F(ReadersTest, PositionsAddUpAndTotalIconCountsEveryLayer) {
 TEST_F(ReadersTest, TileOfTwoNumbersIsLoggedAndReadAsOrigin) {
     MapData map =
         MapReader::Parse(R"({"p": [0, 0, 0], "l": [{"p": [0, 0, -100], "t": [[7, 8]]}]})");
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Array Length Must Be 3, Current = 2"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Array Length Must Be 3, Current = 2"));
     ASSERT_EQ(map.TotalIcon(), 1);
     EXPECT_EQ(map.layers[0].cells[0], (Number3{0, 0, 0}));
     EXPECT_EQ(Number3::FromArray({1, 2, 3}), (Number3{1, 2, 3}));

@@ -126,7 +126,7 @@ TEST_F(TrayTest, UndoFollowsAddOrderWhileRestoreLastTakesTheRightmost) {
     EXPECT_EQ(TrayIcons(), (std::vector<int>{}));
     map->Undo();
     EXPECT_EQ(undone, 2);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Cannot Find Any Cell To Restore"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Cannot Find Any Cell To Restore"));
     ASSERT_TRUE(backend.RunUntil([&] { return !tray->Restoring(); }, 600));
     EXPECT_EQ(map->GetCellCount(), 6);
 }
@@ -159,7 +159,7 @@ TEST_F(TrayTest, WinOnceAfterTheLastRemoval) {
     EXPECT_EQ(wins, 0) << "not before the removal ends";
     backend.RunSeconds(1);
     EXPECT_EQ(wins, 1);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Win"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Win"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr int A = 0, B = 1, C = 2, D = 3;
 
 class TutorialTest : public BoardTest {
   protected:
-    TutorialTest() { AddTutorialToBoard(config, 0); }
+    TutorialTest() { config.tutorialMaxMapIndex = 0; }
 
     // Level 0 plays map 1 (index 0), level 1 plays map 2 (index 1).
     void Start(const std::string& mapText, const std::vector<int>& icons, int level = 0) {
@@ -133,11 +133,13 @@ TEST_F(TutorialTest, TappingAnotherIconFollowsTheTrayOrEndsWhenThatIconHasNoGrou
     EXPECT_FALSE(HandShownWithin(120));
 }
 
-TEST_F(TutorialTest, TutorialComesAfterTheBoardsOwnDecoration) {
-    config = BoardConfig{};
+TEST_F(TutorialTest, TheBoardsLookFindsTheTutorialAmongItsParts) {
     int decorated = 0;
-    config.decorateBoard = [&decorated](engine::Entity*) { ++decorated; };
-    AddTutorialToBoard(config, 0);
+    look.board = [&decorated](const BoardParts& parts) {
+        ++decorated;
+        EXPECT_NE(parts.tutorial, nullptr);
+        EXPECT_NE(parts.tray, nullptr);
+    };
     Start(RowMap(6), {A, A, A, B, B, B});
     EXPECT_EQ(decorated, 2) << "the template and its copy";
     Settle();

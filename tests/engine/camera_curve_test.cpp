@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/log.h"
 #include "engine/camera.h"
 #include "engine/curve.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 
 using namespace engine;
@@ -46,25 +46,6 @@ TEST(CurveTest, HermiteBetweenKeysAndClampedOutside) {
     AnimationCurve bump({{0, 1, 0, 0}, {0.1f, 1.2f, 0, 0}, {0.2f, 1, 0, 0}});
     EXPECT_FLOAT_EQ(bump.Evaluate(0.1f), 1.2f);
     EXPECT_FLOAT_EQ(bump.LastKeyTime(), 0.2f);
-}
-
-enum class Mood { Calm, Angry };
-const char* EnumName(Mood m) {
-    return m == Mood::Calm ? "Calm" : "Angry";
-}
-
-TEST(LogTest, BooleansAndEnumerationsAreWrittenByName) {
-    auto sink = std::make_shared<MemoryLogSink>();
-    Log::ClearSinks();
-    Log::AddSink(sink);
-    Log::SetEnabled(true);
-    Log::Info("Showing = {0}, mood {1}, n {2}", true, Mood::Angry, 3);
-    Log::SetEnabled(false);
-    Log::Error("hidden");
-    Log::SetEnabled(true);
-    Log::ClearSinks();
-    ASSERT_EQ(sink->entries.size(), 1u);
-    EXPECT_EQ(sink->entries[0].message, "Showing = True, mood Angry, n 3");
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(TaskTest, ErrorEscapingAStepEndsTheTaskAndIsLogged) {
     backend.Step();
     EXPECT_FALSE(t.IsRunning());
     ASSERT_FALSE(log->entries.empty());
-    EXPECT_EQ(log->entries.back().level, LogLevel::Error);
+    EXPECT_EQ(log->entries.back().level, core::LogLevel::Error);
     EXPECT_NE(log->entries.back().message.find("boom"), std::string::npos);
     backend.Step();  // the world goes on
 }
@@ -175,7 +175,7 @@ TEST_F(TaskTest, StartingOnInactiveEntityIsRefused) {
     TaskHandle t = host->StartTask(host->Steps(1));
     EXPECT_FALSE(t.IsRunning());
     EXPECT_TRUE(host->marks.empty());
-    EXPECT_EQ(log->entries.back().level, LogLevel::Error);
+    EXPECT_EQ(log->entries.back().level, core::LogLevel::Error);
 }
 
 TEST_F(TaskTest, EndOfFrameResumesAfterUpdatesOfTheSameFrame) {

@@ -78,7 +78,7 @@ TEST_F(TemplateTest, CopyOfInactiveTemplateStaysAsleep) {
 TEST_F(TemplateTest, EntityWithoutRecipeCannotBeCopied) {
     Entity* plain = world.CreateEntity("plain");
     EXPECT_EQ(world.Instantiate(plain), nullptr);
-    EXPECT_EQ(log->entries.back().level, LogLevel::Error);
+    EXPECT_EQ(log->entries.back().level, core::LogLevel::Error);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Avatar pictures, the current-avatar view and the avatar choice popup.
 #include <gtest/gtest.h>
 
+#include "core/asset_paths.h"
 #include "engine/ui.h"
-#include "leaderboard/avatar_atlas.h"
+#include "icons/avatar_atlas.h"
 #include "leaderboard/avatar_getter.h"
 #include "leaderboard/avatar_item_template.h"
 #include "leaderboard/current_avatar_view.h"
@@ -67,7 +68,7 @@ TEST_F(AvatarTest, GetterLooksUpByIndexWithWrapAround) {
     EXPECT_EQ(getter->GetCurrentAvatar(), store->icons[2]);
     EXPECT_EQ(getter->GetAvatar(-1), store->icons[0]);
     EXPECT_EQ(getter->GetAvatar(8), store->icons[2]);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Request Index: 8 But Icons Count: 6"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Request Index: 8 But Icons Count: 6"));
     EXPECT_EQ(getter->GetAllAvatars().size(), 6u);
 }
 
@@ -145,7 +146,7 @@ TEST_F(AvatarTest, AnAvatarOutsideTheListOpensWithNothingSelectedAndSaveOnlyClos
 
 TEST_F(AvatarTest, TheGamesAvatarAtlasLoadsInOrderWithRectanglesFromTheBottom) {
     GameComponents::IconStore* avatars =
-        Packs::LoadAvatarIconStore(world, std::string(TT_SOURCE_DIR) + "/assets/avatars");
+        Packs::LoadAvatarIconStore(world, core::AssetPaths::Default().AvatarAtlas());
     ASSERT_EQ(avatars->GetAllIcons().size(), 22u);
     engine::Sprite* first = avatars->GetAllIcons().front();
     EXPECT_EQ(first->name, "cat");
@@ -154,7 +155,8 @@ TEST_F(AvatarTest, TheGamesAvatarAtlasLoadsInOrderWithRectanglesFromTheBottom) {
     EXPECT_EQ(first->texture->width, 1536);
     EXPECT_NE(first->texture->path.find("avatars.png"), std::string::npos);
 
-    GameComponents::IconStore* none = Packs::LoadAvatarIconStore(world, "/nonexistent");
+    GameComponents::IconStore* none =
+        Packs::LoadAvatarIconStore(world, "/nonexistent/avatars.json");
     EXPECT_TRUE(none->GetAllIcons().empty());
     ASSERT_FALSE(log->entries.empty());
     EXPECT_EQ(log->entries.back().message.rfind("Cannot Read Avatars: ", 0), 0u);

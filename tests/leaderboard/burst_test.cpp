@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "leaderboard_fixture.h"
-#include "platform/http_client.h"
 
 namespace leaderboard_test {
 namespace {
@@ -10,11 +9,9 @@ namespace {
 TEST_F(LeaderboardTest, TwentyDevicesLogInAndPostAtOnceWithoutLosingAScore) {
     StartServer();
     constexpr int kDevices = 20;
-    auto client = std::make_shared<platform::HttpClient>();
     std::vector<Packs::LeaderboardManager*> devices;
     for (int i = 0; i < kDevices; ++i) {
         auto* m = MakeManager("burst-" + std::to_string(i));
-        m->httpClient = client;
         PointAtServer(m);
         devices.push_back(m);
     }
@@ -36,9 +33,6 @@ TEST_F(LeaderboardTest, TwentyDevicesLogInAndPostAtOnceWithoutLosingAScore) {
     ASSERT_EQ(top->topScore.size(), static_cast<std::size_t>(kDevices));
     for (int i = 0; i < kDevices; ++i)
         EXPECT_EQ(top->topScore[i].score, 1000 + kDevices - 1 - i);
-    // Let the shared client go with the hosts, so its connections close before the server stops.
-    for (auto* m : devices)
-        m->httpClient.reset();
 }
 
 }  // namespace

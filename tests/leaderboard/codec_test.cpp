@@ -1,8 +1,8 @@
 // Texts the client and the server must agree on byte for byte.
 #include <gtest/gtest.h>
 
+#include "core/json_read.h"
 #include "leaderboard/form_encoding.h"
-#include "leaderboard/json_read.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/md5_util.h"
 #include "leaderboard/public_data.h"
@@ -53,8 +53,8 @@ TEST(JsonRead, NumbersGoThroughAFloatAndRoundHalfToEven) {
         {R"({"v":1e30})", 2147483647},
     };
     for (const Case& c : cases) {
-        auto json = Packs::json_read::Json::parse(c.json);
-        EXPECT_EQ(Packs::json_read::Int(json, "v"), c.expected) << c.json;
+        auto json = core::json_read::OrderedJson::parse(c.json);
+        EXPECT_EQ(core::json_read::IntThroughFloat(json, "v"), c.expected) << c.json;
     }
 }
 

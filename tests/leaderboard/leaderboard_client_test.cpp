@@ -14,7 +14,6 @@
 namespace leaderboard_test {
 namespace {
 
-using engine::LogLevel;
 using Packs::MD5Util;
 using Packs::TimeSpanType;
 using Packs::TopScoreData;
@@ -113,7 +112,7 @@ TEST_F(WireTest, LoginReadsTheRecordAndNeverLogsTheToken) {
     EXPECT_EQ(user.rank, 0);
     EXPECT_EQ(user.privateData, "p");
     EXPECT_EQ(user.publicData, R"({"avatarId":3})");
-    EXPECT_TRUE(LogHas(LogLevel::Info, R"("accessToken":"***************")"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Info, R"("accessToken":"***************")"));
     for (const std::string& message : log->Messages())
         EXPECT_EQ(message.find("secret-token-42"), std::string::npos) << message;
 }
@@ -141,7 +140,7 @@ TEST_F(WireTest, TopListRepliesAreReadLeniently) {
     EXPECT_EQ(got[0].topScore[1].name, "");
     EXPECT_EQ(got[0].topScore[1].privateData, "");
     EXPECT_TRUE(got[1].topScore.empty());
-    EXPECT_TRUE(LogHas(LogLevel::Info, "Got Json For: TopScore All \n {"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Info, "Got Json For: TopScore All \n {"));
 }
 
 TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
@@ -167,7 +166,7 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
         EXPECT_FALSE(gotResult) << reply;
         EXPECT_TRUE(failed) << reply;
     }
-    EXPECT_TRUE(LogHas(LogLevel::Error,
+    EXPECT_TRUE(LogHas(core::LogLevel::Error,
                        "Failed To Parse Json, Cannot Get TopScore: TopScore=Today=>url:" +
                            capture.Url("/top?type=today&appName=tiletrio&mode=normal&limit=5") +
                            "; Exception: "));
@@ -208,10 +207,11 @@ TEST_F(LeaderboardTest, AServerThatNeverAnswersTimesOut) {
                          [&] { failed = true; });
     ASSERT_TRUE(Run([&] { return result != -1 && failed; }, 4000));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Failed Login!"));
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
+    EXPECT_TRUE(LogHas(core::LogLevel::Error, "Failed Login!"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Post to: " + silent.Url("/login") + ";\nError:"));
     EXPECT_TRUE(LogHas(
-        LogLevel::Error,
+        core::LogLevel::Error,
         "Error When Get: " + silent.Url("/top?type=all&appName=tiletrio&mode=normal&limit=5") +
             "\nError:"));
 }
@@ -230,8 +230,9 @@ TEST_F(LeaderboardTest, ConnectionFailuresReachEveryOperationsFailureChannel) {
     ASSERT_TRUE(Run([&] { return login != -1 && score != -1 && topFailed; }));
     EXPECT_EQ(login, 0);
     EXPECT_EQ(score, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
-                                            "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Error, "Cannot Get TopScore: TopScore=Week=>url:" + dead +
+                                          "/top?type=week&appName=tiletrio&mode=normal&limit=5"));
     EXPECT_EQ(log->Count("Failed Login!"), 1);
 }
 
@@ -295,7 +296,7 @@ TEST_F(LeaderboardTest, TheServerRefusesUnsignedOrForgedUpdates) {
     // Without a login there is no token: the server turns the update away.
     ASSERT_TRUE(Await(manager->PostScore(10, [&](bool ok) { result = ok; })));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(LogHas(LogLevel::Error,
+    EXPECT_TRUE(LogHas(core::LogLevel::Error,
                        "Cannot Post to: " + ServerUrl("/update") + ";\nError:HTTP/1.1 401"));
 
     ASSERT_TRUE(LoginAndWait(manager));

@@ -30,14 +30,12 @@ class LeaderboardTest : public testing_support::EngineTest {
         std::filesystem::create_directories(dir);
         platform::SetDataFolder(dir);
         platform::PreferenceStore::ResetShared();
+        http = world.CreateAsset<net::HttpService>("HttpService");
         manager = MakeManager("device-1");
     }
     ~LeaderboardTest() override {
         // Close the clients' kept-alive connections first, or the server's stop waits them out.
-        for (auto* h : world.FindObjectsOfType<Packs::LeaderboardManagerHelper>())
-            world.Destroy(h->entity());
-        for (auto* h : world.FindObjectsOfType<Packs::LocationFinderHelper>())
-            world.Destroy(h->entity());
+        http->Close();
         backend.Step();
         server.reset();
         platform::PreferenceStore::ResetShared();
@@ -48,6 +46,7 @@ class LeaderboardTest : public testing_support::EngineTest {
 
     Packs::LeaderboardManager* MakeManager(const std::string& device) {
         auto* m = world.CreateAsset<Packs::LeaderboardManager>("LeaderboardManager");
+        m->http = http;
         m->appName = kApp;
         m->deviceId = device;
         m->timeOut = 5;
@@ -100,7 +99,7 @@ class LeaderboardTest : public testing_support::EngineTest {
         return result;
     }
     // A message of that level that contains `part`.
-    bool LogHas(engine::LogLevel level, const std::string& part) const {
+    bool LogHas(core::LogLevel level, const std::string& part) const {
         for (const auto& e : log->entries)
             if (e.level == level && e.message.find(part) != std::string::npos)
                 return true;
@@ -109,6 +108,7 @@ class LeaderboardTest : public testing_support::EngineTest {
 
     std::filesystem::path dir;
     std::unique_ptr<score_server::ScoreServer> server;
+    net::HttpService* http = nullptr;
     Packs::LeaderboardManager* manager = nullptr;
 };
 

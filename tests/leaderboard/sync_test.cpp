@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_server.h"
-#include "engine/random.h"
+#include "core/random.h"
 #include "leaderboard/auto_sync_public_data.h"
 #include "leaderboard/avatar_item_template.h"
 #include "leaderboard/leaderboard_get_top_helper.h"
@@ -18,7 +18,6 @@
 namespace leaderboard_test {
 namespace {
 
-using engine::LogLevel;
 using Packs::PublicData;
 
 std::string LoginReply(int avatarId) {
@@ -48,14 +47,16 @@ TEST_F(LeaderboardTest, AFetchRetriesEveryTenSecondsUntilAListArrives) {
     ASSERT_TRUE(Run([&] { return !top->Fetching(); }, 10));
     EXPECT_EQ(log->Count("Start Fetch!"), 1);  // failed logins inside an attempt retry silently
     // A player without a posted score is not in the table yet.
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Fetched! Top Score Count: 0; User: #0 (0)"));
+    EXPECT_TRUE(
+        log->Contains(core::LogLevel::Warning, "Fetched! Top Score Count: 0; User: #0 (0)"));
     EXPECT_EQ(top->TopScoreData()->userScore.id, manager->DownloadedUserData->id);
 
     // A failing top list starts a new attempt after ten seconds.
     manager->urlGetTop = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/top";
     top->Fetch();
     ASSERT_TRUE(Run([&] {
-        return log->Count("Start Fetch!") == 2 && LogHas(LogLevel::Error, "Cannot Get TopScore");
+        return log->Count("Start Fetch!") == 2 &&
+               LogHas(core::LogLevel::Error, "Cannot Get TopScore");
     }));
     PointAtServer(manager);
     ASSERT_TRUE(Run([&] { return fetched == 2; }, 2000));
@@ -105,6 +106,7 @@ class PublicSyncTest : public LeaderboardTest {
         finder = world.CreateAsset<Packs::LocationFinder>("LocationFinder");
         finder->urlGet = capture.Url("/json");
         finder->timeOut = 5;
+        finder->http = http;
         MakeAvatars(5);
     }
     void MakeAvatars(int count) {
@@ -145,7 +147,7 @@ class PublicSyncTest : public LeaderboardTest {
 };
 
 TEST_F(PublicSyncTest, FirstLoginPicksOneRandomAvatarPerDeviceAndPostsTheCountry) {
-    engine::Random::Seed(7);
+    core::Random::Seed(7);
     StartSync();
     ASSERT_TRUE(LoginAndWait(manager));
     ASSERT_TRUE(Run([&] {
@@ -200,7 +202,7 @@ TEST_F(PublicSyncTest, AFailedPostIsRetriedAtTheNextPass) {
     ASSERT_TRUE(Run([&] { return capture.CountPath("/update") >= 3; }));
     backend.RunSeconds(1);
     EXPECT_EQ(capture.CountPath("/update"), 3);  // the third succeeded: nothing more to post
-    EXPECT_TRUE(LogHas(LogLevel::Error, "Cannot Post to: " + capture.Url("/update")));
+    EXPECT_TRUE(LogHas(core::LogLevel::Error, "Cannot Post to: " + capture.Url("/update")));
 }
 
 TEST_F(PublicSyncTest, TheCountryLookupAnswersOnlyWhenItCan) {
@@ -220,7 +222,7 @@ TEST_F(PublicSyncTest, TheCountryLookupAnswersOnlyWhenItCan) {
         ASSERT_TRUE(Await(finder->GetCountry([&](std::string s) { answer = s; })));
         EXPECT_EQ(answer, c.answer) << c.body;
     }
-    EXPECT_TRUE(LogHas(LogLevel::Error,
+    EXPECT_TRUE(LogHas(core::LogLevel::Error,
                        "Error When Get: " + capture.Url("/json") + "\nError:HTTP/1.1 503"));
 }
 
@@ -321,7 +323,7 @@ TEST_F(LeaderboardTest, PostScoreHelperRoundsTheTextHalfToEvenAndRefusesNonNumbe
     for (const char* bad : {"abc", "12abc", "", "1e40", "nan"}) {
         text->SetValue(bad);
         helper->PostScore();
-        EXPECT_TRUE(log->Contains(LogLevel::Error,
+        EXPECT_TRUE(log->Contains(core::LogLevel::Error,
                                   std::string("Cannot Parse: ") + bad +
                                       " to Score Parameter Of LeaderboardManager Post Method"));
     }

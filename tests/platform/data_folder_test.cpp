@@ -57,7 +57,7 @@ TEST_F(DataFolderTest, UncreatableFolderIsLogged) {
     platform::SetDataFolder(folder_.Path() / "file" / "sub");
     platform_test::LogCapture log;
     EXPECT_EQ(platform::DataFolder(), folder_.Path() / "file" / "sub");
-    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
 }
 
 }  // namespace

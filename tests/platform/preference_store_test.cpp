@@ -8,7 +8,6 @@
 
 namespace {
 
-using platform::LogLevel;
 using platform::PreferenceStore;
 using platform_test::LogCapture;
 using platform_test::TempFolder;
@@ -99,7 +98,7 @@ TEST_F(PreferenceStoreTest, DamagedFileReadsEmptyAndLogsAnError) {
         LogCapture log;
         PreferenceStore store(file_);
         EXPECT_FALSE(store.HasKey("a"));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
         // The next change replaces the damaged file with a good one.
         EXPECT_TRUE(store.SetInt("a", 2));
         EXPECT_EQ(PreferenceStore(file_).GetInt("a"), 2);
@@ -117,8 +116,8 @@ TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreSkippedWithAWarning) {
     for (const char* key : {"text", "huge", "real", "bad", "n"}) {
         EXPECT_FALSE(store.HasKey(key)) << key;
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning), 5u);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(core::LogLevel::Warning), 5u);
+    EXPECT_EQ(log.Count(core::LogLevel::Error), 0u);
 }
 
 TEST_F(PreferenceStoreTest, FailedWriteReportsAndKeepsTheOldFile) {
@@ -129,7 +128,7 @@ TEST_F(PreferenceStoreTest, FailedWriteReportsAndKeepsTheOldFile) {
     {
         LogCapture log;
         EXPECT_FALSE(store.SetInt("level", 2));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
     }
     EXPECT_EQ(store.GetInt("level"), 2) << "the value stays in memory";
     EXPECT_EQ(PreferenceStore(file_).GetInt("level"), 1);

@@ -1,43 +1,44 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform_test {
 
-// Collects every platform log line while alive.
+// Collects every log line while alive.
 class LogCapture {
   public:
-    struct Entry {
-        platform::LogLevel level;
-        std::string message;
-    };
+    using Entry = core::LogEntry;
 
-    LogCapture() {
-        previous_ = platform::SetLogSink([this](platform::LogLevel level, std::string_view text) {
-            entries_.push_back({level, std::string(text)});
-        });
+    LogCapture()
+        : sink_(std::make_shared<core::MemoryLogSink>()), wasEnabled_(core::Log::Enabled()) {
+        core::Log::AddSink(sink_);
+        core::Log::SetEnabled(true);
     }
-    ~LogCapture() { platform::SetLogSink(std::move(previous_)); }
+    ~LogCapture() {
+        core::Log::RemoveSink(sink_);
+        core::Log::SetEnabled(wasEnabled_);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<Entry>& Entries() const { return entries_; }
-    std::size_t Count(platform::LogLevel level) const {
+    const std::vector<Entry>& Entries() const { return sink_->entries; }
+    std::size_t Count(core::LogLevel level) const {
         std::size_t n = 0;
-        for (const auto& entry : entries_) {
+        for (const auto& entry : sink_->entries) {
             n += entry.level == level ? 1 : 0;
         }
         return n;
     }
 
   private:
-    platform::LogSink previous_;
-    std::vector<Entry> entries_;
+    std::shared_ptr<core::MemoryLogSink> sink_;
+    bool wasEnabled_;
 };
 
 // A fresh folder removed with everything in it at the end.

@@ -14,8 +14,6 @@
 namespace Packs {
 namespace {
 
-using engine::LogLevel;
-
 // The game scene's data manager over a binary and a JSON storage, built inactive so that
 // its configuration is in place before it is created.
 class DataManagerTest : public testing::StorageTest {
@@ -112,8 +110,8 @@ TEST_F(DataManagerTest, AFailedWriteEndsThePassAndTheAutomaticSavesButNotThePaus
     backend.RunSeconds(0.7f);
     platform::SetAtomicWriteFailureHook({});
 
-    EXPECT_TRUE(
-        log->Contains(LogLevel::Error, "Automatic save stopped: a storage could not be saved"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error,
+                              "Automatic save stopped: a storage could not be saved"));
     EXPECT_EQ(Saves("main.bin"), 0);
     EXPECT_EQ(Saves("settings.json"), 0);  // never reached
     EXPECT_FALSE(std::filesystem::exists(Path("settings.json")));
@@ -136,7 +134,7 @@ TEST_F(DataManagerTest, AMissingStorageEndsThePassLikeAFailedOne) {
     manager->dataSources.insert(manager->dataSources.begin() + 1, InterfaceObject<IDataStorage>());
     holder->SetActive(true);
     world.SetApplicationPaused(true);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "IDataStorage cannot be null!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "IDataStorage cannot be null!"));
     EXPECT_EQ(SaveLines(), std::vector<std::string>{"main.bin"});
 }
 

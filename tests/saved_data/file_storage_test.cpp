@@ -20,7 +20,6 @@ struct StoredEnumName<TestSpan> {
 
 namespace {
 
-using engine::LogLevel;
 using platform::AtomicWriteStep;
 
 template <class S>
@@ -98,7 +97,7 @@ TYPED_TEST(FileStorageTest, EveryValueKindComesBackThroughTheFile) {
               (SerializedColor{0.1f, 0.2f, 0.3f, 1}));
     EXPECT_TRUE(SameValue(loaded->GetDataValue("Sessions", {}), StoredValue{sessions}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(loaded->GetDataValue("Null", 5)));
-    EXPECT_TRUE(this->log->Contains(LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
+    EXPECT_TRUE(this->log->Contains(core::LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
 }
 
 TYPED_TEST(FileStorageTest, FirstStartWithoutAFileLoadsEmptyAndTheFirstSaveWritesIt) {
@@ -116,7 +115,7 @@ TYPED_TEST(FileStorageTest, FirstStartWithoutAFileLoadsEmptyAndTheFirstSaveWrite
     EXPECT_EQ(this->Saves(), 1);
     this->log->Clear();
     this->Fresh()->LoadData();
-    EXPECT_TRUE(this->log->Contains(LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
+    EXPECT_TRUE(this->log->Contains(core::LogLevel::Info, this->Line(TestFixture::F::kLoaded)));
 }
 
 TYPED_TEST(FileStorageTest, LoadDataReadsTheFileOnlyOnce) {
@@ -159,7 +158,7 @@ TYPED_TEST(FileStorageTest, DeleteAllDataRemovesTheFileButKeepsMemory) {
     storage->SetValue("Score", 10);
     storage->SaveData(false);
     storage->DeleteAllData();
-    EXPECT_TRUE(this->log->Contains(LogLevel::Error, this->Line("Deleted All Data From ")));
+    EXPECT_TRUE(this->log->Contains(core::LogLevel::Error, this->Line("Deleted All Data From ")));
     EXPECT_FALSE(std::filesystem::exists(this->File()));
     storage->DeleteAllData();  // a missing file is no error: only the two announcements
     EXPECT_EQ(this->log->Count(this->Line("Deleted All Data From ")), 2);
@@ -209,7 +208,7 @@ TYPED_TEST(FileStorageTest, ASaveCutShortAtAnyStepLeavesTheOldContentOrTheNew) {
         EXPECT_EQ(this->Saves(), saves);
         const std::string reason = std::string(platform::AtomicWriteStepName(step)) +
                                    " failed for " + this->File().string() + ": Input/output error";
-        EXPECT_TRUE(this->log->Contains(LogLevel::Error,
+        EXPECT_TRUE(this->log->Contains(core::LogLevel::Error,
                                         this->Line("Failed To Save Data:") + " " + reason));
         EXPECT_EQ(this->FolderListing(), std::vector<std::string>{TestFixture::F::kFile});
         auto* loaded = this->Fresh();
@@ -238,7 +237,7 @@ TEST_F(BinaryStorageTest, AFileWithBytesOfALongerEarlierContentLoadsTheNewConten
     std::filesystem::copy_file(testing::FixturePath("long_then_short.bin"), File());
     auto* storage = Fresh();
     EXPECT_EQ(storage->GetData("a", 0), 1);
-    EXPECT_TRUE(log->Contains(LogLevel::Info, Line("Loaded Data:")));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, Line("Loaded Data:")));
 
     // Saving replaces the whole file, so the stale tail goes.
     storage->SaveData(true);
@@ -251,7 +250,7 @@ TEST_F(BinaryStorageTest, ADamagedFileIsSetAsideLoadsEmptyAndTheNextSaveStartsAf
     WriteText(File(), damage);
     auto* storage = Fresh();
     EXPECT_EQ(storage->GetData("Score", 5), 5);
-    EXPECT_TRUE(log->Contains(LogLevel::Info, "Loaded Default Data!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Loaded Default Data!"));
     const auto aside = Path(std::string(F::kFile) + ".corrupt-1");
     EXPECT_EQ(ReadText(aside), damage) << "the player's bytes are kept";
     ASSERT_EQ(ErrorCount(), 1);
@@ -291,7 +290,7 @@ TEST_F(JsonStorageTest, ADamagedFileIsSetAsideAndTheGameGoesOnEmpty) {
         storage->SaveData(false);
         log->Clear();
         EXPECT_EQ(Fresh()->GetData("Score", 0), 7);
-        EXPECT_TRUE(log->Contains(LogLevel::Info, Line("Json Loaded Data:")));
+        EXPECT_TRUE(log->Contains(core::LogLevel::Info, Line("Json Loaded Data:")));
     }
 }
 

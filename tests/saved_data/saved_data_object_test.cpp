@@ -90,12 +90,12 @@ TEST_F(SavedDataObjectTest, TypedHelpers) {
 TEST_F(SavedDataObjectTest, MissingStorageLogsTheInterfaceError) {
     InterfaceObject<IDataStorage> empty;
     EXPECT_EQ(empty.Value(), nullptr);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "IDataStorage cannot be null!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "IDataStorage cannot be null!"));
 
     InterfaceObject<IDataStorage> wrong(world.CreateAsset<engine::Asset>("plain"));
     EXPECT_EQ(wrong.Value(), nullptr);
     EXPECT_TRUE(
-        log->Contains(engine::LogLevel::Error, "Can't cast engine.Asset to Packs.IDataStorage"));
+        log->Contains(core::LogLevel::Error, "Can't cast engine.Asset to Packs.IDataStorage"));
 }
 
 class StorageComponent : public engine::Component, public IDataStorage {

@@ -43,7 +43,7 @@ class StorageTest : public testing_support::EngineTest {
     int ErrorCount() const {
         return static_cast<int>(
             std::count_if(log->entries.begin(), log->entries.end(),
-                          [](auto& e) { return e.level == engine::LogLevel::Error; }));
+                          [](auto& e) { return e.level == core::LogLevel::Error; }));
     }
 
     std::filesystem::path folder;

@@ -78,12 +78,12 @@ TEST_F(PopupTest, TimedCloseKeepsShowingAndRefusesSecondClose) {
     backend.RunSeconds(0.4f);
     EXPECT_TRUE(a->Showing());
     a->Close();
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cannot Close Because Closing = true!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Cannot Close Because Closing = true!"));
     backend.RunSeconds(0.2f);
     EXPECT_FALSE(a->Showing());
     EXPECT_EQ(anim, 1);
     a->Close();
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cannot Close Because Showing = false!"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Cannot Close Because Showing = false!"));
 }
 
 TEST_F(PopupTest, GetPopupByTypeInitialisesFirstAndLogsWhenMissing) {
@@ -92,7 +92,7 @@ TEST_F(PopupTest, GetPopupByTypeInitialisesFirstAndLogsWhenMissing) {
     EXPECT_FALSE(b->Showing()) << "initialisation hid it";
     class PopupC : public Popup {};
     EXPECT_EQ(manager->GetPopup<PopupC>(), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Cannot Find PopupPopupC"));
+    EXPECT_TRUE(log->Contains(core::LogLevel::Error, "Cannot Find PopupPopupC"));
 }
 
 TEST_F(PopupTest, ShowRequestsOpenRegisteredChildTwiceButCopyTemplatesEachTime) {
@@ -112,7 +112,7 @@ TEST_F(PopupTest, ShowRequestsOpenRegisteredChildTwiceButCopyTemplatesEachTime) 
         if (c->name == "Rating")
             ++copies;
     EXPECT_EQ(copies, 2);
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Cannot Close Because Showing = false!"))
+    EXPECT_TRUE(log->Contains(core::LogLevel::Warning, "Cannot Close Because Showing = false!"))
         << "generation closes the fresh, hidden copy";
     EXPECT_EQ(manager->registered().size(), 2u) << "copies are not registered";
 }

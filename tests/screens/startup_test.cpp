@@ -93,9 +93,9 @@ TEST_F(StartupTest, DefaultConfigSetsSixtyFramesAndTurnsLoggingOff) {
     e->SetActive(true);
     EXPECT_EQ(world.application.targetFrameRate, 60);
     EXPECT_EQ(world.application.vSyncCount, 0);
-    EXPECT_FALSE(Log::Enabled());
+    EXPECT_FALSE(core::Log::Enabled());
     EXPECT_EQ(inits, 1);
-    Log::SetEnabled(true);
+    core::Log::SetEnabled(true);
 }
 
 TEST_F(StartupTest, MarkedEntitySurvivesUnloadingItsScene) {

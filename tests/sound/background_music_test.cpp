@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "sound/auto_play_background_sound.h"
 #include "sound/auto_play_background_sound_instance.h"
 #include "sound/sound_fixture.h"
@@ -49,7 +50,7 @@ TEST_F(BackgroundMusicTest, TheListDrawsATrackButWaitsForPlay) {
 }
 
 TEST_F(BackgroundMusicTest, ATrackThatEndsIsFollowedByTheNextDrawn) {
-    world.SeedRandom(7);
+    core::Random::Seed(7);
     auto* music = MakeMusic(tracks);
     music->PlayMusic();
     engine::AudioSource* player = Player(music);
@@ -61,7 +62,7 @@ TEST_F(BackgroundMusicTest, ATrackThatEndsIsFollowedByTheNextDrawn) {
 }
 
 TEST_F(BackgroundMusicTest, StopHoldsTheMusicAndTheNextStartPlaysANewDraw) {
-    world.SeedRandom(3);
+    core::Random::Seed(3);
     auto* music = MakeMusic(tracks);
     engine::AudioSource* player = Player(music);
     slot->Play();

@@ -119,8 +119,8 @@ TEST_P(VibratePatternTest, PatternsGoOutCorrectedWhenTheyCannotBeStepped) {
     EXPECT_EQ(device.patterns[0], c.sent);
     EXPECT_EQ(device.repeats[0], c.sentRepeat);
     bool warned = false;
-    for (const engine::LogEntry& e : log->entries)
-        warned |= e.level == engine::LogLevel::Warning &&
+    for (const core::LogEntry& e : log->entries)
+        warned |= e.level == core::LogLevel::Warning &&
                   e.message.rfind("Vibration pattern corrected", 0) == 0;
     EXPECT_EQ(warned, c.warned);
 }

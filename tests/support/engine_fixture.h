@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "backend/headless/headless_backend.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/world.h"
 
 namespace testing_support {
@@ -13,16 +13,16 @@ namespace testing_support {
 class EngineTest : public ::testing::Test {
   protected:
     EngineTest() : backend(world) {
-        engine::Log::ClearSinks();
-        engine::Log::SetEnabled(true);
-        log = std::make_shared<engine::MemoryLogSink>();
-        engine::Log::AddSink(log);
+        core::Log::ClearSinks();
+        core::Log::SetEnabled(true);
+        log = std::make_shared<core::MemoryLogSink>();
+        core::Log::AddSink(log);
     }
-    ~EngineTest() override { engine::Log::ClearSinks(); }
+    ~EngineTest() override { core::Log::ClearSinks(); }
 
     engine::World world;
     backend::HeadlessBackend backend;
-    std::shared_ptr<engine::MemoryLogSink> log;
+    std::shared_ptr<core::MemoryLogSink> log;
 };
 
 }  // namespace testing_support

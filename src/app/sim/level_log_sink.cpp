@@ -2,12 +2,12 @@
 
 namespace app::sim {
 
-void LevelLogSink::Write(const engine::LogEntry& entry) {
+void LevelLogSink::Write(const core::LogEntry& entry) {
     if (_level > 0)
         _out << "[level " << _level << "] ";
     else
         _out << "[setup] ";
-    _out << "[" << engine::EnumName(entry.level) << "] " << entry.message << '\n';
+    _out << "[" << core::EnumName(entry.level) << "] " << entry.message << '\n';
 }
 
 }  // namespace app::sim

@@ -4,15 +4,15 @@
 // Lines from reading the content before the first level are tagged [setup].
 #include <ostream>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace app::sim {
 
-class LevelLogSink : public engine::LogSink {
+class LevelLogSink : public core::LogSink {
   public:
     explicit LevelLogSink(std::ostream& out) : _out(out) {}
     void SetLevel(int levelNumber) { _level = levelNumber; }
-    void Write(const engine::LogEntry& entry) override;
+    void Write(const core::LogEntry& entry) override;
 
   private:
     std::ostream& _out;

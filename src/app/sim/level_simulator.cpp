@@ -8,12 +8,14 @@
 #include "app/game_config.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
+#include "board/install.h"
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
 #include "board/tutorial_view.h"
+#include "core/random.h"
 #include "engine/camera.h"
-#include "engine/random.h"
+#include "saved_data/install.h"
 
 namespace app::sim {
 
@@ -25,8 +27,6 @@ namespace {
 // Fixed-step frames of 1/60 s: a level may take up to this many per tile before it is called off.
 constexpr long kFramesPerTile = 400;
 constexpr long kFramesPerLevel = 20000;
-// The tutorial hand shows on the first two maps, as in the game; it never changes a play.
-constexpr int kMaxTutorialMapIndex = 1;
 // A tray tile this close to its slot is standing on it.
 constexpr float kOnSlot = 0.01f;
 
@@ -44,12 +44,12 @@ LevelSimulator::LevelSimulator(SimOptions options) : _options(std::move(options)
 LevelSimulator::~LevelSimulator() = default;
 
 bool LevelSimulator::Load(std::string& error) {
-    const fs::path configFile = fs::path(_options.assetsDir) / "config" / "game.json";
-    GameConfig game;
-    if (fs::exists(configFile) && !LoadGameConfig(configFile.string(), game, error))
+    const std::string configFile = core::AssetPaths{_options.assetsDir}.GameConfig();
+    _config = nlohmann::json::object();
+    if (fs::exists(configFile) && !LoadGameConfig(configFile, _config, error))
         return false;
-    _config = game.board;
-    GameComponents::AddTutorialToBoard(_config, kMaxTutorialMapIndex);
+    // The simulator keeps no progress on disk.
+    _config["storage"]["inMemory"] = true;
     if (!OpenSession(error))
         return false;
     _levelCount = _session->assets.levelAndMapReader->levelConfigReader->GetLevelCount();
@@ -66,24 +66,22 @@ bool LevelSimulator::OpenSession(std::string& error) {
     // The old world goes first, so the new one is current from its start.
     _session.reset();
     _session = std::make_unique<Session>();
-    const fs::path dir = _options.assetsDir;
-    const fs::path levels = dir / "levels" / "levels.json";
-    if (!fs::is_regular_file(levels)) {
-        error = "cannot find the level table " + levels.string();
+    const core::AssetPaths paths{_options.assetsDir};
+    if (!fs::is_regular_file(paths.LevelTable())) {
+        error = "cannot find the level table " + paths.LevelTable();
         return false;
     }
     engine::World& world = _session->world;
-    auto* storage = world.CreateAsset<SimStorage>("SimStorage");
-    auto* revived = world.CreateAsset<Packs::SavedDataBoolObject>("Revived");
-    revived->sourceData.SetValue(storage);
-    _session->assets =
-        GameComponents::LoadBoardAssets(world, levels.string(), (dir / "maps").string(),
-                                        (dir / "icons" / "icons.json").string(), revived, _config);
+    // The game's own installers, up to the board: no scene, no popups, no network.
+    _session->installation = std::make_unique<engine::Installation>(world, _config, paths);
+    _session->installation->Add<Packs::SavedDataInstaller>();
+    const auto& board = _session->installation->Add<GameComponents::BoardInstaller>().assets;
+    _session->assets = board.board;
     if (_session->assets.mapReader->levels.empty()) {
-        error = "no map files in " + (dir / "maps").string();
+        error = "no map files in " + paths.MapsFolder();
         return false;
     }
-    _session->boardTemplate = GameComponents::BuildBoardTemplate(world, _config, _session->assets);
+    _session->boardTemplate = board.templ.root;
     _session->levelRoot = world.CreateEntity("LevelGenerator");
     return true;
 }
@@ -187,8 +185,7 @@ LevelOutcome LevelSimulator::Play(int levelNumber) {
     if (!OpenSession(error))
         return outcome;
     unsigned seed = LevelSeed(_options.seed, levelNumber);
-    engine::Random::Seed(seed);
-    world().SeedRandom(seed);
+    core::Random::Seed(seed);
     std::unique_ptr<SimBot> bot = MakeBot(_options.bot, seed ^ 0x9e3779b9u);
 
     const long start = world().time.frameCount;

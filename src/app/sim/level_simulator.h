@@ -13,10 +13,10 @@
 #include "app/sim/level_outcome.h"
 #include "app/sim/sim_bot.h"
 #include "app/sim/sim_options.h"
-#include "app/sim/sim_storage.h"
 #include "backend/headless/headless_backend.h"
 #include "board/board_template.h"
 #include "board/map_view.h"
+#include "engine/installer.h"
 #include "engine/world.h"
 
 namespace app::sim {
@@ -55,6 +55,7 @@ class LevelSimulator {
         Session() : backend(world) {}
         engine::World world;
         backend::HeadlessBackend backend;
+        std::unique_ptr<engine::Installation> installation;
         GameComponents::BoardAssets assets;
         engine::Entity* boardTemplate = nullptr;
         engine::Entity* levelRoot = nullptr;
@@ -68,7 +69,7 @@ class LevelSimulator {
     long FramesLeft(long deadline) const;
 
     SimOptions _options;
-    GameComponents::BoardConfig _config;
+    nlohmann::json _config;  // the game's configuration, for the installers
     std::unique_ptr<Session> _session;
     int _levelCount = 0;
     engine::Entity* _board = nullptr;

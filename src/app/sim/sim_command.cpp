@@ -1,6 +1,5 @@
 #include "app/sim/sim_command.h"
-
-#include "app/platform_log.h"
+#include "core/asset_paths.h"
 
 #include <fstream>
 #include <limits>
@@ -9,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/sim/level_log_sink.h"
 #include "app/sim/level_simulator.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace app {
 
@@ -71,7 +70,7 @@ bool ParseOptions(const Flags& flags, sim::SimOptions& options, std::string& err
         error = "--helps is none, undo or all, not '" + helps + "'";
         return false;
     }
-    options.assetsDir = flags.Get("assets", TT_SOURCE_DIR "/assets");
+    options.assetsDir = flags.Get("assets", core::AssetPaths::Default().root);
     options.logFile = flags.Get("log");
     return true;
 }
@@ -81,15 +80,15 @@ bool ParseOptions(const Flags& flags, sim::SimOptions& options, std::string& err
 class LogCapture {
   public:
     explicit LogCapture(std::shared_ptr<sim::LevelLogSink> sink)
-        : _wasEnabled(engine::Log::Enabled()), _sink(std::move(sink)) {
-        engine::Log::SetEnabled(_sink != nullptr);
+        : _wasEnabled(core::Log::Enabled()), _sink(std::move(sink)) {
+        core::Log::SetEnabled(_sink != nullptr);
         if (_sink)
-            engine::Log::AddSink(_sink);
+            core::Log::AddSink(_sink);
     }
     ~LogCapture() {
         if (_sink)
-            engine::Log::RemoveSink(_sink);
-        engine::Log::SetEnabled(_wasEnabled);
+            core::Log::RemoveSink(_sink);
+        core::Log::SetEnabled(_wasEnabled);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -118,7 +117,6 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         sink = std::make_shared<sim::LevelLogSink>(logFile);
     }
     LogCapture capture(sink);
-    RoutePlatformLogToGameLog();
 
     sim::LevelSimulator simulator(options);
     simulator.SetLogSink(sink.get());

@@ -6,16 +6,17 @@
 
 #include "app/command_line.h"
 #include "app/debug_state.h"
-#include "app/game_assets.h"
 #include "app/game_config.h"
-#include "app/game_scene.h"
-#include "app/platform_log.h"
-#include "app/startup_scene.h"
+#include "app/installers.h"
+#include "app/scenes/game_scene.h"
+#include "app/scenes/startup_scene.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "core/json_read.h"
+#include "core/log.h"
+#include "core/random.h"
 #include "engine/world.h"
+#include "flow/install.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 
@@ -25,13 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool CheckAssets(const std::string& dir, std::ostream& err) {
-    for (const char* part : {"levels/levels.json", "maps", "icons/icons.json", "icons/icons.png",
-                             "avatars/avatars.json", "config/game.json"}) {
+bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
+    for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
+                                    paths.IconPicture(), paths.AvatarAtlas(), paths.GameConfig()}) {
         std::error_code ec;
-        if (!fs::exists(fs::path(dir) / part, ec)) {
-            err << "tiletrio play: missing asset " << (fs::path(dir) / part).string()
-                << " (set --assets DIR)\n";
+        if (!fs::exists(part, ec)) {
+            err << "tiletrio play: missing asset " << part << " (set --assets DIR)\n";
             return false;
         }
     }
@@ -64,15 +64,20 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "tiletrio play: --level counts from 1\n";
         return 2;
     }
-    const std::string assetsDir = flags->Get("assets", DefaultAssetsDir());
-    if (!CheckAssets(assetsDir, err))
+    const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
+    if (!CheckAssets(paths, err))
         return 1;
-    GameConfig config;
-    if (!LoadGameConfig(assetsDir + "/config/game.json", config, error)) {
+    nlohmann::json config;
+    if (!LoadGameConfig(paths.GameConfig(), config, error)) {
         err << "tiletrio play: " << error << "\n";
         return 1;
     }
-    int width = config.windowWidth, height = config.windowHeight;
+    // The command line wins over the file.
+    if (flags->Has("server"))
+        config["server"]["url"] = flags->Get("server");
+    WindowConfig windowConfig;
+    windowConfig.Read(core::json_read::Section(config, "window"));
+    int width = windowConfig.width, height = windowConfig.height;
     if (flags->Has("window") && !ParseSize(flags->Get("window"), width, height)) {
         err << "tiletrio play: --window wants WxH, for example 540x960\n";
         return 2;
@@ -88,13 +93,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         platform::SetDataFolder(flags->Get("data-dir"));
     }
 
-    engine::Log::ClearSinks();
-    engine::Log::AddSink(std::make_shared<engine::ConsoleLogSink>());
-    RoutePlatformLogToGameLog();
+    core::Log::ClearSinks();
+    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>());
     engine::World world;
     if (flags->Has("seed")) {
-        engine::Random::Seed(static_cast<unsigned>(seed));
-        world.SeedRandom(static_cast<unsigned>(seed));
+        core::Random::Seed(static_cast<unsigned>(seed));
     }
     world.screen.width = width;
     world.screen.height = height;
@@ -110,13 +113,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 1;
     }
 
-    GameAssets assets = CreateGameAssets(world, config, assetsDir, flags->Get("server"));
+    engine::Installation installation(world, config, paths);
+    InstallGame(installation);
     if (flags->Has("level"))
-        assets.levelIndex->SetValue(static_cast<int>(level - 1));
-    int game =
-        world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(world, config, assets); });
+        installation.Get<GameComponents::FlowInstaller>().assets.levelIndex->SetValue(
+            static_cast<int>(level - 1));
+    int game = world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
     int startup = world.RegisterScene(
-        "Startup", [&](engine::Scene&) { BuildStartupScene(world, config, game); });
+        "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });
     world.LoadScene(startup);
 
     const std::string statePath = flags->Get("debug-state");
@@ -125,7 +129,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto writeState = [&] {
         if (statePath.empty())
             return;
-        std::string state = DescribeGameState(world, assets, toWindow);
+        std::string state = DescribeGameState(installation, toWindow);
         // Only the frame number changed: nothing worth a write.
         auto strip = [](const std::string& s) { return s.substr(s.find(',') + 1); };
         if (!lastState.empty() && strip(state) == strip(lastState))

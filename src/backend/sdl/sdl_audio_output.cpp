@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -16,13 +16,13 @@ int MixVolume(float v) {
 
 SdlAudioOutput::SdlAudioOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::Log::Warning("No audio: {0}", SDL_GetError());
+        core::Log::Warning("No audio: {0}", SDL_GetError());
         return;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        engine::Log::Warning("No Ogg Vorbis decoder: {0}", Mix_GetError());
+        core::Log::Warning("No Ogg Vorbis decoder: {0}", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::Log::Warning("No audio: {0}", Mix_GetError());
+        core::Log::Warning("No audio: {0}", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -54,7 +54,7 @@ Mix_Chunk* SdlAudioOutput::Chunk(const std::string& path) {
         return found->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk)
-        engine::Log::Warning("Cannot load sound {0}: {1}", path, Mix_GetError());
+        core::Log::Warning("Cannot load sound {0}: {1}", path, Mix_GetError());
     chunks_[path] = chunk;
     return chunk;
 }
@@ -65,7 +65,7 @@ Mix_Music* SdlAudioOutput::Music(const std::string& path) {
         return found->second;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music)
-        engine::Log::Warning("Cannot load music {0}: {1}", path, Mix_GetError());
+        core::Log::Warning("Cannot load music {0}: {1}", path, Mix_GetError());
     music_[path] = music;
     return music;
 }
@@ -116,7 +116,7 @@ void SdlAudioOutput::PlayMusic(const void* player, const engine::AudioClip& clip
         return;
     // One stream: a second streamed player takes it over.
     if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
-        engine::Log::Warning("Cannot play music {0}: {1}", clip.path, Mix_GetError());
+        core::Log::Warning("Cannot play music {0}: {1}", clip.path, Mix_GetError());
         return;
     }
     ++musicStarts_;

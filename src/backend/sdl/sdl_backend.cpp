@@ -13,8 +13,8 @@
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
+#include "core/log.h"
 #include "engine/audio.h"
-#include "engine/log.h"
 #include "engine/world.h"
 #include "platform/vibrator.h"
 
@@ -34,12 +34,12 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::Log::Error("Cannot start video: {0}", SDL_GetError());
+        core::Log::Error("Cannot start video: {0}", SDL_GetError());
         return;
     }
     sdlStarted_ = true;
     if (TTF_Init() != 0)
-        engine::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
+        core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -47,7 +47,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
-        engine::Log::Error("Cannot open a window: {0}", SDL_GetError());
+        core::Log::Error("Cannot open a window: {0}", SDL_GetError());
         return;
     }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -56,7 +56,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        engine::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
+        core::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -324,7 +324,7 @@ bool SdlBackend::SaveTarget(const std::string& path) {
                                    s->pitch) == 0 &&
               IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok)
-        engine::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
+        core::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
 }

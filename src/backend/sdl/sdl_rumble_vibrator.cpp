@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -17,7 +17,7 @@ std::int64_t NowMs() {
 
 SdlRumbleVibrator::SdlRumbleVibrator() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        engine::Log::Warning("No game pads: {0}", SDL_GetError());
+        core::Log::Warning("No game pads: {0}", SDL_GetError());
         return;
     }
     started_ = true;
@@ -59,7 +59,7 @@ void SdlRumbleVibrator::Refresh() {
         return;
     for (Device& d : devices_) {
         if (!SDL_JoystickGetAttached(d.joystick)) {
-            engine::Log::Info("Game pad gone: {0}", d.name);
+            core::Log::Info("Game pad gone: {0}", d.name);
             Close(d);
         }
     }
@@ -90,7 +90,7 @@ void SdlRumbleVibrator::Refresh() {
             continue;
         const char* name = SDL_JoystickName(d.joystick);
         d.name = name ? name : "game pad";
-        engine::Log::Info("Game pad attached: {0} (rumble: {1})", d.name, d.CanRumble());
+        core::Log::Info("Game pad attached: {0} (rumble: {1})", d.name, d.CanRumble());
         devices_.push_back(d);
     }
 }

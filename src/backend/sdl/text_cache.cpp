@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -28,7 +28,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     TTF_Font* font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
     if (!font && !warned_) {
         warned_ = true;
-        engine::Log::Warning("Cannot open font: {0}", TTF_GetError());
+        core::Log::Warning("Cannot open font: {0}", TTF_GetError());
     }
     fonts_[key] = font;
     return font;

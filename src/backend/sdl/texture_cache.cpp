@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace backend {
 
@@ -39,7 +39,7 @@ TextureCache::Entry& TextureCache::Load(const std::string& path) {
     Entry& entry = entries_[path];
     SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str());
     if (!loaded) {
-        engine::Log::Warning("Cannot load image {0}: {1}", path, IMG_GetError());
+        core::Log::Warning("Cannot load image {0}: {1}", path, IMG_GetError());
         return entry;
     }
     SDL_Surface* level = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -11,9 +11,9 @@
 
 #include "audio/disk_output.h"
 #include "backend/sdl/sdl_audio_output.h"
+#include "core/log.h"
 #include "engine/audio.h"
 #include "engine/entity.h"
-#include "engine/log.h"
 #include "engine/world.h"
 #include "sound/auto_play_background_sound.h"
 #include "sound/auto_play_background_sound_instance.h"
@@ -61,7 +61,7 @@ class MixerOutputTest : public ::testing::Test {
     }
 
     MixerOutputTest() : disk((folder / "rendered.raw").string()) {
-        engine::Log::ClearSinks();
+        core::Log::ClearSinks();
         if (output.open())
             engine::SetAudioOutput(&output);
         auto* storage = world.CreateAsset<testing_support::MemoryDataStorage>("Settings");
@@ -85,11 +85,13 @@ class MixerOutputTest : public ::testing::Test {
         return Clip(name, fs::path(TT_SOURCE_DIR) / "assets" / "sounds" / (name + ".ogg"), 0.3f);
     }
 
-    // Real time passes and the world is stepped by it, as in the game.
+    // The world is stepped by real time, as in the game, until `seconds` more of sound have
+    // been rendered: a busy machine may render more slowly than the clock runs.
     void RunFor(double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        const long want = disk.Mark() + static_cast<long>(seconds * disk.kBytesPerSecond);
+        const auto give_up = Clock::now() + std::chrono::seconds(20);
         auto last = Clock::now();
-        while (Clock::now() < end) {
+        while (disk.Mark() < want && Clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
@@ -97,7 +99,7 @@ class MixerOutputTest : public ::testing::Test {
             world.Step(dt, dt);
         }
     }
-    // RMS of what was rendered while `seconds` passed.
+    // RMS of what was rendered while `seconds` of sound went by.
     double Rendered(double seconds) {
         long from = disk.Mark();
         RunFor(seconds);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backend/sdl/sdl_rumble_vibrator.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/world.h"
 #include "sound/vibrate_manager.h"
 #include "support/memory_storage.h"
@@ -57,7 +57,7 @@ class VirtualPad {
 class RumbleTest : public ::testing::Test {
   protected:
     RumbleTest() {
-        engine::Log::ClearSinks();
+        core::Log::ClearSinks();
         auto* storage = world.CreateAsset<testing_support::MemoryDataStorage>("Settings");
         vibrationOn = testing_support::MakeSavedValue<Packs::SavedDataBoolObject>(world, storage,
                                                                                   "VibrationOn");

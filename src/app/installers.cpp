@@ -1,0 +1,21 @@
+#include "app/installers.h"
+
+#include "board/install.h"
+#include "flow/install.h"
+#include "leaderboard/install.h"
+#include "net/install.h"
+#include "saved_data/install.h"
+#include "screens/install.h"
+
+namespace app {
+
+void InstallGame(engine::Installation& installation) {
+    installation.Add<Packs::SavedDataInstaller>();
+    installation.Add<net::NetInstaller>();
+    installation.Add<Packs::ScreensInstaller>();
+    installation.Add<GameComponents::BoardInstaller>();
+    installation.Add<Packs::LeaderboardInstaller>();
+    installation.Add<GameComponents::FlowInstaller>();
+}
+
+}  // namespace app

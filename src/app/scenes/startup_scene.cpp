@@ -1,0 +1,56 @@
+#include "app/scenes/startup_scene.h"
+
+#include "engine/camera.h"
+#include "engine/entity.h"
+#include "screens/install.h"
+#include "screens/startup.h"
+
+namespace app {
+
+using Packs::Anchors;
+namespace palette = Packs::palette;
+
+void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
+    engine::World& world = installation.world();
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const Packs::ScreensConfig& config = screens.config;
+    Packs::UiKit& ui = *screens.assets.ui;
+    engine::Entity* root = world.CreateEntity("Startup");
+    root->SetActive(false);
+
+    auto* cam = world.CreateEntity("StartupCamera", root)->AddComponent<engine::Camera>();
+    cam->backgroundColor = palette::kBackground;
+    cam->cullingMask = 0;
+
+    auto* settings = root->AddComponent<Packs::StartupConfig>();
+    settings->targetFrameRate = config.targetFrameRate;
+    settings->logEnabled = config.logEnabled;
+
+    engine::Entity* canvas = ui.Canvas("StartupCanvas", 0, root);
+    ui.Label(canvas, "Title", {{0, 0.55f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "Tile Trio",
+             140, palette::kText, true);
+    ui.Label(canvas, "Subtitle", {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+             "match three of a kind", 52, {1, 1, 1, 0.8f});
+    engine::Image* track = ui.Panel(canvas, "LoadingTrack", Anchors::Centered({760, 48}, {0, -260}),
+                                    palette::kBand, false);
+    auto* bound = track->entity()->GetComponent<engine::RectTransform>();
+    engine::Image* fill =
+        ui.Panel(track->entity(), "LoadingFill", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
+                 palette::kButton, false);
+    ui.Label(canvas, "LoadingText", Anchors::Centered({760, 60}, {0, -330}), "Loading...", 40,
+             {1, 1, 1, 0.85f});
+
+    auto* bar = track->entity()->AddComponent<Packs::LoadingBar>();
+    bar->innerBound = bound;
+    bar->innerView = fill->entity()->GetComponent<engine::RectTransform>();
+
+    auto* view = root->AddComponent<Packs::StartupSceneView>();
+    view->nextSceneBuildIndex = gameSceneIndex;
+    view->loadingBar = bar;
+    view->smoothSpeedLoading = config.loadingSmoothSpeed;
+    view->onLoadedScene.AddListener([view] { view->DestroyThis(); });
+
+    root->SetActive(true);
+}
+
+}  // namespace app

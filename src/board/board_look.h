@@ -1,0 +1,12 @@
+#pragma once
+// The look the game puts on its boards: tiles and tray tiles play the animations behind
+// their animator triggers, the tray stands on a shelf with a place for each slot, and the
+// tutorial's hand shows its picture, pulsing gently.
+#include "board/board_template.h"
+#include "engine/render.h"
+
+namespace GameComponents {
+
+BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPicture);
+
+}  // namespace GameComponents

@@ -1,0 +1,119 @@
+#include "board/trigger_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/entity.h"
+#include "engine/world.h"
+
+namespace GameComponents {
+
+namespace {
+float Duration(Clip c) {
+    switch (c) {
+        case Clip::Pop:
+            return 0.12f;
+        case Clip::FadeIn:
+            return 0.3f;
+        case Clip::Shake:
+            return 0.3f;
+        case Clip::Shrink:
+            return 0.3f;
+        case Clip::Bounce:
+            return 0.18f;
+        case Clip::None:
+            break;
+    }
+    return 0;
+}
+// Overshoots a little before settling, like a spring.
+float EaseOutBack(float t) {
+    const float c1 = 1.70158f, c3 = c1 + 1;
+    return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+}
+}  // namespace
+
+std::map<std::string, Clip> TriggerAnimation::TileClips() {
+    return {{"WrongClick", Clip::Shake}, {"Release", Clip::Pop},  {"CancelTouch", Clip::Pop},
+            {"FadeIn", Clip::FadeIn},    {"Place", Clip::Bounce}, {"Destroy", Clip::Shrink}};
+}
+
+void TriggerAnimation::OnEnable() {
+    Apply(1, 0);
+    playing_ = Clip::None;
+    holding_ = false;
+    holdAmount_ = 0;
+    if (animator) {
+        animator->OnTrigger.Subscribe(this, &TriggerAnimation::OnTrigger);
+        animator->OnBool.Subscribe(this, &TriggerAnimation::OnBool);
+    }
+}
+
+void TriggerAnimation::OnDisable() {
+    if (animator) {
+        animator->OnTrigger.Unsubscribe(this, &TriggerAnimation::OnTrigger);
+        animator->OnBool.Unsubscribe(this, &TriggerAnimation::OnBool);
+    }
+}
+
+void TriggerAnimation::OnTrigger(std::string name) {
+    auto it = clips.find(name);
+    if (it == clips.end())
+        return;
+    playing_ = it->second;
+    time_ = 0;
+}
+
+void TriggerAnimation::OnBool(std::string name, bool value) {
+    if (name == holdBool)
+        holding_ = value;
+}
+
+void TriggerAnimation::Update() {
+    float goal = holding_ ? 1.0f : 0.0f;
+    // At rest there is nothing to move: most tiles, most of the time.
+    if (playing_ == Clip::None && holdAmount_ == goal)
+        return;
+    float dt = world().time.deltaTime;
+    holdAmount_ += std::clamp(goal - holdAmount_, -dt * 10, dt * 10);
+    float scale = 1 + (holdScale - 1) * holdAmount_;
+    float offsetX = 0;
+    if (playing_ != Clip::None) {
+        time_ += dt;
+        float d = Duration(playing_);
+        float t = std::min(1.0f, time_ / d);
+        switch (playing_) {
+            case Clip::Pop:
+                scale *= 1 + 0.08f * std::sin(t * std::numbers::pi_v<float>);
+                break;
+            case Clip::FadeIn:
+                scale *= std::max(0.0f, EaseOutBack(t));
+                break;
+            case Clip::Shake:
+                offsetX = 0.08f * std::sin(t * 6 * std::numbers::pi_v<float>) * (1 - t);
+                break;
+            case Clip::Shrink:
+                scale *= 1 - t;
+                break;
+            case Clip::Bounce:
+                scale *= 1 + 0.2f * std::sin(t * std::numbers::pi_v<float>);
+                break;
+            case Clip::None:
+                break;
+        }
+        // A finished shrink stays shrunk: the node is about to be hidden.
+        if (t >= 1 && playing_ != Clip::Shrink)
+            playing_ = Clip::None;
+    }
+    Apply(scale, offsetX);
+}
+
+void TriggerAnimation::Apply(float scale, float offsetX) {
+    if (!renderer)
+        return;
+    renderer->drawScale = scale;
+    renderer->drawOffset = {offsetX, 0};
+}
+
+}  // namespace GameComponents

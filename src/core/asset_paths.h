@@ -1,0 +1,23 @@
+#pragma once
+// Where each kind of content lives below the assets folder. The one place that spells these
+// paths: the game, the simulator, the content check and the tests all ask here.
+#include <string>
+
+namespace core {
+
+struct AssetPaths {
+    std::string root;
+
+    std::string LevelTable() const { return root + "/levels/levels.json"; }
+    std::string MapsFolder() const { return root + "/maps"; }
+    std::string IconAtlas() const { return root + "/icons/icons.json"; }
+    std::string IconPicture() const { return root + "/icons/icons.png"; }
+    std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
+    std::string HandPicture() const { return root + "/ui/hand.png"; }
+    std::string GameConfig() const { return root + "/config/game.json"; }
+
+    // $TILETRIO_ASSETS when set, else the source tree's assets folder.
+    static AssetPaths Default();
+};
+
+}  // namespace core

@@ -1,0 +1,66 @@
+#include "flow/install.h"
+
+#include "board/install.h"
+#include "board/map_view.h"
+#include "core/json_read.h"
+#include "flow/level_generator.h"
+#include "flow/result_popups.h"
+#include "leaderboard/install.h"
+#include "saved_data/install.h"
+#include "screens/install.h"
+
+namespace GameComponents {
+
+void FlowConfig::Read(const nlohmann::json& screens) {
+    using core::json_read::Read;
+    Read(screens, "starDelayStart", starDelayStart);
+    Read(screens, "starDelayEach", starDelayEach);
+    Read(screens, "resultCountSeconds", resultCountSeconds);
+}
+
+void FlowInstaller::Create(engine::Installation& installation) {
+    config.Read(installation.Section("screens"));
+    engine::World& world = installation.world();
+    const auto& data = installation.Get<Packs::SavedDataInstaller>();
+    assets.levelIndex =
+        data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "LevelIndex");
+    assets.currentScore =
+        data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "CurrentScore");
+    assets.currentScore->defaultValue = 20;
+    assets.levelGenerator = world.CreateAsset<LevelGeneratorInstance>("LevelGeneratorInstance");
+}
+
+LevelGenerator* AddLevelGenerator(engine::Entity* entity, const FlowAssets& flow,
+                                  Packs::PopupEvent* popupEvent, MapStore* mapStore) {
+    auto* generator = entity->AddComponent<LevelGenerator>();
+    generator->instanceObject = flow.levelGenerator;
+    generator->popupEvent = popupEvent;
+    generator->mapStore = mapStore;
+    generator->levelIndexObject = flow.levelIndex;
+    generator->currentScore = flow.currentScore;
+    return generator;
+}
+
+void FlowInstaller::Wire(engine::Installation& installation, const engine::SceneSlots& slots) {
+    BuildLevelCompletedPopup(installation, slots.popups);
+    BuildGameOverPopup(installation, slots.popups);
+    BuildPausePopup(installation, slots.popups);
+
+    const auto& board = installation.Get<BoardInstaller>().assets;
+    const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
+    LevelGenerator* generator = AddLevelGenerator(
+        installation.world().CreateEntity("LevelGenerator", slots.root), assets,
+        installation.Get<Packs::ScreensInstaller>().assets.popupEvent, board.mapStore);
+    // Each win refreshes the cached top list, which also posts the new total score, so the
+    // next result screen ranks the player against fresh rows.
+    Packs::TopScoreDataObject* topList = leaderboard.topScore;
+    generator->onWin.AddListener([topList](int) { topList->Fetch(); });
+    // A level is worth its row's base gold.
+    Packs::SavedDataIntObject* current = assets.currentScore;
+    generator->onMapGenerated.AddListener([generator, current] {
+        if (MapView* map = generator->CurrentMap())
+            current->SetValue(map->CurrentLevelConfig().baseGold);
+    });
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,43 @@
+#pragma once
+// The level flow: which level is played, the level generator that copies the board for each
+// attempt, and its three popups (level completed, game over, pause).
+#include <nlohmann/json.hpp>
+
+#include "board/map_store.h"
+#include "engine/installer.h"
+#include "flow/level_generator.h"
+#include "flow/level_generator_instance.h"
+#include "saved_data/saved_data_object.h"
+#include "screens/popup_manager.h"
+
+namespace GameComponents {
+
+struct FlowConfig {
+    float starDelayStart = 0.3f;
+    float starDelayEach = 0.25f;
+    float resultCountSeconds = 1.2f;  // bonus and rank count-up
+
+    void Read(const nlohmann::json& screens);
+};
+
+struct FlowAssets {
+    Packs::SavedDataIntObject* levelIndex = nullptr;
+    Packs::SavedDataIntObject* currentScore = nullptr;
+    LevelGeneratorInstance* levelGenerator = nullptr;
+};
+
+// The level generator on `entity`, wired to the flow's values, the popups' channel and the
+// boards it copies.
+LevelGenerator* AddLevelGenerator(engine::Entity* entity, const FlowAssets& flow,
+                                  Packs::PopupEvent* popupEvent, MapStore* mapStore);
+
+class FlowInstaller : public engine::Installer {
+  public:
+    FlowConfig config;
+    FlowAssets assets;
+
+    void Create(engine::Installation& installation) override;
+    void Wire(engine::Installation& installation, const engine::SceneSlots& slots) override;
+};
+
+}  // namespace GameComponents

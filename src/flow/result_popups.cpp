@@ -1,0 +1,132 @@
+#include "flow/result_popups.h"
+
+#include "board/install.h"
+#include "engine/ui.h"
+#include "flow/increase_anim.h"
+#include "flow/install.h"
+#include "flow/level_generator.h"
+#include "flow/popup_game_over.h"
+#include "flow/popup_level_completed.h"
+#include "flow/popup_pause.h"
+#include "flow/star_view.h"
+#include "leaderboard/install.h"
+#include "saved_data/install.h"
+#include "screens/float_tween.h"
+#include "screens/install.h"
+#include "screens/popup_frame.h"
+
+namespace GameComponents {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using Packs::Anchors;
+namespace palette = Packs::palette;
+
+}  // namespace
+
+void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity* popups) {
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const auto& flow = installation.Get<FlowInstaller>();
+    const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
+    Packs::UiKit& ui = *screens.assets.ui;
+    Packs::PopupFrame f;
+    auto* popup = Packs::MakePopup<PopupLevelCompleted>(ui, popups, "PopupLevelCompleted",
+                                                        {900, 1060}, "Level Complete!",
+                                                        screens.config.popupCloseSeconds, f);
+    popup->levelGeneratorInstance = flow.assets.levelGenerator;
+    popup->totalScore = leaderboard.totalScore;
+    popup->topScoreDataObject = leaderboard.topScore;
+    popup->avatarGetter = leaderboard.avatars;
+
+    engine::RectTransform* row = ui.Rect(f.panel, "Stars", Anchors::Centered({600, 180}, {0, 280}));
+    auto* stars = row->entity()->AddComponent<StarView>();
+    stars->delayTimeStart = flow.config.starDelayStart;
+    stars->delayTimeForAnim = flow.config.starDelayEach;
+    for (int i = 0; i < 3; ++i) {
+        Vec2 at{(static_cast<float>(i) - 1) * 190, i == 1 ? 20.0f : 0.0f};
+        engine::Text* dim = ui.Label(row->entity(), "Star", Anchors::Centered({180, 180}, at),
+                                     "\u2605", 170, {0.78f, 0.76f, 0.70f, 1});
+        auto* star = dim->entity()->AddComponent<AStarView>();
+        engine::Text* lit =
+            ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170, {1.0f, 0.78f, 0.15f, 1});
+        star->onView = lit->entity();
+        stars->stars.push_back(star);
+    }
+    popup->starView = stars;
+
+    engine::Image* avatar = ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 60}),
+                                     Color::White(), false);
+    popup->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+
+    engine::RectTransform* counts =
+        ui.Rect(f.panel, "IncreaseAnim", Anchors::Centered({560, 200}, {90, 60}));
+    counts->entity()->SetActive(false);
+    auto* increase = counts->entity()->AddComponent<IncreaseAnim>();
+    increase->textScore =
+        ui.Label(counts->entity(), "Bonus", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "+0",
+                 80, {0.25f, 0.62f, 0.30f, 1}, true);
+    increase->textRank =
+        ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
+                 64, palette::kDarkText, true);
+    increase->noInternetIcon =
+        ui.Label(counts->entity(), "NoInternet", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                 "offline", 48, {0.6f, 0.3f, 0.3f, 1})
+            ->entity();
+    popup->increaseAnim = increase;
+
+    auto* count = f.root->AddComponent<Packs::FloatTween>();
+    count->targets = {&increase->percentBonusScore, &increase->percentRank};
+    count->delay = flow.config.starDelayStart + 3 * flow.config.starDelayEach;
+    count->duration = flow.config.resultCountSeconds;
+    popup->onOpen.AddListener([count] { count->Play(); });
+
+    ui.Button(
+        f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
+        [popup] { popup->Next(); }, 64);
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
+}
+
+void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popups) {
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const auto& flow = installation.Get<FlowInstaller>();
+    const auto& board = installation.Get<BoardInstaller>().assets.board;
+    Packs::UiKit& ui = *screens.assets.ui;
+    Packs::PopupFrame f;
+    auto* popup = Packs::MakePopup<PopupGameOver>(
+        ui, popups, "PopupGameOver", {900, 820}, "Tray Full!", screens.config.popupCloseSeconds, f);
+    popup->levelGeneratorInstance = flow.assets.levelGenerator;
+    popup->mapUserHelpExtensionInstance = board.helpInstance;
+    popup->revived = board.revived;
+    ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
+             "No three of a kind left to clear.", 48, palette::kDarkText);
+    popup->buttonRevive =
+        ui.Button(
+              f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
+              palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
+            ->entity();
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
+}
+
+void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const auto& flow = installation.Get<FlowInstaller>();
+    Packs::UiKit& ui = *screens.assets.ui;
+    Packs::PopupFrame f;
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "Paused",
+                                               screens.config.popupCloseSeconds, f);
+    popup->levelGeneratorInstance = flow.assets.levelGenerator;
+    ui.Button(
+        f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
+        [popup] { popup->Close(); }, 64);
+    ui.Button(
+        f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
+        [popup] { popup->Replay(); }, 56);
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,27 @@
+#include "net/http_service.h"
+
+namespace net {
+
+void HttpPump::Update() {
+    if (service && service->client_)
+        service->client_->Poll();
+}
+
+platform::HttpClient& HttpService::Client() {
+    if (!client_)
+        client_ = std::make_shared<platform::HttpClient>();
+    if (!pump_)
+        engine::HiddenTaskHost::Obtain(pump_, "HttpPump")->service = this;
+    return *client_;
+}
+
+void HttpService::Close() {
+    client_.reset();
+}
+
+void HttpDone::await_suspend(std::coroutine_handle<engine::Task::promise_type> h) const {
+    const platform::HttpOperation* op = operation;
+    engine::WaitUntil{[op] { return op->IsDone(); }}.await_suspend(h);
+}
+
+}  // namespace net

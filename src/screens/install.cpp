@@ -1,0 +1,30 @@
+#include "screens/install.h"
+
+#include "core/json_read.h"
+#include "saved_data/install.h"
+
+namespace Packs {
+
+void ScreensConfig::Read(const nlohmann::json& root, const nlohmann::json& screens) {
+    using core::json_read::Read;
+    Read(root, "targetFrameRate", targetFrameRate);
+    Read(root, "logEnabled", logEnabled);
+    Read(screens, "loadingSmoothSpeed", loadingSmoothSpeed);
+    Read(screens, "popupCloseSeconds", popupCloseSeconds);
+}
+
+void ScreensInstaller::Create(engine::Installation& installation) {
+    config.Read(installation.config(), installation.Section("screens"));
+    engine::World& world = installation.world();
+    const auto& data = installation.Get<SavedDataInstaller>();
+    assets.soundOn = data.Value<SavedDataBoolObject>(world, data.assets.settings, "SoundOn");
+    assets.musicOn = data.Value<SavedDataBoolObject>(world, data.assets.settings, "MusicOn");
+    assets.vibrationOn =
+        data.Value<SavedDataBoolObject>(world, data.assets.settings, "VibrationOn");
+    for (auto* s : {assets.soundOn, assets.musicOn, assets.vibrationOn})
+        s->defaultValue = true;
+    assets.popupEvent = world.CreateAsset<PopupEvent>("PopupEvent");
+    assets.ui = std::make_unique<UiKit>(world);
+}
+
+}  // namespace Packs

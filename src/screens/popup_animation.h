@@ -1,0 +1,26 @@
+#pragma once
+// The open and close animation of a dialog: its panel grows in with a little overshoot
+// and shrinks out while the popup waits for its close time.
+#include "engine/component.h"
+#include "engine/ui.h"
+
+namespace Packs {
+
+class PopupAnimation : public engine::Component {
+  public:
+    engine::RectTransform* panel = nullptr;
+    float openSeconds = 0.22f;
+    float closeSeconds = 0.2f;
+
+    void PlayOpen();
+    void PlayClose();
+
+  protected:
+    void Update() override;
+
+  private:
+    enum class Phase { Rest, Opening, Closing } phase_ = Phase::Rest;
+    float time_ = 0;
+};
+
+}  // namespace Packs

@@ -1,0 +1,1 @@
+#include "app/installers.h"  // a subsystem reaches into the app

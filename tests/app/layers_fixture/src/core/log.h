@@ -1,0 +1,1 @@
+#include "engine/entity.h"  // core climbs to the engine

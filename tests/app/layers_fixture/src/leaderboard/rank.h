@@ -1,0 +1,1 @@
+#include "board/map_view.h"  // the leaderboard reaches into the board
