@@ -24,6 +24,7 @@ class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class SdlAudioOutput;
+class SdlDesktop;
 class SdlRumbleVibrator;
 
 class SdlBackend {
@@ -58,6 +59,9 @@ class SdlBackend {
     bool CapturePng(const std::string& path);
     // Writes the next drawn frame to a PNG file.
     void RequestCapture(const std::string& path) { pendingCapture_ = path; }
+    // Draws the world as it stands now and writes that to a PNG file, without showing it:
+    // the screen capture the game asks for at the end of a frame.
+    bool CaptureWorld(const std::string& path);
 
     // Engine screen pixels (origin lower-left) of a point in window coordinates.
     engine::Vec2 WindowToScreen(float x, float y) const;
@@ -85,6 +89,10 @@ class SdlBackend {
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<SdlRumbleVibrator> vibrator_;
+    std::unique_ptr<SdlDesktop> desktop_;
+    class WorldCapture;
+    std::unique_ptr<WorldCapture> capture_;
+    engine::World* world_ = nullptr;
     std::unique_ptr<PointerQueue> pointer_;
     std::unique_ptr<DrawList> list_;
     std::uint64_t lastFingerprint_ = 0;
