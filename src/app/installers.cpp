@@ -6,6 +6,7 @@
 #include "net/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "sound/install.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
+    installation.Add<Packs::SoundInstaller>();
 }
 
 }  // namespace app

@@ -15,6 +15,8 @@ struct AssetPaths {
     std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
     std::string HandPicture() const { return root + "/ui/hand.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
+    std::string SoundsFolder() const { return root + "/sounds"; }
+    std::string SoundList() const { return root + "/sounds/sounds.json"; }
 
     // $TILETRIO_ASSETS when set, else the source tree's assets folder.
     static AssetPaths Default();

@@ -85,11 +85,15 @@ int SdlAudioOutput::channelsPlaying() const {
 
 int SdlAudioOutput::Start(const void* player, Mix_Chunk* chunk, int loops, float volume,
                           float scale, bool oneShot) {
-    int ch = Mix_PlayChannel(-1, chunk, loops);
+    // The volume goes on the channel before the sound does: the mixer thread may mix the
+    // very next moment, and must not mix it at the volume the channel had before.
+    int ch = Mix_GroupAvailable(-1);
     if (ch < 0 || ch >= static_cast<int>(channels_.size()))
         return -1;  // every channel busy: the sound is dropped
-    ++playStarts_;
     Mix_Volume(ch, MixVolume(volume * scale));
+    if (Mix_PlayChannel(ch, chunk, loops) != ch)
+        return -1;
+    ++playStarts_;
     channels_[static_cast<std::size_t>(ch)] = {player, chunk, scale, oneShot};
     return ch;
 }
@@ -114,13 +118,14 @@ void SdlAudioOutput::PlayMusic(const void* player, const engine::AudioClip& clip
     Mix_Music* music = Music(clip.path);
     if (!music)
         return;
-    // One stream: a second streamed player takes it over.
+    // One stream: a second streamed player takes it over. Its volume is set first, for the
+    // same reason as a channel's.
+    Mix_VolumeMusic(MixVolume(volume));
     if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
         core::Log::Warning("Cannot play music {0}: {1}", clip.path, Mix_GetError());
         return;
     }
     ++musicStarts_;
-    Mix_VolumeMusic(MixVolume(volume));
     musicPlayer_ = player;
 }
 

@@ -25,7 +25,7 @@ class DiskOutput {
 
     // Root mean square (full scale 1) between two marks, leaving out `marginSeconds` at
     // each end for the mixer's buffering.
-    double Rms(long from, long to, double marginSeconds = 0.06) const {
+    double Rms(long from, long to, double marginSeconds = 0.08) const {
         const long margin = static_cast<long>(marginSeconds * kBytesPerSecond) & ~3L;
         from += margin;
         to -= margin;

@@ -55,15 +55,24 @@ class MixerOutputTest : public ::testing::Test {
         folder = fs::path(TT_BINARY_DIR) / "tests" / "mixer-output";
         fs::create_directories(folder);
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (folder / "rendered.raw").c_str(), 1);
         WriteTone(folder / "a.wav", 440, 1.2);
         WriteTone(folder / "b.wav", 660, 1.2);
     }
 
-    MixerOutputTest() : disk((folder / "rendered.raw").string()) {
+    // Each test renders into a file of its own.
+    static std::string RenderedFile() {
+        return (folder /
+                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".raw"))
+            .string();
+    }
+
+    MixerOutputTest() : disk(RenderedFile()) {
         core::Log::ClearSinks();
-        if (output.open())
-            engine::SetAudioOutput(&output);
+        setenv("SDL_DISKAUDIOFILE", RenderedFile().c_str(), 1);
+        output_ = std::make_unique<backend::SdlAudioOutput>();
+        if (output_->open())
+            engine::SetAudioOutput(output_.get());
         auto* storage = world.CreateAsset<testing_support::MemoryDataStorage>("Settings");
         soundOn =
             testing_support::MakeSavedValue<Packs::SavedDataBoolObject>(world, storage, "SoundOn");
@@ -119,8 +128,8 @@ class MixerOutputTest : public ::testing::Test {
 
     static inline fs::path folder;
     engine::World world;
-    backend::SdlAudioOutput output;
     testing_support::DiskOutput disk;
+    std::unique_ptr<backend::SdlAudioOutput> output_;
     Packs::SavedDataBoolObject* soundOn = nullptr;
     Packs::SavedDataBoolObject* musicOn = nullptr;
 };
@@ -130,7 +139,7 @@ constexpr double kSilent = 1e-4;
 constexpr double kHeard = 0.01;
 
 TEST_F(MixerOutputTest, EffectsAreSilentWithTheSoundSwitchOffAndHeardWithItOn) {
-    ASSERT_TRUE(output.open()) << SDL_GetError();
+    ASSERT_TRUE(output_->open()) << SDL_GetError();
     auto* channel = world.CreateAsset<Packs::SoundManagerEvent>("SoundManagerEvent");
     MakeManager(channel);
     engine::AudioClip* tap = Effect("tap");
@@ -143,7 +152,7 @@ TEST_F(MixerOutputTest, EffectsAreSilentWithTheSoundSwitchOffAndHeardWithItOn) {
         RunFor(0.1);
     }
     EXPECT_LT(disk.Rms(from, disk.Mark()), kSilent);
-    EXPECT_GT(output.playStarts(), 0) << "they played, at volume 0";
+    EXPECT_GT(output_->playStarts(), 0) << "they played, at volume 0";
 
     soundOn->SetValue(true);
     from = disk.Mark();
@@ -155,20 +164,20 @@ TEST_F(MixerOutputTest, EffectsAreSilentWithTheSoundSwitchOffAndHeardWithItOn) {
 }
 
 TEST_F(MixerOutputTest, OneShotsOverlapOnChannelsOfTheirOwn) {
-    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output_->open());
     engine::Entity* e = world.CreateEntity("Effects");
     auto* player = e->AddComponent<engine::AudioSource>();
     player->PlayOneShot(Effect("win"));
     player->PlayOneShot(Effect("triple"));
-    EXPECT_EQ(output.channelsPlaying(), 2);
+    EXPECT_EQ(output_->channelsPlaying(), 2);
     player->SetVolume(0);
     EXPECT_LT(Rendered(0.3), kSilent) << "both follow their player's volume";
     player->Stop();
-    EXPECT_EQ(output.channelsPlaying(), 0);
+    EXPECT_EQ(output_->channelsPlaying(), 0);
 }
 
 TEST_F(MixerOutputTest, ALoopGoesOnUntilStopped) {
-    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output_->open());
     auto* channel = world.CreateAsset<Packs::SoundManagerEvent>("SoundManagerEvent");
     MakeManager(channel);
     engine::AudioClip* tone = Clip("tone", folder / "a.wav", 1.2f);
@@ -180,7 +189,7 @@ TEST_F(MixerOutputTest, ALoopGoesOnUntilStopped) {
 }
 
 TEST_F(MixerOutputTest, TheMusicStreamFollowsTheSwitchAndMovesOnWhenATrackEnds) {
-    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output_->open());
     engine::Entity* e = world.CreateEntity("BackgroundMusic");
     e->SetActive(false);
     auto* player = e->AddComponent<engine::AudioSource>();
@@ -196,13 +205,13 @@ TEST_F(MixerOutputTest, TheMusicStreamFollowsTheSwitchAndMovesOnWhenATrackEnds) 
     musicOn->SetValue(false);
     RunFor(0.05);
     EXPECT_LT(Rendered(0.2), kSilent);
-    const int starts = output.musicStarts();
+    const int starts = output_->musicStarts();
     musicOn->SetValue(true);
     EXPECT_GT(Rendered(0.15), kHeard) << "back at once";
-    EXPECT_EQ(output.musicStarts(), starts) << "nothing restarted for the switch";
+    EXPECT_EQ(output_->musicStarts(), starts) << "nothing restarted for the switch";
 
     RunFor(3.0);
-    EXPECT_GE(output.musicStarts(), starts + 2) << "the next tracks followed";
+    EXPECT_GE(output_->musicStarts(), starts + 2) << "the next tracks followed";
     EXPECT_GT(Rendered(0.3), kHeard);
     music->StopMusic();
     RunFor(0.1);
