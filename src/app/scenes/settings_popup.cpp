@@ -4,6 +4,7 @@
 #include "saved_data/switch_view.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
+#include "sharing/install.h"
 
 namespace app {
 
@@ -44,14 +45,18 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Switch(ui, f.panel, "Vibration", -60, screens.assets.vibrationOn);
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
+        f.panel, "Avatar", Anchors::Centered({390, 120}, {-115, -210}), "Change Avatar",
         palette::kButtonBlue,
         [channel] {
             if (auto* m = channel->popupManager)
                 if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>())
                     p->Open();
         },
-        52);
+        48);
+    Packs::ShareConfig* share = installation.Get<Packs::SharingInstaller>().assets.share;
+    ui.Button(
+        f.panel, "ShareGame", Anchors::Centered({190, 120}, {205, -210}), "Share",
+        palette::kButtonBlue, [share] { share->Share(); }, 48);
     ui.Button(
         f.panel, "Close", Anchors::Centered({600, 120}, {0, -350}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 56);
