@@ -1,5 +1,8 @@
 #include "sharing/install.h"
 
+#include <functional>
+#include <string_view>
+
 #include "core/json_read.h"
 #include "engine/entity.h"
 #include "flow/install.h"
@@ -35,19 +38,17 @@ void BuildShareSheet(UiKit& ui, engine::Entity* popups, float closeSeconds) {
     const struct {
         const char* name;
         const char* label;
-        void (PopupShareSheet::*pick)();
+        std::function<void()> pick;
     } targets[] = {
-        {"CopyLink", PopupShareSheet::kCopyLink, &PopupShareSheet::CopyLink},
-        {"SavePicture", PopupShareSheet::kSavePicture, &PopupShareSheet::SavePicture},
-        {"Email", PopupShareSheet::kEmail, &PopupShareSheet::Email},
-        {"Browser", PopupShareSheet::kBrowser, &PopupShareSheet::OpenInBrowser},
+        {"CopyLink", PopupShareSheet::kCopyLink, [sheet] { sheet->CopyLink(); }},
+        {"SavePicture", PopupShareSheet::kSavePicture, [sheet] { sheet->SavePicture(); }},
+        {"Email", PopupShareSheet::kEmail, [sheet] { sheet->Email(); }},
+        {"Browser", PopupShareSheet::kBrowser, [sheet] { sheet->OpenInBrowser(); }},
     };
     for (const auto& t : targets) {
-        auto pick = t.pick;
-        engine::Button* b = ui.Button(
-            column->entity(), t.name, Anchors::Centered({620, 110}), t.label, palette::kButtonBlue,
-            [sheet, pick] { (sheet->*pick)(); }, 52);
-        if (pick == &PopupShareSheet::SavePicture)
+        engine::Button* b = ui.Button(column->entity(), t.name, Anchors::Centered({620, 110}),
+                                      t.label, palette::kButtonBlue, t.pick, 52);
+        if (std::string_view(t.name) == "SavePicture")
             sheet->savePictureButton = b->entity();
     }
     ui.Button(

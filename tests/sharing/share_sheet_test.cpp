@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "platform/data_folder.h"
 #include "sharing/sharing_fakes.h"
@@ -65,20 +66,24 @@ TEST_F(ShareSheetTest, TheSheetIsTheDevicesOnceSetUp) {
 
 TEST_F(ShareSheetTest, EachTargetReportsItsNameAndHowItWent) {
     struct Case {
-        void (Packs::PopupShareSheet::*pick)();
+        std::function<void(Packs::PopupShareSheet*)> pick;
         const char* target;
+        bool needsDesktop;
     };
-    for (const Case& c : {Case{&Packs::PopupShareSheet::CopyLink, "Copy link"},
-                          Case{&Packs::PopupShareSheet::OpenInBrowser, "Open in browser"},
-                          Case{&Packs::PopupShareSheet::SavePicture, "Save picture"}}) {
+    const Case cases[] = {
+        {[](Packs::PopupShareSheet* s) { s->CopyLink(); }, "Copy link", true},
+        {[](Packs::PopupShareSheet* s) { s->OpenInBrowser(); }, "Open in browser", true},
+        {[](Packs::PopupShareSheet* s) { s->SavePicture(); }, "Save picture", false},
+    };
+    for (const Case& c : cases) {
         for (bool works : {true, false}) {
             answers.clear();
             desktop.works = works;
             Request(picture);
-            (sheet->*c.pick)();
+            c.pick(sheet);
             backend.RunFrames(2);
             ASSERT_EQ(answers.size(), 1u) << c.target;
-            bool expectShared = works || c.pick == &Packs::PopupShareSheet::SavePicture;
+            bool expectShared = works || !c.needsDesktop;
             EXPECT_EQ(answers[0].first, expectShared ? ShareResult::Shared : ShareResult::NotShared)
                 << c.target;
             EXPECT_EQ(answers[0].second, c.target);

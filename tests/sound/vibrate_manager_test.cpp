@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "sound/vibrate_manager.h"
 #include "support/engine_fixture.h"
 #include "support/memory_storage.h"
@@ -54,17 +56,15 @@ class VibrateTest : public testing_support::EngineTest {
 };
 
 TEST_F(VibrateTest, FixedLengthsReachTheDeviceExactly) {
-    const std::vector<std::pair<void (Packs::VibrateManager::*)(), std::int64_t>> levels = {
-        {&Packs::VibrateManager::VibrateLevel50, 50},
-        {&Packs::VibrateManager::VibrateLevel100, 100},
-        {&Packs::VibrateManager::VibrateLevel150, 150},
-        {&Packs::VibrateManager::VibrateLevel200, 200},
-        {&Packs::VibrateManager::VibrateLevel300, 300},
-        {&Packs::VibrateManager::VibrateLevel500, 500},
+    Packs::VibrateManager* m = manager;
+    const std::vector<std::pair<std::function<void()>, std::int64_t>> levels = {
+        {[m] { m->VibrateLevel50(); }, 50},   {[m] { m->VibrateLevel100(); }, 100},
+        {[m] { m->VibrateLevel150(); }, 150}, {[m] { m->VibrateLevel200(); }, 200},
+        {[m] { m->VibrateLevel300(); }, 300}, {[m] { m->VibrateLevel500(); }, 500},
     };
     std::vector<std::int64_t> want;
     for (auto& [op, ms] : levels) {
-        (manager->*op)();
+        op();
         want.push_back(ms);
     }
     EXPECT_EQ(device.lengths, want);
