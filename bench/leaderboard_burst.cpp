@@ -1,4 +1,4 @@
-// bench-deps: tt_leaderboard tt_backend_headless tt_server_lib
+// bench-deps: tt_leaderboard tt_backend_headless tt_server_leaderboard
 // Twenty devices logging in and posting a score at once through one HTTP client against the
 // reference server on loopback; requests per second over the whole exchange.
 #include <benchmark/benchmark.h>
@@ -12,7 +12,8 @@
 #include "core/log.h"
 #include "leaderboard/leaderboard_manager.h"
 #include "platform/http_client.h"
-#include "score_server/ScoreServer.h"
+#include "server/core/server.h"
+#include "server/leaderboard/leaderboard_module.h"
 
 static void BM_LeaderboardBurst(benchmark::State& state) {
     const int devices = static_cast<int>(state.range(0));
@@ -20,15 +21,21 @@ static void BM_LeaderboardBurst(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "tt_leaderboard_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    score_server::ServerConfig config;
+    server::ServerConfig config;
     config.dbPath = (dir / "scores.db").string();
-    score_server::ScoreServer server(config);
+    server::Server host(config);
+    // Twenty devices from one address, posting round numbers at once.
+    server::leaderboard::LeaderboardConfig board;
+    board.loginsPerMinute = 0;
+    board.accountsPerMinute = 0;
+    board.levelBonus = server::leaderboard::ScoreApi::kMaxScore;
+    host.AddModule(std::make_unique<server::leaderboard::LeaderboardModule>(board));
     std::string error;
-    if (!server.start(error)) {
+    if (!host.Start(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    const std::string base = "http://127.0.0.1:" + std::to_string(host.Port());
 
     engine::World world;
     backend::HeadlessBackend backend(world);

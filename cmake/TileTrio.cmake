@@ -13,8 +13,12 @@ function(tt_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  # The app links every library it finds here, so a new subsystem needs no list edited.
-  set_property(GLOBAL APPEND PROPERTY TT_LIBRARIES ${name})
+  # The app links every library of src/ it finds here, so a new subsystem needs no list
+  # edited; the server's libraries are its own.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/src/" under_src)
+  if(under_src EQUAL 0)
+    set_property(GLOBAL APPEND PROPERTY TT_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # tt_test(NAME DEPS ...): one GoogleTest binary from every .cpp in the calling folder.

@@ -1,25 +1,33 @@
-// tiletrio-server: the score server the game logs in to, posts scores to and reads its
-// top lists from. Runs until SIGINT or SIGTERM.
+// tiletrio-server: the server the game logs in to, posts scores to and reads its top lists
+// from. Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "score_server/ScoreServer.h"
-#include "score_server/ServerOptions.h"
+#include "server/core/flags.h"
+#include "server/core/server.h"
+#include "server/ads/ad_network_module.h"
+#include "server/leaderboard/leaderboard_module.h"
 
 int main(int argc, char** argv) {
-    score_server::ServerConfig config;
+    server::Server host;
+    host.AddModule(std::make_unique<server::leaderboard::LeaderboardModule>());
+    host.AddModule(std::make_unique<server::ads::AdNetworkModule>());
+
+    server::Flags flags;
+    host.AddFlags(flags);
     std::string error;
-    switch (score_server::parseServerOptions(argc, argv, config, error)) {
-        case score_server::OptionsResult::Help:
-            std::printf("%s", score_server::serverUsage().c_str());
+    switch (flags.Parse(argc, argv, error)) {
+        case server::Flags::Result::Help:
+            std::printf("%s", flags.Usage("tiletrio-server").c_str());
             return EXIT_SUCCESS;
-        case score_server::OptionsResult::Error:
+        case server::Flags::Result::Error:
             std::fprintf(stderr, "tiletrio-server: %s\n%s", error.c_str(),
-                         score_server::serverUsage().c_str());
+                         flags.Usage("tiletrio-server").c_str());
             return 2;
-        case score_server::OptionsResult::Run:
+        case server::Flags::Result::Run:
             break;
     }
 
@@ -29,17 +37,18 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that hangs up mid-answer must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    score_server::ScoreServer server(config);
-    if (!server.start(error)) {
+    if (!host.Start(error)) {
         std::fprintf(stderr, "tiletrio-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("listening on %s:%d\n", server.host().c_str(), server.port());
+    std::printf("listening on %s:%d\n", host.Host().c_str(), host.Port());
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    server.stop();
+    host.Stop();
     return EXIT_SUCCESS;
 }

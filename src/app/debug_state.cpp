@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/install.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
 #include "board/icon_cell_view.h"
@@ -88,6 +89,29 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (popups.empty())
         for (engine::Canvas* c : engine::Canvas::AllSorted())
             Buttons(c->entity(), toWindow, buttons);
+    // Ads on screen, and the places a player would click on them.
+    const auto& ads = installation.Get<Packs::AdsInstaller>().assets;
+    nlohmann::ordered_json ad = nlohmann::ordered_json::object();
+    if (Packs::AdPresenterView* view = ads.presenter) {
+        ad["banner"] = view->bannerStrip->activeSelf();
+        if (ad["banner"]) {
+            engine::Rect r = view->bannerStrip->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Vec2 lo = toWindow({r.x, r.y}), hi = toWindow({r.x + r.width, r.y + r.height});
+            ad["bannerTop"] = static_cast<int>(std::min(lo.y, hi.y) + 0.5f);
+        }
+        ad["card"] = view->CardShowing();
+        if (view->CardShowing()) {
+            ad["headline"] = view->cardHeadline->text;
+            ad["countdown"] = view->cardCountdown->text;
+            Buttons(view->card, toWindow, buttons);
+        }
+    }
+    if (ads.allowance) {
+        ad["undoLeft"] = ads.allowance->undoLeft->Value();
+        ad["shuffleLeft"] = ads.allowance->shuffleLeft->Value();
+        ad["rewardReady"] = ads.allowance->CanPayWithAd();
+    }
+    j["ad"] = ad;
     j["buttons"] = buttons;
     return j.dump();
 }

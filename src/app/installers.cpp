@@ -1,5 +1,6 @@
 #include "app/installers.h"
 
+#include "ads/install.h"
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
@@ -18,6 +19,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
+    installation.Add<Packs::AdsInstaller>();
     installation.Add<Packs::SoundInstaller>();
     installation.Add<Packs::SharingInstaller>();
 }

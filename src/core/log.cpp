@@ -1,13 +1,18 @@
 #include "core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace core {
 
 namespace {
 struct LogState {
-    bool enabled = true;
+    // Lines may come from other threads (an SDK's callbacks); sinks see one line at a time.
+    // Recursive, since a sink may add or remove sinks while writing.
+    std::recursive_mutex mutex;
+    std::atomic<bool> enabled{true};
     std::vector<std::shared_ptr<LogSink>> sinks;
 };
 LogState& State() {
@@ -60,13 +65,16 @@ bool Log::Enabled() {
     return State().enabled;
 }
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(State().mutex);
     State().sinks.push_back(std::move(sink));
 }
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    std::lock_guard lock(State().mutex);
     auto& sinks = State().sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 void Log::ClearSinks() {
+    std::lock_guard lock(State().mutex);
     State().sinks.clear();
 }
 
@@ -74,6 +82,7 @@ void Log::Write(LogLevel level, std::string message, const void* context) {
     if (!Enabled())
         return;
     LogEntry entry{level, std::move(message), context};
+    std::lock_guard lock(State().mutex);
     // A sink may add or remove sinks while writing.
     auto sinks = State().sinks;
     for (auto& sink : sinks)

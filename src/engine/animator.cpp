@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/world.h"
+
 namespace engine {
 
 void Animator::SetTrigger(const std::string& name) {
@@ -34,6 +36,49 @@ void Animator::Play(const std::string& state) {
     state_ = state;
     history_.push_back(state);
     OnTrigger.Raise(state);
+}
+
+void Animator::AddClip(AnimationClip clip) {
+    std::string name = clip.name;
+    clips_[name] = std::move(clip);
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+    if (layer == 0)
+        state_ = state;
+    history_.push_back(state);
+    Layer& l = layers_[layer];
+    l.name = state;
+    auto it = clips_.find(state);
+    l.clip = it == clips_.end() ? nullptr : &it->second;
+    float length = l.clip ? l.clip->length : 1.0f;
+    l.seconds = normalizedTime * length;
+    Pose(l);
+    OnTrigger.Raise(state);
+}
+
+Animator::StateInfo Animator::GetCurrentStateInfo(int layer) const {
+    auto it = layers_.find(layer);
+    if (it == layers_.end())
+        return {};
+    const Layer& l = it->second;
+    float length = l.clip && l.clip->length > 0 ? l.clip->length : 1.0f;
+    return {l.name, l.seconds / length};
+}
+
+void Animator::Pose(const Layer& layer) {
+    if (layer.clip && entity())
+        layer.clip->Sample(*entity(), layer.seconds);
+}
+
+void Animator::Update() {
+    float dt = world().time.deltaTime * speed;
+    for (auto& [index, layer] : layers_) {
+        if (!layer.clip)
+            continue;
+        layer.seconds += dt;
+        Pose(layer);
+    }
 }
 
 int Animator::TriggerCount(const std::string& name) const {

@@ -1,10 +1,13 @@
 #pragma once
 // Animation state machine stand-in: game code sets parameters and triggers; tests and
 // the drawing side observe them. `OnTrigger` and `OnBool` let a visual animation react.
+// Clips added to it can be played by name on a layer, from a normalised time; the
+// animator then poses its entity every frame while it is enabled.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/animation_clip.h"
 #include "engine/component.h"
 #include "engine/event.h"
 
@@ -21,6 +24,16 @@ class Animator : public Component {
     void SetInteger(const std::string& name, int v) { ints_[name] = v; }
     int GetInteger(const std::string& name) const;
     void Play(const std::string& state);
+    // Plays the clip `state` on `layer`, starting at `normalizedTime` of its length.
+    void Play(const std::string& state, int layer, float normalizedTime);
+    void AddClip(AnimationClip clip);
+    float speed = 1;
+
+    struct StateInfo {
+        std::string name;          // empty when the layer plays nothing
+        float normalizedTime = 0;  // whole loops counted, so 1.25 is a quarter into the second
+    };
+    StateInfo GetCurrentStateInfo(int layer) const;
 
     // Triggers set so far, oldest first (what tests read).
     const std::vector<std::string>& triggerHistory() const { return history_; }
@@ -32,7 +45,19 @@ class Animator : public Component {
     Event<std::string> OnTrigger;
     Event<std::string, bool> OnBool;
 
+  protected:
+    void Update() override;
+
   private:
+    struct Layer {
+        const AnimationClip* clip = nullptr;
+        std::string name;
+        float seconds = 0;
+    };
+    void Pose(const Layer& layer);
+
+    std::map<std::string, AnimationClip> clips_;
+    std::map<int, Layer> layers_;
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;

@@ -1,18 +1,24 @@
 #pragma once
-// Pointer state of the current frame, set by the backend before the frame runs.
+// Pointer, wheel and key state of the current frame, set by the backend before the frame runs.
 #include <functional>
 
 #include "engine/math.h"
 
 namespace engine {
 
+// The keys the game reads; text itself arrives through text entry (text_entry.h).
+enum class KeyCode { Return, Escape, Backspace };
+
 class Input {
   public:
     // Screen pixels, origin at the lower-left corner.
     Vec2 mousePosition{};
+    // Wheel notches turned this frame; y is positive away from the player (scroll up).
+    Vec2 mouseScrollDelta{};
     bool GetMouseButtonDown(int button) const { return button == 0 && down_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && up_; }
     bool GetMouseButton(int button) const { return button == 0 && held_; }
+    bool GetKeyDown(KeyCode key) const { return (keysDown_ & Bit(key)) != 0; }
 
     // Whether the pointer is over an interface element that takes pointer input.
     bool IsPointerOverUi() const { return overUi_ ? overUi_(mousePosition) : false; }
@@ -26,14 +32,37 @@ class Input {
     }
     void Release(Vec2 at) {
         mousePosition = at;
-        up_ = true;
         held_ = false;
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            return;
+        }
+        up_ = true;
     }
     void Move(Vec2 at) { mousePosition = at; }
-    void EndFrame() { down_ = up_ = false; }
+    void Scroll(Vec2 notches) { mouseScrollDelta = mouseScrollDelta + notches; }
+    void KeyDown(KeyCode key) { keysDown_ |= Bit(key); }
+    void EndFrame() {
+        down_ = up_ = false;
+        mouseScrollDelta = {};
+        keysDown_ = 0;
+    }
+
+    // Something above the game took this frame's press (and so its release) and wheel.
+    void SwallowPointer() {
+        if (down_) {
+            down_ = false;
+            swallowRelease_ = held_;
+            held_ = false;
+        }
+        mouseScrollDelta = {};
+    }
 
   private:
+    static unsigned Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
     bool down_ = false, up_ = false, held_ = false;
+    bool swallowRelease_ = false;
+    unsigned keysDown_ = 0;
     std::function<bool(Vec2)> overUi_;
 };
 

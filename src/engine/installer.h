@@ -32,9 +32,10 @@ class World;
 
 // Where the game scene takes what installers wire into it.
 struct SceneSlots {
-    Entity* root = nullptr;    // the scene's root: services and controllers
-    Entity* hud = nullptr;     // the in-play interface canvas
-    Entity* popups = nullptr;  // the popup manager's entity: every popup goes below it
+    Entity* root = nullptr;       // the scene's root: services and controllers
+    Entity* hud = nullptr;        // the in-play interface canvas
+    Entity* popups = nullptr;     // the popup manager's entity: every popup goes below it
+    Entity* hudBottom = nullptr;  // the in-play bottom band, which a bottom banner lifts
 };
 
 class Installer {

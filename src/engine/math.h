@@ -44,6 +44,11 @@ struct Vec3 {
     }
 };
 
+struct Vec2Int {
+    int x = 0, y = 0;
+    constexpr bool operator==(const Vec2Int&) const = default;
+};
+
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
     constexpr bool operator==(const Vec4&) const = default;
@@ -67,6 +72,15 @@ struct Rect {
     constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
     constexpr bool Contains(Vec2 p) const {
         return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+    constexpr bool Overlaps(const Rect& o) const {
+        return o.x < x + width && x < o.x + o.width && o.y < y + height && y < o.y + o.height;
+    }
+    // The common part; empty (zero size) when they do not overlap.
+    constexpr Rect Intersect(const Rect& o) const {
+        float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        float x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     constexpr bool operator==(const Rect&) const = default;
 };

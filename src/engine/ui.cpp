@@ -81,13 +81,23 @@ Rect RectTransform::rect() const {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-void RectTransform::Layout() {
+// Where the pivot sits in the parent's space when the anchored position is zero.
+Vec2 RectTransform::AnchorReference() const {
     Vec2 ps = ParentSize();
     Vec2 pmin = ParentRectMin();
     Vec2 amin{pmin.x + anchorMin.x * ps.x, pmin.y + anchorMin.y * ps.y};
     Vec2 amax{pmin.x + anchorMax.x * ps.x, pmin.y + anchorMax.y * ps.y};
-    Vec2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
-    Vec2 pos = ref + anchoredPosition;
+    return {amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
+}
+
+void RectTransform::SetLocalPosition(Vec2 local) {
+    anchoredPosition = local - AnchorReference();
+    transform().localPosition.x = local.x;
+    transform().localPosition.y = local.y;
+}
+
+void RectTransform::Layout() {
+    Vec2 pos = AnchorReference() + anchoredPosition;
     transform().localPosition.x = pos.x;
     transform().localPosition.y = pos.y;
     if (auto* grid = entity()->GetComponent<GridLayoutGroup>())
@@ -158,6 +168,24 @@ void GridLayoutGroup::Arrange(RectTransform&) {
     }
 }
 
+Rect RectMask::ScreenRect() const {
+    auto* rt = entity()->GetComponent<RectTransform>();
+    return rt ? rt->ScreenRect() : Rect{};
+}
+
+bool ClipRectOf(const Entity& e, Rect& out) {
+    bool clipped = false;
+    for (const Entity* at = &e; at; at = at->parent()) {
+        auto* mask = at->GetComponent<RectMask>();
+        if (!mask || !mask->isActiveAndEnabled())
+            continue;
+        Rect r = mask->ScreenRect();
+        out = clipped ? out.Intersect(r) : r;
+        clipped = true;
+    }
+    return clipped;
+}
+
 void Button::OnPointerClick(const PointerEventData&) {
     if (interactable && isActiveAndEnabled())
         onClick.Invoke();
@@ -193,8 +221,12 @@ Graphic* EventSystem::RaycastTop(Vec2 screen) const {
             if (!g->raycastTarget || !g->isActiveAndEnabled())
                 continue;
             auto* rt = g->entity()->GetComponent<RectTransform>();
-            if (rt && rt->ScreenRect().Contains(screen))
-                top = g;
+            if (!rt || !rt->ScreenRect().Contains(screen))
+                continue;
+            Rect clip;
+            if (ClipRectOf(*g->entity(), clip) && !clip.Contains(screen))
+                continue;
+            top = g;
         }
     }
     return top;
@@ -216,32 +248,79 @@ Entity* FindHandler(Entity* e) {
 
 void EventSystem::Update() {
     const Input& in = world().input;
-    PointerEventData data{in.mousePosition};
+    PointerEventData data{in.mousePosition, pressPosition_, in.mousePosition - lastPosition_,
+                          in.mouseScrollDelta};
     if (in.GetMouseButtonDown(0)) {
         Graphic* hit = RaycastTop(in.mousePosition);
         pressed_ = hit ? hit->entity() : nullptr;
         pressedRef_.Reset(pressed_);
+        pressPosition_ = in.mousePosition;
+        data.pressPosition = pressPosition_;
+        data.delta = {};
+        dragging_ = false;
+        dragTarget_ = pressed_ ? FindHandler<IDragHandler>(pressed_) : nullptr;
+        dragRef_.Reset(dragTarget_);
         if (pressed_) {
             if (Entity* h = FindHandler<IPointerDownHandler>(pressed_))
                 for (auto* c : h->GetComponents<IPointerDownHandler>())
                     c->OnPointerDown(data);
         }
+    } else if (in.GetMouseButton(0) && pressed_) {
+        UpdateDrag(data);
     }
     if (in.GetMouseButtonUp(0) && pressed_) {
+        UpdateDrag(data);
+        bool dragged = dragging_;
+        if (dragging_ && dragRef_)
+            for (auto* c : dragTarget_->GetComponents<IEndDragHandler>())
+                c->OnEndDrag(data);
+        dragging_ = false;
+        dragTarget_ = nullptr;
+        dragRef_.Reset();
         Entity* pressed = pressedRef_ ? pressed_ : nullptr;
         pressed_ = nullptr;
         pressedRef_.Reset();
-        if (!pressed)
-            return;
-        if (Entity* h = FindHandler<IPointerUpHandler>(pressed))
-            for (auto* c : h->GetComponents<IPointerUpHandler>())
-                c->OnPointerUp(data);
-        Graphic* hit = RaycastTop(in.mousePosition);
-        Entity* clickTarget = FindHandler<IPointerClickHandler>(pressed);
-        if (hit && clickTarget && FindHandler<IPointerClickHandler>(hit->entity()) == clickTarget)
-            for (auto* c : clickTarget->GetComponents<IPointerClickHandler>())
-                c->OnPointerClick(data);
+        if (pressed) {
+            if (Entity* h = FindHandler<IPointerUpHandler>(pressed))
+                for (auto* c : h->GetComponents<IPointerUpHandler>())
+                    c->OnPointerUp(data);
+            Graphic* hit = RaycastTop(in.mousePosition);
+            Entity* clickTarget = FindHandler<IPointerClickHandler>(pressed);
+            if (!dragged && hit && clickTarget &&
+                FindHandler<IPointerClickHandler>(hit->entity()) == clickTarget)
+                for (auto* c : clickTarget->GetComponents<IPointerClickHandler>())
+                    c->OnPointerClick(data);
+        }
     }
+    if (in.mouseScrollDelta.x != 0 || in.mouseScrollDelta.y != 0)
+        SendScroll(data);
+    lastPosition_ = in.mousePosition;
+}
+
+void EventSystem::UpdateDrag(const PointerEventData& data) {
+    if (!dragRef_)
+        return;
+    if (!dragging_) {
+        Vec2 moved = data.position - pressPosition_;
+        if (std::hypot(moved.x, moved.y) < pixelDragThreshold)
+            return;
+        dragging_ = true;
+        for (auto* c : dragTarget_->GetComponents<IBeginDragHandler>())
+            c->OnBeginDrag(data);
+    }
+    if (data.delta.x == 0 && data.delta.y == 0)
+        return;
+    for (auto* c : dragTarget_->GetComponents<IDragHandler>())
+        c->OnDrag(data);
+}
+
+void EventSystem::SendScroll(const PointerEventData& data) {
+    Graphic* hit = RaycastTop(data.position);
+    if (!hit)
+        return;
+    if (Entity* h = FindHandler<IScrollHandler>(hit->entity()))
+        for (auto* c : h->GetComponents<IScrollHandler>())
+            c->OnScroll(data);
 }
 
 }  // namespace engine

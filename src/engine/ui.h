@@ -56,10 +56,14 @@ class RectTransform : public Component {
     Rect ScreenRect() const;
     void SetSizeWithCurrentAnchors(bool horizontal, float size);
     void Stretch();  // fill the parent
+    // Places the pivot at `local` in the parent's space, by the anchored position, so the
+    // next layout keeps it there.
+    void SetLocalPosition(Vec2 local);
 
     void Layout();  // places the node from the parent's rectangle, then its children
 
   private:
+    Vec2 AnchorReference() const;
     Vec2 ParentSize() const;
     Vec2 ParentRectMin() const;
     Vec2 lastSize_{-1, -1};
@@ -108,8 +112,21 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
+// Drawing and presses of everything below it are cut to its rectangle.
+class RectMask : public Component {
+  public:
+    Rect ScreenRect() const;
+};
+
+// The screen rectangle that clips `e`: the common part of the rectangles of every active
+// RectMask on it and above it. False when nothing clips it.
+bool ClipRectOf(const Entity& e, Rect& out);
+
 struct PointerEventData {
-    Vec2 position{};
+    Vec2 position{};       // screen pixels
+    Vec2 pressPosition{};  // where the press began
+    Vec2 delta{};          // pointer movement since the last notification
+    Vec2 scrollDelta{};    // wheel notches, y up
 };
 
 class IPointerDownHandler {
@@ -128,6 +145,29 @@ class IPointerClickHandler {
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 
+// A drag begins once a press has moved a few pixels; it then takes the place of the
+// click that the press would have made.
+class IBeginDragHandler {
+  public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& e) = 0;
+};
+class IDragHandler {
+  public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(const PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+  public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& e) = 0;
+};
+
 // A control that can be made non-interactable.
 class Selectable : public Component {
   public:
@@ -142,9 +182,13 @@ class Button : public Selectable, public IPointerClickHandler {
 
 // Finds what the pointer is over and sends the interface's pointer notifications:
 // down and up to the pressed element's handlers, click when the release lands on the
-// element that was pressed.
+// element that was pressed and no drag began; drags to the nearest drag handler above the
+// pressed element; the wheel to the nearest scroll handler under the pointer.
 class EventSystem : public Component {
   public:
+    // How far, in screen pixels, a press moves before it becomes a drag.
+    float pixelDragThreshold = 10;
+
     // A world torn down makes no lifecycle calls; the current system must not outlive it.
     ~EventSystem() override;
     static EventSystem* current();
@@ -158,8 +202,16 @@ class EventSystem : public Component {
     void Update() override;
 
   private:
+    void UpdateDrag(const PointerEventData& data);
+    void SendScroll(const PointerEventData& data);
+
     Entity* pressed_ = nullptr;
     Ref<Object> pressedRef_;
+    Entity* dragTarget_ = nullptr;
+    Ref<Object> dragRef_;
+    bool dragging_ = false;
+    Vec2 pressPosition_{};
+    Vec2 lastPosition_{};
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/task.h"
+#include "engine/text_entry.h"
 
 namespace engine {
 
@@ -326,6 +327,7 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     time.realtimeSinceStartup += realDeltaSeconds;
 
     AdvanceLoads();
+    OfferPointerToTextEntry();
 
     // Start before the first Update; components enabled by a Start start too.
     for (std::size_t i = 0; i < live_.size(); ++i) {
@@ -348,6 +350,18 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     FreeDestroyed();
     input.EndFrame();
     g_current = previous;
+}
+
+// An open field lies above the whole game: a press inside it stays with it, a press
+// outside it ends the entry, and neither reaches the game.
+void World::OfferPointerToTextEntry() {
+    TextEntry* entry = TextEntry::Visible(*this);
+    if (!entry)
+        return;
+    if (input.GetMouseButtonDown(0) &&
+        !TextEntry::FieldRect(screen.width, screen.height).Contains(input.mousePosition))
+        entry->LoseFocus();
+    input.SwallowPointer();
 }
 
 void World::FreeDestroyed() {

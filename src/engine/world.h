@@ -17,6 +17,7 @@ namespace engine {
 class Camera;
 class Component;
 class TaskState;
+class TextEntry;
 
 // Shared assets: configuration and service objects that outlive scene loads.
 class Asset : public Object {
@@ -101,6 +102,8 @@ class World {
     Application application;
     Screen screen;
     Input input;
+    // The text entry opened last (text_entry.h); while visible it takes the pointer first.
+    std::shared_ptr<TextEntry> textEntry;
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
 
@@ -126,6 +129,7 @@ class World {
     void Schedule(const std::shared_ptr<TaskState>& task);
     void RunTasks(bool endOfFrame);
     void AdvanceLoads();
+    void OfferPointerToTextEntry();
     void FreeDestroyed();
     void DestroyEntity(Entity* entity);
     void DestroyComponent(Component* component);

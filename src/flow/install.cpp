@@ -48,7 +48,7 @@ void FlowInstaller::Wire(engine::Installation& installation, const engine::Scene
 
     const auto& board = installation.Get<BoardInstaller>().assets;
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
-    LevelGenerator* generator = AddLevelGenerator(
+    LevelGenerator* generator = assets.generator = AddLevelGenerator(
         installation.world().CreateEntity("LevelGenerator", slots.root), assets,
         installation.Get<Packs::ScreensInstaller>().assets.popupEvent, board.mapStore);
     // Each win refreshes the cached top list, which also posts the new total score, so the

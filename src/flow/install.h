@@ -5,12 +5,15 @@
 
 #include "board/map_store.h"
 #include "engine/installer.h"
+#include "engine/ui.h"
 #include "flow/level_generator.h"
 #include "flow/level_generator_instance.h"
 #include "saved_data/saved_data_object.h"
 #include "screens/popup_manager.h"
 
 namespace GameComponents {
+
+class PopupGameOver;
 
 struct FlowConfig {
     float starDelayStart = 0.3f;
@@ -24,6 +27,11 @@ struct FlowAssets {
     Packs::SavedDataIntObject* levelIndex = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;
     LevelGeneratorInstance* levelGenerator = nullptr;
+    // Made by Wire, for the subsystems that add to what the flow's buttons do.
+    LevelGenerator* generator = nullptr;
+    engine::Button* nextButton = nullptr;
+    engine::Button* continueButton = nullptr;
+    PopupGameOver* gameOverPopup = nullptr;
 };
 
 // The level generator on `entity`, wired to the flow's values, the popups' channel and the

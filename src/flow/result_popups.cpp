@@ -82,7 +82,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    ui.Button(
+    installation.Get<FlowInstaller>().assets.nextButton = ui.Button(
         f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
         [popup] { popup->Next(); }, 64);
     ui.Button(
@@ -103,11 +103,13 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     popup->revived = board.revived;
     ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
              "No three of a kind left to clear.", 48, palette::kDarkText);
-    popup->buttonRevive =
-        ui.Button(
-              f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
-              palette::kButtonGreen, [popup] { popup->Continue(); }, 64)
-            ->entity();
+    engine::Button* revive = ui.Button(
+        f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
+        palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
+    popup->buttonRevive = revive->entity();
+    auto& flowAssets = installation.Get<FlowInstaller>().assets;
+    flowAssets.continueButton = revive;
+    flowAssets.gameOverPopup = popup;
     ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/json_read.h"
 #include "core/log.h"
 #include "engine/entity.h"
@@ -102,22 +104,41 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
     return text;
 }
 
-engine::TaskHandle LeaderboardManager::Send(platform::HttpRequest request, TextCallback result,
-                                            FailedCallback onFailed) {
+engine::TaskHandle LeaderboardManager::Send(RequestBuilder build, TextCallback result,
+                                            FailedCallback onFailed, bool loginAgain) {
     if (!http)
         http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
+    platform::HttpRequest request = build();
     const bool isPost = request.method == platform::HttpMethod::Post;
     std::string url = request.url;
+    // Only a request that carried a token can have had it refused.
+    loginAgain =
+        loginAgain && std::any_of(request.headers.begin(), request.headers.end(),
+                                  [](const auto& h) { return h.first == "Authorization"; });
     auto operation = http->Client().Send(std::move(request));
-    return LeaderboardManagerHelper()->StartTask(IeRequest(
-        std::move(operation), isPost, std::move(url), std::move(result), std::move(onFailed)));
+    return LeaderboardManagerHelper()->StartTask(
+        IeRequest(std::move(operation), std::move(build), isPost, std::move(url), std::move(result),
+                  std::move(onFailed), loginAgain));
 }
 
 engine::Task LeaderboardManager::IeRequest(std::shared_ptr<platform::HttpOperation> operation,
-                                           bool isPost, std::string url, TextCallback result,
-                                           FailedCallback onFailed) {
+                                           RequestBuilder build, bool isPost, std::string url,
+                                           TextCallback result, FailedCallback onFailed,
+                                           bool loginAgain) {
     // Held by this frame: stopping the task releases the request and cancels the transfer.
     co_await net::HttpDone{operation.get()};
+
+    if (loginAgain && operation->StatusCode() == 401) {
+        core::Log::Warning("Token Refused, Login Again: {0}", url);
+        // Shared: the login may outlive this task if this one is stopped.
+        auto loggedIn = std::make_shared<bool>(false);
+        engine::TaskHandle login = Login([loggedIn](bool ok) { *loggedIn = ok; });
+        co_await login;
+        if (*loggedIn && http) {
+            operation = http->Client().Send(build());
+            co_await net::HttpDone{operation.get()};
+        }
+    }
 
     if (operation->Succeeded()) {
         const std::string text = operation->ResponseText();
@@ -139,8 +160,8 @@ engine::Task LeaderboardManager::IeRequest(std::shared_ptr<platform::HttpOperati
         onFailed();
 }
 
-engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::string& body,
-                                            TextCallback result, FailedCallback onFailed) {
+platform::HttpRequest LeaderboardManager::PostRequest(const std::string& url,
+                                                      const std::string& body) const {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;
     request.url = url;
@@ -151,18 +172,30 @@ engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::s
         request.headers.emplace_back("Authorization", "Bearer " + Token);
     request.headers.emplace_back("X-Sign", GetEncryptSign(body));
     request.headers.emplace_back("User-Agent", UserAgent());
-    return Send(std::move(request), std::move(result), std::move(onFailed));
+    return request;
 }
 
-engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
-                                           FailedCallback onFailed) {
+platform::HttpRequest LeaderboardManager::GetRequest(const std::string& url) const {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Get;
     request.url = url;
     request.timeout = std::chrono::seconds(timeOut);
     if (!Token.empty())
         request.headers.emplace_back("Authorization", "Bearer " + Token);
-    return Send(std::move(request), std::move(result), std::move(onFailed));
+    return request;
+}
+
+engine::TaskHandle LeaderboardManager::Post(const std::string& url, const std::string& body,
+                                            TextCallback result, FailedCallback onFailed,
+                                            bool loginAgain) {
+    return Send([this, url, body] { return PostRequest(url, body); }, std::move(result),
+                std::move(onFailed), loginAgain);
+}
+
+engine::TaskHandle LeaderboardManager::Get(const std::string& url, TextCallback result,
+                                           FailedCallback onFailed) {
+    return Send([this, url] { return GetRequest(url); }, std::move(result), std::move(onFailed),
+                true);
 }
 
 engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
@@ -175,7 +208,7 @@ engine::TaskHandle LeaderboardManager::Login(ResultCallback result) {
             result(false);
         core::Log::Error("Failed Login!");
     };
-    return Post(urlLogin, Dump(body), std::move(onReply), std::move(onFailed));
+    return Post(urlLogin, Dump(body), std::move(onReply), std::move(onFailed), false);
 }
 
 void LeaderboardManager::OnLoginReply(const std::string& text, const ResultCallback& result) {
@@ -225,7 +258,7 @@ engine::TaskHandle LeaderboardManager::ChangeData(std::vector<std::pair<std::str
         if (result)
             result(false);
     };
-    return Post(urlUpdateUser, Dump(body), std::move(onReply), std::move(onFailed));
+    return Post(urlUpdateUser, Dump(body), std::move(onReply), std::move(onFailed), true);
 }
 
 engine::TaskHandle LeaderboardManager::PostScore(int score, ResultCallback result) {

@@ -91,17 +91,25 @@ class LeaderboardManager : public engine::Asset {
 
     engine::TaskHandle ChangeData(std::vector<std::pair<std::string, Json>> members,
                                   ResultCallback result);
+    // `loginAgain`: when the server refuses the token (401), log in once more and send the
+    // request once more with the new token. Tokens expire on the server; without this a
+    // long-running game would stay refused until it is restarted.
     engine::TaskHandle Post(const std::string& url, const std::string& body, TextCallback result,
-                            FailedCallback onFailed);
+                            FailedCallback onFailed, bool loginAgain);
     engine::TaskHandle Get(const std::string& url, TextCallback result, FailedCallback onFailed);
+    // Built when sent, so that a request sent again carries the token of the latest login.
+    platform::HttpRequest PostRequest(const std::string& url, const std::string& body) const;
+    platform::HttpRequest GetRequest(const std::string& url) const;
     std::string GetEncryptSign(const std::string& data) const;
     std::string DeviceId() const;
     static std::string UserAgent();
 
-    engine::TaskHandle Send(platform::HttpRequest request, TextCallback result,
-                            FailedCallback onFailed);
-    engine::Task IeRequest(std::shared_ptr<platform::HttpOperation> operation, bool isPost,
-                           std::string url, TextCallback result, FailedCallback onFailed);
+    using RequestBuilder = std::function<platform::HttpRequest()>;
+    engine::TaskHandle Send(RequestBuilder build, TextCallback result, FailedCallback onFailed,
+                            bool loginAgain);
+    engine::Task IeRequest(std::shared_ptr<platform::HttpOperation> operation, RequestBuilder build,
+                           bool isPost, std::string url, TextCallback result,
+                           FailedCallback onFailed, bool loginAgain);
     void OnLoginReply(const std::string& text, const ResultCallback& result);
     void OnTopScoreReply(const std::string& text, TopScoreType topScoreType,
                          TimeSpanType timeSpanType, const std::string& url,

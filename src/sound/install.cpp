@@ -2,11 +2,11 @@
 
 #include "board/bottom_tray_view.h"
 #include "board/icon_cell_view.h"
+#include "board/map_shuffle_helper.h"
 #include "board/map_view.h"
 #include "core/json_read.h"
 #include "core/log.h"
 #include "engine/entity.h"
-#include "engine/ui.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
 #include "platform/file_io.h"
@@ -36,7 +36,8 @@ struct Cue {
 };
 
 // What the game does, heard and felt: the level flow's wins and losses, each board's tiles,
-// tray and helps, and every popup opening. It hooks what exists when the scene starts and
+// tray and helps, and every popup opening; every button clicks through the press feedback
+// all buttons share. It hooks what exists when the scene starts and
 // each board the level flow makes afterwards; the hooks die with what they hook.
 class SoundCues : public engine::Component {
   public:
@@ -67,6 +68,17 @@ class SoundCues : public engine::Component {
                 popup->EventOnOpen.Subscribe(this, [opened] { opened(); });
         }
         sound->music->Play();
+    }
+
+    // A shuffle, whoever asked for it (a help button, an ad's reward, a continue), is heard
+    // as it starts: the board runs it as a task of its shuffle helper.
+    void Update() override {
+        GameComponents::MapView* map = _wired.Get();
+        bool shuffling =
+            map && map->mapShuffleHelper && map->mapShuffleHelper->RunningTaskCount() > 0;
+        if (shuffling && !_shuffling)
+            Plain("shuffle")();
+        _shuffling = shuffling;
     }
 
   private:
@@ -109,6 +121,7 @@ class SoundCues : public engine::Component {
     }
 
     engine::Ref<GameComponents::MapView> _wired;
+    bool _shuffling = false;
 };
 
 }  // namespace
@@ -194,13 +207,6 @@ void SoundInstaller::Wire(engine::Installation& installation, const engine::Scen
     music->audioSource = player;
     music->instanceObject = assets.music;
     music->musicOnSwitch = screens.musicOn;
-
-    // A shuffle is heard as it starts, with the help button.
-    if (engine::Entity* band = slots.hud ? slots.hud->FindChild("BottomBand") : nullptr)
-        if (engine::Entity* shuffle = band->FindChild("Shuffle"))
-            if (auto* button = shuffle->GetComponent<engine::Button>())
-                button->onClick.AddListener(
-                    Cue{assets.soundManagerEvent, nullptr, assets.Effect("shuffle")});
 
     auto* cues = world.CreateEntity("SoundCues", slots.root)->AddComponent<SoundCues>();
     cues->sound = &assets;

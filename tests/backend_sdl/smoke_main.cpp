@@ -14,6 +14,7 @@
 
 #include "backend/sdl/sdl_backend.h"
 #include "engine/audio.h"
+#include "engine/text_entry.h"
 #include "smoke_scene.h"
 
 namespace {
@@ -157,6 +158,13 @@ void CheckPicture(const Picture& pic, const smoke::Scene& s) {
     Check(Near(c, smoke::kProgress), "filled part of the progress bar " + Str(c));
     c = pic.At(440, 935);
     Check(!Near(c, smoke::kProgress, 60), "unfilled part of the progress bar " + Str(c));
+
+    // The masked window spans x 170 to 370 and y 780 to 880; its child reaches 70 to 470.
+    c = pic.At(270, 830);
+    Check(Near(c, smoke::kMasked), "a masked image shows inside its mask " + Str(c));
+    int outside = pic.Count(60, 790, 166, 870, [](Rgb p) { return Near(p, smoke::kMasked, 40); }) +
+                  pic.Count(374, 790, 480, 870, [](Rgb p) { return Near(p, smoke::kMasked, 40); });
+    Check(outside == 0, "and nothing of it outside (" + std::to_string(outside) + " px)");
 }
 
 void CheckInput(backend::SdlBackend& backend, engine::World& world, const smoke::Scene& s) {
@@ -192,6 +200,20 @@ void CheckInput(backend::SdlBackend& backend, engine::World& world, const smoke:
               !changes[1].down && changes[1].at == engine::Vec2(270, 480),
           "first finger is the pointer");
 
+    s.recorder->wheel = {};
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1;
+    SDL_PushEvent(&wheel);
+    backend.RunFrames(world, 1);
+    Check(s.recorder->wheel == engine::Vec2(0, 1),
+          "wheel turns reach input, a flipped wheel the other way round");
+
     s.recorder->pauses.clear();
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     backend.RunFrames(world, 1);
@@ -201,6 +223,67 @@ void CheckInput(backend::SdlBackend& backend, engine::World& world, const smoke:
     Check(paused && !world.application.isPaused &&
               s.recorder->pauses == std::vector<bool>{true, false},
           "focus loss pauses the application and focus regained resumes it");
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+void PushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+}
+
+void CheckTextEntry(backend::SdlBackend& backend, engine::World& world, const smoke::Scene& s,
+                    const std::string& folder) {
+    s.recorder->escapes = 0;
+    PushKey(SDLK_ESCAPE);
+    backend.RunFrames(world, 1);
+    Check(s.recorder->escapes == 1, "with no field open, Escape reaches the game");
+    Check(!SDL_IsTextInputActive(), "text input is off while no field is open");
+
+    engine::TextEntryOptions options;
+    options.placeholder = "Enter Your Name";
+    options.characterLimit = 4;
+    auto entry = engine::TextEntry::Open(options);
+    backend.RunFrames(world, 1);
+    Check(SDL_IsTextInputActive(), "an open field turns text input on");
+    PushText("Zo\xC3\xAB");
+    PushText("!!");
+    backend.RunFrames(world, 1);
+    const std::string shot = folder + "/text-entry.png";
+    backend.RequestCapture(shot);
+    backend.RunFrames(world, 1);
+    Picture pic(shot);
+    engine::Rect field = engine::TextEntry::FieldRect(540, 960);
+    Rgb c = pic.At(static_cast<int>(field.x + field.width - 12),
+                   static_cast<int>(960 - field.Center().y));
+    Check(c.r > 240 && c.g > 240 && c.b > 240, "the field is drawn in the window " + Str(c));
+    int dark =
+        pic.Count(static_cast<int>(field.x), static_cast<int>(960 - field.y - field.height),
+                  static_cast<int>(field.x + field.width / 2), static_cast<int>(960 - field.y),
+                  [](Rgb p) { return p.r < 90 && p.g < 90 && p.b < 90; });
+    Check(dark > 40, "with the typed text in it (" + std::to_string(dark) + " px)");
+    PushKey(SDLK_ESCAPE);
+    backend.RunFrames(world, 1);
+    Check(entry->status() == engine::TextEntryStatus::Canceled && s.recorder->escapes == 1,
+          "Escape cancels the field before the game sees it");
+    Check(entry->text() == "Zo\xC3\xAB!", "typing is kept up to the limit: " + entry->text());
+    Check(!SDL_IsTextInputActive(), "and text input is off again");
+
+    entry = engine::TextEntry::Open(options);
+    backend.RunFrames(world, 1);
+    PushText("Al");
+    PushKey(SDLK_RETURN);
+    backend.RunFrames(world, 1);
+    Check(entry->status() == engine::TextEntryStatus::Done && entry->text() == "Al",
+          "Return ends the field as done");
 }
 
 void CheckResize(backend::SdlBackend& backend, engine::World& world) {
@@ -247,6 +330,7 @@ int RunChecks(const std::string& folder) {
     Check(out != nullptr, "audio output installed");
 
     CheckInput(backend, world, scene);
+    CheckTextEntry(backend, world, scene, folder);
     CheckResize(backend, world);
 
     // A still scene is stepped but not drawn again.

@@ -17,6 +17,9 @@ void InputRecorder::Update() {
         changes.push_back({true, in.mousePosition, world().time.frameCount});
     if (in.GetMouseButtonUp(0))
         changes.push_back({false, in.mousePosition, world().time.frameCount});
+    wheel = wheel + in.mouseScrollDelta;
+    if (in.GetKeyDown(engine::KeyCode::Escape))
+        ++escapes;
 }
 
 namespace {
@@ -175,6 +178,15 @@ Scene Build(engine::World& world, const std::string& folder) {
     s.progress = progress->entity()->AddComponent<engine::Image>();
     s.progress->color = kProgress;
     s.progress->fillAmount = 0.5f;
+    // A window 400 x 200 whose child is twice as wide: only the window's part shows.
+    engine::RectTransform* window = AddRect(world, "Window", ui);
+    window->sizeDelta = {400, 200};
+    window->anchoredPosition = {0, -700};
+    window->entity()->AddComponent<engine::RectMask>();
+    engine::RectTransform* wide = AddRect(world, "Wide", window->entity());
+    wide->sizeDelta = {800, 100};
+    s.masked = wide->entity()->AddComponent<engine::Image>();
+    s.masked->color = kMasked;
     ui->SetActive(true);
 
     s.recorder = world.CreateEntity("Recorder")->AddComponent<InputRecorder>();

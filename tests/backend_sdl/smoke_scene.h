@@ -24,6 +24,8 @@ class InputRecorder : public engine::Component {
     };
     std::vector<Change> changes;
     std::vector<bool> pauses;
+    engine::Vec2 wheel{};
+    int escapes = 0;
 
   protected:
     void Update() override;
@@ -39,6 +41,7 @@ struct Scene {
     engine::Image* bar = nullptr;
     engine::Text* title = nullptr;
     engine::Image* progress = nullptr;  // half filled
+    engine::Image* masked = nullptr;    // cut to its parent's mask
     engine::AudioSource* sound = nullptr;
     InputRecorder* recorder = nullptr;
 };
@@ -48,6 +51,7 @@ constexpr engine::Color kGreyTint{0.55f, 0.55f, 0.6f, 1};
 constexpr engine::Color kBackground{0.12f, 0.40f, 0.42f, 1};
 constexpr engine::Color kBar{0.10f, 0.20f, 0.85f, 1};
 constexpr engine::Color kProgress{0.90f, 0.20f, 0.20f, 1};
+constexpr engine::Color kMasked{1.0f, 0.0f, 1.0f, 1};
 
 // Writes the icon atlas (256 x 256 red circle, then a blue square) and a short sound.
 bool WriteAssets(const std::string& folder);

@@ -195,6 +195,63 @@ TEST_F(WireTest, AStoppedTaskRunsNoCallbackAndItsRequestIsDropped) {
     EXPECT_FALSE(called);
 }
 
+// A token the server refuses (it expired) costs one more login and one more try, never more.
+TEST_F(WireTest, ARefusedTokenLogsInOnceMoreAndSendsTheRequestOnceMore) {
+    ASSERT_TRUE(LoginAndWait(manager));
+    const char* refused = R"({"success":false,"error":"token expired"})";
+    capture.QueueReply(401, refused);
+    capture.QueueReply(200, R"({"success":true,"accessToken":"fresh-token"})");
+    int result = -1;
+    ASSERT_TRUE(Await(manager->PostScore(7, [&](bool ok) { result = ok; })));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(manager->Token, "fresh-token");
+    const auto requests = capture.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].Path(), "/update");
+    EXPECT_EQ(requests[2].Path(), "/login");
+    EXPECT_EQ(requests[3].Path(), "/update");
+    EXPECT_EQ(requests[3].Header("Authorization"), "Bearer fresh-token");
+    EXPECT_EQ(requests[3].Header("X-Sign"),
+              platform::Md5Hex(R"({"score":7})" + platform::Md5Hex("fresh-token")));
+    EXPECT_TRUE(
+        LogHas(core::LogLevel::Warning, "Token Refused, Login Again: " + capture.Url("/update")));
+
+    // Refused again after the new login: the failure is reported, nothing is tried a third time.
+    capture.QueueReply(401, refused);
+    capture.QueueReply(200, kLoginReply);
+    capture.QueueReply(401, refused);
+    bool topFailed = false;
+    ASSERT_TRUE(Await(manager->GetTopScore(TopScoreType::TopScore, TimeSpanType::All, 5, nullptr,
+                                           [&] { topFailed = true; })));
+    EXPECT_TRUE(topFailed);
+    EXPECT_EQ(capture.CountPath("/top"), 2);
+    EXPECT_EQ(capture.CountPath("/login"), 3);
+
+    // A refused login, or a request that went without a token, is not answered with a login.
+    capture.QueueReply(401, refused);
+    EXPECT_FALSE(LoginAndWait(manager));
+    manager->Token.clear();
+    capture.QueueReply(401, refused);
+    ASSERT_TRUE(Await(manager->PostScore(8, nullptr)));
+    EXPECT_EQ(capture.CountPath("/login"), 4);
+}
+
+TEST_F(LeaderboardTest, AfterTheServersTokenLifetimeTheNextPostLogsInAgainAndLands) {
+    board.tokenLifetime = std::chrono::hours(1);
+    StartServer();
+    ASSERT_TRUE(LoginAndWait(manager));
+    const std::string firstToken = manager->Token;
+    ASSERT_TRUE(Await(manager->PostScore(10, nullptr)));
+    serverClockAhead += 2 * 3600 * 1000;
+    int result = -1;
+    ASSERT_TRUE(Await(manager->PostScore(20, [&](bool ok) { result = ok; })));
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(manager->Token, firstToken);
+    EXPECT_TRUE(LogHas(core::LogLevel::Warning, "Token Refused, Login Again"));
+    ASSERT_TRUE(LoginAndWait(manager));
+    EXPECT_EQ(manager->DownloadedUserData->score, 20);
+}
+
 TEST_F(LeaderboardTest, AServerThatNeverAnswersTimesOut) {
     CaptureServer silent(std::nullopt);
     PointAt(manager, silent);

@@ -3,6 +3,7 @@
 // score server starts on demand on a free loopback port with a fresh database.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,8 @@
 #include "leaderboard/location_finder.h"
 #include "platform/data_folder.h"
 #include "platform/preference_store.h"
-#include "score_server/ScoreServer.h"
+#include "server/core/server.h"
+#include "server/leaderboard/leaderboard_module.h"
 #include "support/engine_fixture.h"
 
 namespace leaderboard_test {
@@ -54,18 +56,35 @@ class LeaderboardTest : public testing_support::EngineTest {
     }
 
     // Starts the reference server and points `m` (the fixture's manager by default) at it.
+    // Its clock runs `serverClockAhead` milliseconds ahead of the real one. The tests here
+    // post round numbers at once from one address, so the score bound and the login limits
+    // are lifted unless a test sets `board` otherwise.
     void StartServer(const std::string& country = "Chile") {
-        score_server::ServerConfig config;
+        ::server::ServerConfig config;
         config.dbPath = (dir / "scores.db").string();
-        config.apps = {kApp, "tile trio/2"};
-        config.countryName = country;
-        server = std::make_unique<score_server::ScoreServer>(config);
+        config.clock = [this] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() +
+                   serverClockAhead.load();
+        };
+        config.log = [](const std::string&) {};
+        board.apps = {kApp, "tile trio/2"};
+        board.countryName = country;
+        server = std::make_unique<::server::Server>(config);
+        server->AddModule(std::make_unique<::server::leaderboard::LeaderboardModule>(board));
         std::string error;
-        ASSERT_TRUE(server->start(error)) << error;
+        ASSERT_TRUE(server->Start(error)) << error;
         PointAtServer(manager);
     }
+    static ::server::leaderboard::LeaderboardConfig LiftedLimits() {
+        ::server::leaderboard::LeaderboardConfig config;
+        config.loginsPerMinute = 0;
+        config.accountsPerMinute = 0;
+        config.levelBonus = ::server::leaderboard::ScoreApi::kMaxScore;
+        return config;
+    }
     std::string ServerUrl(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(server->port()) + path;
+        return "http://127.0.0.1:" + std::to_string(server->Port()) + path;
     }
     void PointAtServer(Packs::LeaderboardManager* m) const {
         m->urlLogin = ServerUrl("/login");
@@ -107,7 +126,9 @@ class LeaderboardTest : public testing_support::EngineTest {
     }
 
     std::filesystem::path dir;
-    std::unique_ptr<score_server::ScoreServer> server;
+    ::server::leaderboard::LeaderboardConfig board = LiftedLimits();
+    std::atomic<int64_t> serverClockAhead{0};
+    std::unique_ptr<::server::Server> server;
     net::HttpService* http = nullptr;
     Packs::LeaderboardManager* manager = nullptr;
 };

@@ -20,7 +20,7 @@ void BuildGameScene(engine::Installation& installation) {
     engine::SceneSlots slots;
     slots.root = root;
     slots.hud = ui.Canvas("HudCanvas", 0, root);
-    BuildHud(installation, slots.hud);
+    slots.hudBottom = BuildHud(installation, slots.hud);
 
     engine::Entity* popupCanvas = ui.Canvas("PopupCanvas", 10, root);
     slots.popups = ui.Rect(popupCanvas, "Popups", Packs::Anchors::Fill())->entity();

@@ -1,5 +1,7 @@
 #include "app/scenes/hud.h"
 
+#include "ads/help_badges.h"
+#include "ads/install.h"
 #include "board/install.h"
 #include "board/map_user_help_extension.h"
 #include "board/ui_viewport_anchor.h"
@@ -29,7 +31,7 @@ void OpenPopup(Packs::PopupEvent* channel) {
 
 }  // namespace
 
-void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
+engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& board = installation.Get<GameComponents::BoardInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
@@ -89,13 +91,28 @@ void BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         ui.Rect(bottom->entity(), "TopOfBot", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     topOfBot->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.topOfBot;
-    GameComponents::MapUserHelpExtensionInstance* help = board.assets.board.helpInstance;
-    ui.Button(
+    // Helps go through the allowance, which pays for them with rewarded ads once the free
+    // uses are spent; each button shows what is left.
+    Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
+    engine::Button* undo = ui.Button(
         bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
-        palette::kButtonBlue, [help] { help->Undo(); }, 56);
-    ui.Button(
+        palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
+    engine::Button* shuffle = ui.Button(
         bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
-        "Shuffle", palette::kButtonBlue, [help] { help->Shuffle(); }, 56);
+        "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
+    auto badge = [&ui](engine::Button* button) {
+        engine::Image* back = ui.Panel(button->entity(), "Badge",
+                                       {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
+                                       palette::kButtonRed, false);
+        return ui.Label(back->entity(), "Count", Anchors::Fill(), "", 40, palette::kText, true);
+    };
+    engine::Text* undoCount = badge(undo);
+    engine::Text* shuffleCount = badge(shuffle);
+    auto* counts = bottom->entity()->AddComponent<Packs::HelpBadges>();
+    counts->allowance = allowance;
+    counts->undoCount = undoCount;
+    counts->shuffleCount = shuffleCount;
+    return bottom->entity();
 }
 
 }  // namespace app

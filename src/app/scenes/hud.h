@@ -7,6 +7,7 @@
 
 namespace app {
 
-void BuildHud(engine::Installation& installation, engine::Entity* canvas);
+// Returns the bottom band, which a bottom banner lifts.
+engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas);
 
 }  // namespace app

@@ -8,7 +8,9 @@
 #include "app/game_config.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
+#include "ads/install.h"
 #include "board/install.h"
+#include "core/json_read.h"
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
@@ -50,6 +52,11 @@ bool LevelSimulator::Load(std::string& error) {
         return false;
     // The simulator keeps no progress on disk.
     _config["storage"]["inMemory"] = true;
+    // A bot allows itself the helps a player gets for free.
+    Packs::AdsConfig ads;
+    ads.Read(core::json_read::Section(_config, "ads"), core::json_read::Section(_config, "helps"));
+    _options.budget.undos = ads.helps.freeUndos;
+    _options.budget.shuffles = ads.helps.freeShuffles;
     if (!OpenSession(error))
         return false;
     _levelCount = _session->assets.levelAndMapReader->levelConfigReader->GetLevelCount();

@@ -8,7 +8,8 @@ enum class BotKind { Greedy, Random };
 // Which helps the bot may use: none, undo only, or undo, shuffle and one continue.
 enum class HelpsMode { None, Undo, All };
 
-// How many of each help a bot allows itself per level attempt; the continue is once by rule.
+// How many of each help a bot allows itself per level attempt (the free uses of the game's
+// configuration, read when the content loads); the continue is once by rule.
 struct HelpBudget {
     int undos = 3;
     int shuffles = 2;

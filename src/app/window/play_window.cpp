@@ -38,13 +38,40 @@ bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     return true;
 }
 
+// "section.key=value;section.key=value": tunables for a run, such as a test's shorter ad
+// pacing. A value that reads as JSON is taken as such, anything else as text.
+bool ApplySettings(const std::string& text, nlohmann::json& config, std::string& error) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t eq = item.find('=');
+        const std::size_t dot = item.find('.');
+        if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 ||
+            dot + 1 == eq) {
+            error = "want section.key=value, not '" + item + "'";
+            return false;
+        }
+        const std::string section = item.substr(0, dot), key = item.substr(dot + 1, eq - dot - 1);
+        const std::string value = item.substr(eq + 1);
+        nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
+        if (!config[section].is_object())
+            config[section] = nlohmann::json::object();
+        config[section][key] = parsed.is_discarded() ? nlohmann::json(value) : parsed;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state"},
+                               "capture", "debug-state", "set"},
                               {"hidden", "software"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -75,6 +102,10 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The command line wins over the file.
     if (flags->Has("server"))
         config["server"]["url"] = flags->Get("server");
+    if (flags->Has("set") && !ApplySettings(flags->Get("set"), config, error)) {
+        err << "tiletrio play: --set: " << error << "\n";
+        return 2;
+    }
     WindowConfig windowConfig;
     windowConfig.Read(core::json_read::Section(config, "window"));
     int width = windowConfig.width, height = windowConfig.height;

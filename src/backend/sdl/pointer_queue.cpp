@@ -12,6 +12,10 @@ void PointerQueue::Apply(engine::Input& input) {
             input.Move(e.at);
             continue;
         }
+        if (e.kind == Kind::Scroll) {
+            input.Scroll(e.at);
+            continue;
+        }
         if (e.kind == Kind::Press)
             input.Press(e.at);
         else

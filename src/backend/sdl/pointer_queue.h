@@ -2,7 +2,8 @@
 // Pointer events arrive faster than frames. The engine's input knows one press and one
 // release per frame, so a press and its release that arrive within one frame must not
 // reach the same frame: each frame takes the moves up to and including one button
-// change, and the rest waits for the frames that follow.
+// change, and the rest waits for the frames that follow. Wheel turns travel with the moves
+// around them (`at` holds the notches).
 #include <deque>
 
 #include "engine/input.h"
@@ -12,7 +13,7 @@ namespace backend {
 
 class PointerQueue {
   public:
-    enum class Kind { Press, Release, Move };
+    enum class Kind { Press, Release, Move, Scroll };
     struct Event {
         Kind kind;
         engine::Vec2 at;

@@ -8,6 +8,7 @@
 #include "engine/entity.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/text_entry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -67,6 +68,10 @@ void SceneDrawer::Build(engine::World& world, int width, int height, DrawList& o
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     for (engine::Canvas* canvas : canvases)
         DrawCanvas(*canvas);
+    if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
+        out.SetClip({0, 0, width, height});
+        DrawTextEntry(*entry);
+    }
     texts_.EndFrame();
     out_ = nullptr;
 }
@@ -276,12 +281,34 @@ void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::Particl
     }
 }
 
+SDL_Rect SceneDrawer::ToSdlRect(const engine::Rect& r) const {
+    int x0 = static_cast<int>(std::lround(r.x));
+    int x1 = static_cast<int>(std::lround(r.x + r.width));
+    int top = static_cast<int>(std::lround(height_ - (r.y + r.height)));
+    int bottom = static_cast<int>(std::lround(height_ - r.y));
+    return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
 void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
     canvas.Layout();
     float scale = canvas.scaleFactor();
+    const SDL_Rect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
     for (engine::Graphic* g : canvas.entity()->GetComponentsInChildren<engine::Graphic>(false)) {
         if (!g->isActiveAndEnabled())
             continue;
+        // Cut to the masks above it; what lies wholly outside them is not drawn at all.
+        engine::Rect clip;
+        if (engine::ClipRectOf(*g->entity(), clip)) {
+            auto* rt = g->entity()->GetComponent<engine::RectTransform>();
+            if (!rt || !rt->ScreenRect().Overlaps(clip))
+                continue;
+            SDL_Rect r = ToSdlRect(clip);
+            if (r.w <= 0 || r.h <= 0)
+                continue;
+            out_->SetClip(r);
+        } else {
+            out_->SetClip(full);
+        }
         if (auto* text = dynamic_cast<engine::Text*>(g))
             DrawText(*text, scale);
         else if (auto* image = dynamic_cast<engine::Image*>(g))
@@ -375,6 +402,88 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     SDL_FPoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
     SDL_FPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     out_->Quad(gpu, q, st, ToSdlColor(text.color));
+}
+
+namespace {
+constexpr Color kEntryShade{0, 0, 0, 0.55f};
+constexpr Color kEntryField{1, 1, 1, 1};
+constexpr Color kEntryText{0.12f, 0.13f, 0.16f, 1};
+constexpr Color kEntryPlaceholder{0.55f, 0.56f, 0.60f, 1};
+constexpr Color kEntryComposing{0.15f, 0.35f, 0.80f, 1};
+constexpr Color kEntryHint{1, 1, 1, 0.9f};
+}  // namespace
+
+// The field a phone's keyboard would show above its keys: the committed text, then the
+// input method's composition underlined, then the caret; the placeholder when both are
+// empty. A text wider than the field scrolls so that its end stays in sight.
+void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
+    out_->FillRect({0, 0, width_, height_}, ToSdlColor(kEntryShade));
+    const engine::Rect field =
+        engine::TextEntry::FieldRect(static_cast<int>(width_), static_cast<int>(height_));
+    const SDL_Rect box = ToSdlRect(field);
+    const float x0 = static_cast<float>(box.x), y0 = static_cast<float>(box.y);
+    const float x1 = x0 + static_cast<float>(box.w), y1 = y0 + static_cast<float>(box.h);
+    std::vector<SDL_FPoint> pts;
+    for (Vec2 p : RoundedRect(x0, y0, x1, y1, static_cast<float>(box.h) * 0.25f, kCornerSegments))
+        pts.push_back({p.x, p.y});
+    std::vector<SDL_Color> cols(pts.size(), ToSdlColor(kEntryField));
+    FillConvex(*out_, pts, cols, {(x0 + x1) / 2, (y0 + y1) / 2}, ToSdlColor(kEntryField), 1.0f);
+
+    const int px = std::max(8, static_cast<int>(static_cast<float>(box.h) * 0.5f));
+    const float margin = static_cast<float>(box.h) * 0.3f;
+    std::string shown = entry.text();
+    if (entry.options().secure) {
+        shown.clear();
+        for (int i = engine::Utf16Length(entry.text()); i > 0; --i)
+            shown += "\u2022";
+    }
+    const GpuTexture* committed = texts_.Get(shown, px, false, 0, TextCache::Align::Left);
+    const GpuTexture* composing =
+        texts_.Get(entry.composition(), px, false, 0, TextCache::Align::Left);
+    float wCommitted = committed ? static_cast<float>(committed->width) : 0;
+    float wComposing = composing ? static_cast<float>(composing->width) : 0;
+    const float inner = static_cast<float>(box.w) - 2 * margin;
+    float left = x0 + margin - std::max(0.0f, wCommitted + wComposing - inner);
+    const float centreY = (y0 + y1) / 2;
+    SDL_Rect innerClip{static_cast<int>(x0 + margin / 2), box.y, static_cast<int>(box.w - margin),
+                       box.h};
+    out_->SetClip(innerClip);
+    auto put = [&](const GpuTexture* t, float x, Color c) {
+        float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+        float top = std::round(centreY - h / 2);
+        x = std::round(x);
+        SDL_FPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        SDL_FPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(t, q, st, ToSdlColor(c));
+    };
+    if (!committed && !composing) {
+        if (const GpuTexture* hint =
+                texts_.Get(entry.options().placeholder, px, false, 0, TextCache::Align::Left))
+            put(hint, left, kEntryPlaceholder);
+    }
+    if (committed)
+        put(committed, left, kEntryText);
+    if (composing) {
+        float cx = left + wCommitted;
+        put(composing, cx, kEntryComposing);
+        float base = centreY + static_cast<float>(px) * 0.62f;
+        out_->FillRect({std::round(cx), std::round(base), wComposing, 2},
+                       ToSdlColor(kEntryComposing));
+    }
+    const float caretX = std::round(left + wCommitted + wComposing + 1);
+    const float caretH = static_cast<float>(px) * 1.1f;
+    out_->FillRect({caretX, std::round(centreY - caretH / 2), 2, std::round(caretH)},
+                   ToSdlColor(kEntryText));
+    out_->SetClip({0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    const int hintPx = std::max(8, px * 2 / 3);
+    if (const GpuTexture* keys =
+            texts_.Get("Enter: OK     Esc: Cancel", hintPx, false, 0, TextCache::Align::Center)) {
+        float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
+        float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
+        SDL_FPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
+        SDL_FPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out_->Quad(keys, q, st, ToSdlColor(kEntryHint));
+    }
 }
 
 }  // namespace backend

@@ -18,6 +18,7 @@ class MeshRenderer;
 class ParticleSystem;
 class SpriteRenderer;
 class Text;
+class TextEntry;
 class World;
 }  // namespace engine
 
@@ -40,6 +41,9 @@ class SceneDrawer {
     void DrawCanvas(engine::Canvas& canvas);
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text, float canvasScale);
+    void DrawTextEntry(const engine::TextEntry& entry);
+    // SDL's clip rectangle (origin upper-left) of an engine screen rectangle.
+    SDL_Rect ToSdlRect(const engine::Rect& r) const;
     SDL_FPoint ToSdl(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
 
     TextureCache textures_;

@@ -9,6 +9,7 @@
 #include "engine/entity.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/text_entry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -106,6 +107,13 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
             h.Add(p.position);
             h.Add(p.age);
         }
+    for (auto* mask : world.FindObjectsOfType<engine::RectMask>())
+        h.Add(mask->ScreenRect());
+    if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
+        h.Add(entry->text());
+        h.Add(entry->composition());
+        h.Add(entry->compositionCursor());
+    }
     for (auto* canvas : world.FindObjectsOfType<engine::Canvas>()) {
         h.Add(canvas->sortingOrder);
         for (auto* g : canvas->entity()->GetComponentsInChildren<engine::Graphic>(false)) {

@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "engine/audio.h"
 #include "engine/screen_capture.h"
+#include "engine/text_entry.h"
 #include "engine/world.h"
 #include "platform/share_sheet.h"
 #include "platform/vibrator.h"
@@ -74,6 +75,8 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    // Typing goes to the game only while it has a field open.
+    SDL_StopTextInput();
     drawer_ = std::make_unique<SceneDrawer>(renderer_);
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
@@ -212,6 +215,25 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                 PointerQueue::Kind::Move,
                 WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            float k = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pointer_->Push(PointerQueue::Kind::Scroll,
+                           {e.wheel.preciseX * k, e.wheel.preciseY * k});
+            break;
+        }
+        case SDL_KEYDOWN:
+            HandleKey(world, e);
+            break;
+        case SDL_TEXTINPUT:
+            engine::DeliverText(world, e.text.text);
+            redraw_ = true;
+            break;
+        case SDL_TEXTEDITING:
+            engine::DeliverComposition(world, e.edit.text, e.edit.start);
+            redraw_ = true;
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -235,6 +257,49 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void SdlBackend::HandleKey(engine::World& world, const SDL_Event& e) {
+    engine::KeyCode key;
+    switch (e.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = engine::KeyCode::Return;
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            key = engine::KeyCode::Escape;
+            break;
+        case SDLK_BACKSPACE:
+            key = engine::KeyCode::Backspace;
+            break;
+        default:
+            return;
+    }
+    // Held keys repeat only where repeating means something: deleting.
+    if (e.key.repeat && key != engine::KeyCode::Backspace)
+        return;
+    engine::DeliverKey(world, key);
+}
+
+void SdlBackend::SyncTextInput(engine::World& world) {
+    bool want = engine::TextEntry::Visible(world) != nullptr;
+    if (want == textInput_)
+        return;
+    textInput_ = want;
+    if (!want) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method's candidate window opens beside the field.
+    engine::Rect field = engine::TextEntry::FieldRect(outputW_, outputH_);
+    engine::Vec2 topLeft = ScreenToWindow({field.x, field.y + field.height});
+    engine::Vec2 bottomRight = ScreenToWindow({field.x + field.width, field.y});
+    SDL_Rect r{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+               static_cast<int>(bottomRight.x - topLeft.x),
+               static_cast<int>(bottomRight.y - topLeft.y)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
 }
 
 bool SdlBackend::Frame(engine::World& world) {
@@ -279,6 +344,7 @@ bool SdlBackend::Frame(engine::World& world) {
     world_ = &world;
     world.Step(dt, realDt);
     world_ = nullptr;
+    SyncTextInput(world);
     Draw(world);
     Pace(world);
     return !quit_ && !world.application.quitRequested;

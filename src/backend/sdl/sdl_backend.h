@@ -77,6 +77,9 @@ class SdlBackend {
   private:
     using Clock = std::chrono::steady_clock;
     void HandleEvent(engine::World& world, const SDL_Event& e);
+    void HandleKey(engine::World& world, const SDL_Event& e);
+    // The device's text input runs exactly while the game has a text entry open.
+    void SyncTextInput(engine::World& world);
     void UpdateScreenSize(engine::World& world);
     void Draw(engine::World& world);
     void Pace(const engine::World& world);
@@ -105,6 +108,7 @@ class SdlBackend {
     bool firstFrame_ = true;
     long primaryFinger_ = -1;
     bool mouseHeld_ = false;
+    bool textInput_ = false;
     std::string pendingCapture_;
     Clock::time_point last_{};
     Clock::time_point deadline_{};

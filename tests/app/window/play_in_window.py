@@ -45,7 +45,9 @@ class Game:
         self.log = open(os.path.join(data_dir, "game.log"), "a")
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7", *extra],
+             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
+             # These tests are about play; the ads have window tests of their own.
+             "--set", "ads.enableAds=false", *extra],
             stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.log_path = os.path.join(data_dir, "game.log")
         self.window = None

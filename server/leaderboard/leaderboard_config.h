@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server::leaderboard {
+
+struct LeaderboardConfig {
+    std::vector<std::string> apps{"tiletrio"};  // app names this server keeps tables for
+    // Answer of the country lookup; the game shows the name, so it is a name, not a code.
+    std::string countryName = "United States";
+    std::string countryCode = "US";
+
+    // Per client address and minute; 0 lifts the limit. A device logs in once per start of
+    // the game, so even a crowded address stays well below these.
+    int64_t loginsPerMinute = 60;
+    int64_t accountsPerMinute = 20;
+
+    std::chrono::milliseconds tokenLifetime = std::chrono::hours(24 * 30);
+    int64_t topRows = 1000;   // most rows one top list returns
+    int64_t nameLength = 32;  // code points
+
+    // The score bound: the largest level bonus of the game's level table (or this value when
+    // above 0) per shortest level time.
+    std::string levelTable = TT_LEVEL_TABLE;
+    int64_t levelBonus = 0;
+    std::chrono::milliseconds shortestLevel{20'000};
+};
+
+}  // namespace server::leaderboard

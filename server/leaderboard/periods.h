@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace server::leaderboard {
+
+// Keys of the tables a score lands in at a moment. "Today" is the UTC calendar day and
+// "this week" the ISO week in UTC (Monday 00:00 to the next Monday 00:00), so every
+// player sees the same boundaries whatever the device's time zone.
+struct PeriodKeys {
+    std::string day;   // "day:YYYY-MM-DD"
+    std::string week;  // "week:YYYY-MM-DD", the Monday that starts the week
+};
+
+inline constexpr const char* kAllTimePeriod = "all";
+
+PeriodKeys PeriodKeysAt(int64_t unixMillis);
+
+}  // namespace server::leaderboard

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/core/http_types.h"
+#include "server/core/module.h"
+#include "server/core/rate_limiter.h"
+#include "server/leaderboard/leaderboard_config.h"
+#include "server/leaderboard/records.h"
+#include "server/leaderboard/score_bound.h"
+#include "server/leaderboard/score_store.h"
+
+namespace server::leaderboard {
+
+// The HTTP endpoints: checks every request fully before the store sees it, and answers
+// errors with a 4xx status and {"success":false,"error":...}.
+class ScoreApi {
+  public:
+    ScoreApi(ScoreStore& store, const LeaderboardConfig& config, const ModuleContext& context,
+             ScoreBound bound);
+
+    void Login(const Request& req, Response& res);
+    void UpdateUser(const Request& req, Response& res);
+    void GetTop(const Request& req, Response& res);
+    void Country(const Request& req, Response& res);
+
+    static constexpr size_t kMaxDeviceIdBytes = 128;
+    static constexpr size_t kMaxPublicDataBytes = 1024;
+    static constexpr size_t kMaxPrivateDataBytes = 16 * 1024;
+    static constexpr int64_t kMaxScore = 2147483647;  // the game holds scores in int32
+
+  private:
+    bool KnownApp(const std::string& app) const;
+    // The player of the request's bearer token, or a 401 already written to `res`.
+    std::optional<PlayerRecord> Authenticate(const Request& req, Response& res, std::string& token);
+    // True when "X-Sign" matches the body and `token`; otherwise writes the error.
+    bool CheckSignature(const Request& req, Response& res, const std::string& token);
+    // Empty text when the member is acceptable; otherwise the reason.
+    std::string ReadUpdate(const std::string& key, const nlohmann::json& value,
+                           RecordUpdate& update) const;
+
+    ScoreStore& store_;
+    const LeaderboardConfig& config_;
+    const ModuleContext& context_;
+    ScoreBound bound_;
+    RateLimiter logins_;
+    RateLimiter accounts_;
+};
+
+}  // namespace server::leaderboard

@@ -1,0 +1,61 @@
+#pragma once
+// How many helps a level attempt gets for free, and what the rest cost: after the free uses,
+// undo and shuffle (and the continue, once its free use is spent) each cost a rewarded ad.
+// The counts are kept with the attempt in the player's storage, so quitting mid-level and
+// starting again does not refill them; a new attempt (the next level, a replay) does.
+#include <functional>
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "board/map_user_help_extension.h"
+#include "engine/event.h"
+#include "flow/level_generator.h"
+#include "flow/level_generator_instance.h"
+#include "saved_data/saved_data_object.h"
+
+namespace Packs {
+
+struct HelpAllowanceConfig {
+    int freeUndos = 3;
+    int freeShuffles = 2;
+    bool freeContinue = true;
+};
+
+class HelpAllowance : public engine::Asset {
+  public:
+    HelpAllowanceConfig config;
+    AdsManager* adsManager = nullptr;  // null: no ads, so no help past the free ones
+    GameComponents::MapUserHelpExtensionInstance* help = nullptr;
+    GameComponents::LevelGeneratorInstance* levelGenerator = nullptr;
+    SavedDataIntObject* levelIndex = nullptr;
+    SavedDataIntObject* helpsLevel = nullptr;  // the level the counts belong to
+    SavedDataIntObject* undoLeft = nullptr;
+    SavedDataIntObject* shuffleLeft = nullptr;
+    SavedDataIntObject* freeContinueLeft = nullptr;
+
+    // Raised whenever a count changes, so the buttons can show it.
+    engine::Event<> OnChanged;
+    // A paid help whose ad is not ready: the player is told why nothing happened.
+    engine::BoundEvent<std::string> onAdNotReady;
+
+    void Undo();
+    void Shuffle();
+    // Runs `doContinue` when the continue is free or its ad has paid.
+    void Continue(std::function<void()> doContinue);
+    // A board was built: the first one of a run carries on the saved attempt of its level,
+    // any other starts a new attempt.
+    void OnBoardStarted();
+
+    // "3", or "Ad" once the free uses are spent.
+    std::string UndoBadge() const;
+    std::string ShuffleBadge() const;
+    bool CanPayWithAd() const;
+
+  private:
+    void Refill(int level);
+    void PayWithAd(std::function<void()> action);
+
+    int _boardsThisRun = 0;
+};
+
+}  // namespace Packs
