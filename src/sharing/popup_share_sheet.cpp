@@ -28,6 +28,11 @@ fs::path FreePictureName(const fs::path& folder) {
 
 }  // namespace
 
+PopupShareSheet::~PopupShareSheet() {
+    if (platform::CurrentShareSheet() == this)
+        platform::SetShareSheet(nullptr);
+}
+
 void PopupShareSheet::Init() {
     platform::SetShareSheet(this);
 }

@@ -24,6 +24,9 @@ class PopupShareSheet : public Popup, public platform::ShareSheet {
     // Shown only when the request carries a picture.
     engine::Entity* savePictureButton = nullptr;
 
+    // A world torn down destroys no component by lifecycle: the sheet leaves the device's
+    // slot in its destructor too.
+    ~PopupShareSheet() override;
     void Init() override;
     void Share(const platform::ShareRequest& request, platform::ShareCallback done) override;
 
