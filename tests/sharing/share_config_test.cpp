@@ -7,6 +7,7 @@
 #include "sharing/sharing_fakes.h"
 #include "sharing/store_link.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using platform::ShareResult;
 class ShareTest : public testing_support::EngineTest {
   protected:
     ShareTest() {
-        folder = fs::path(TT_BINARY_DIR) / "tests" / "share-config";
+        folder = testing_support::TestFolder("share-config");
         fs::remove_all(folder);
         platform::SetDataFolder(folder);
         share = world.CreateAsset<Packs::ShareConfig>("ShareConfig");

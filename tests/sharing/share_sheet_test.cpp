@@ -9,6 +9,7 @@
 #include "platform/data_folder.h"
 #include "sharing/sharing_fakes.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using platform::ShareResult;
 class ShareSheetTest : public testing_support::EngineTest {
   protected:
     ShareSheetTest() {
-        folder = fs::path(TT_BINARY_DIR) / "tests" / "share-sheet";
+        folder = testing_support::TestFolder("share-sheet");
         fs::remove_all(folder);
         fs::create_directories(folder / "home");
         platform::SetDataFolder(folder / "data");

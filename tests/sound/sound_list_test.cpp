@@ -5,6 +5,7 @@
 
 #include "sound/install.h"
 #include "support/engine_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 class SoundListTest : public testing_support::EngineTest {
   protected:
     std::string Write(const std::string& text) {
-        fs::path folder = fs::path(TT_BINARY_DIR) / "tests" / "sound-list";
+        fs::path folder = testing_support::TestFolder("sound-list");
         fs::create_directories(folder);
         std::ofstream(folder / "sounds.json") << text;
         return (folder / "sounds.json").string();
