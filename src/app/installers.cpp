@@ -8,6 +8,7 @@
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "sharing/install.h"
+#include "solver/install.h"
 #include "sound/install.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
+    installation.Add<solver::SolverInstaller>();
     installation.Add<Packs::SoundInstaller>();
     installation.Add<Packs::SharingInstaller>();
 }

@@ -1,7 +1,6 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "core/log.h"
 #include "engine/camera.h"
@@ -11,14 +10,8 @@
 
 namespace engine {
 
-namespace {
-World* g_current = nullptr;
-}
-
 World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     persistent_->loaded_ = true;
-    previous_ = g_current;
-    g_current = this;
 }
 
 World::~World() {
@@ -30,16 +23,6 @@ World::~World() {
     doomedEntities_.clear();
     entities_.clear();
     assets_.clear();
-    g_current = previous_;
-}
-
-World& World::Current() {
-    if (!g_current)
-        throw std::logic_error("no current World");
-    return *g_current;
-}
-bool World::HasCurrent() {
-    return g_current != nullptr;
 }
 
 Entity* World::CreateEntity(std::string name, Entity* parent) {
@@ -60,7 +43,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
 }
 
 Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
-    Entity* root = (*recipe)(parent);
+    Entity* root = (*recipe)(*this, parent);
     if (root)
         root->SetRecipe(std::move(recipe));
     return root;
@@ -318,8 +301,6 @@ void World::AdvanceLoads() {
 }
 
 void World::Step(float deltaSeconds, float realDeltaSeconds) {
-    World* previous = g_current;
-    g_current = this;
     ++time.frameCount;
     time.deltaTime = deltaSeconds * time.timeScale;
     time.time += static_cast<double>(deltaSeconds) * time.timeScale;
@@ -349,7 +330,6 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         onDraw();
     FreeDestroyed();
     input.EndFrame();
-    g_current = previous;
 }
 
 // An open field lies above the whole game: a press inside it stays with it, a press

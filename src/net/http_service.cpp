@@ -11,7 +11,7 @@ platform::HttpClient& HttpService::Client() {
     if (!client_)
         client_ = std::make_shared<platform::HttpClient>();
     if (!pump_)
-        engine::HiddenTaskHost::Obtain(pump_, "HttpPump")->service = this;
+        engine::HiddenTaskHost::Obtain(world(), pump_, "HttpPump")->service = this;
     return *client_;
 }
 

@@ -30,7 +30,7 @@ class HttpPump : public engine::HiddenTaskHost {
 
 class HttpService : public engine::Asset {
   public:
-    // The client; a first call also starts its pump in the current world.
+    // The client; a first call also starts its pump in the asset's world.
     platform::HttpClient& Client();
     // Aborts whatever is in flight and closes kept-alive connections (before a test's
     // server stops, say). The next Client() starts afresh.

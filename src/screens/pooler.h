@@ -20,20 +20,26 @@ class Pooler {
         class ActiveRange;
         ActiveRange ListActive() const;
         void InactiveAll();
-        const std::vector<IObjPooler*>& all() const { return _listObj; }
 
       private:
-        std::vector<IObjPooler*> _listObj;
+        // An element made by the pool. Elements are scene entities that go with their scene
+        // or parent, so each is kept with a weak reference and reads as absent once destroyed.
+        struct Element {
+            engine::Ref<engine::Object> object;
+            IObjPooler* element = nullptr;
+            IObjPooler* Get() const { return object ? element : nullptr; }
+        };
+        std::vector<Element> _listObj;
     };
 
     class PoolerStore::ActiveRange {
       public:
         class iterator {
           public:
-            iterator(const std::vector<IObjPooler*>* list, std::size_t i) : list_(list), i_(i) {
+            iterator(const std::vector<Element>* list, std::size_t i) : list_(list), i_(i) {
                 Skip();
             }
-            IObjPooler* operator*() const { return (*list_)[i_]; }
+            IObjPooler* operator*() const { return (*list_)[i_].Get(); }
             iterator& operator++() {
                 ++i_;
                 Skip();
@@ -43,14 +49,17 @@ class Pooler {
 
           private:
             void Skip() {
-                while (i_ < list_->size() &&
-                       (*list_)[i_]->GetPoolerStatus() != ObjPoolerStatus::Active)
+                while (i_ < list_->size()) {
+                    IObjPooler* element = (*list_)[i_].Get();
+                    if (element && element->GetPoolerStatus() == ObjPoolerStatus::Active)
+                        break;
                     ++i_;
+                }
             }
-            const std::vector<IObjPooler*>* list_;
+            const std::vector<Element>* list_;
             std::size_t i_;
         };
-        explicit ActiveRange(const std::vector<IObjPooler*>* list) : list_(list) {}
+        explicit ActiveRange(const std::vector<Element>* list) : list_(list) {}
         iterator begin() const { return {list_, 0}; }
         iterator end() const { return {list_, list_->size()}; }
         // A copy, for callers that show or hide elements while walking.
@@ -62,7 +71,7 @@ class Pooler {
         }
 
       private:
-        const std::vector<IObjPooler*>* list_;
+        const std::vector<Element>* list_;
     };
 
     template <class T>

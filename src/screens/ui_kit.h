@@ -7,7 +7,8 @@
 #include "engine/entity.h"
 #include "engine/math.h"
 #include "engine/ui.h"
-#include "screens/button_template.h"
+#include "screens/play_sound_button_template.h"
+#include "screens/scale_anim_button_template.h"
 
 namespace Packs {
 

@@ -19,7 +19,7 @@ namespace {
 
 template <class P>
 P* FindPopup(PopupEvent* channel) {
-    PopupManager* manager = channel->popupManager;
+    PopupManager* manager = channel->popupManager();
     return manager ? manager->GetPopup<P>() : nullptr;
 }
 

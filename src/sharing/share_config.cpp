@@ -14,7 +14,7 @@ std::string ShareConfig::GetLink() const {
 
 ShareConfigHelper* ShareConfig::Helper() {
     if (!_shareConfigHelper) {
-        engine::Entity* entity = engine::World::Current().CreateEntity("ShareConfigHelper");
+        engine::Entity* entity = world().CreateEntity("ShareConfigHelper");
         _shareConfigHelper = entity->AddComponent<ShareConfigHelper>();
     }
     return _shareConfigHelper.Get();

@@ -62,7 +62,7 @@ class SoundCues : public engine::Component {
             // The first board may have been made before this start.
             GeneratorOnOnMapGenerated();
         }
-        if (PopupManager* manager = popupEvent ? popupEvent->popupManager : nullptr) {
+        if (PopupManager* manager = popupEvent ? popupEvent->popupManager() : nullptr) {
             Cue opened = Plain("popup");
             for (Popup* popup : manager->registered())
                 popup->EventOnOpen.Subscribe(this, [opened] { opened(); });

@@ -5,7 +5,7 @@ namespace Packs {
 void SoundPlayEffectAntiImmediately::PlayEffect(engine::AudioClip* clip) {
     auto found = _data.find(clip);
     const double last = found == _data.end() ? 0.0 : found->second;
-    const double now = engine::World::Current().time.realtimeSinceStartup;
+    const double now = world().time.realtimeSinceStartup;
     if (now - last < deltaTime)
         return;
     if (soundManagerEvent)

@@ -69,6 +69,7 @@ class FlowTest : public BoardTest {
     std::vector<engine::Sprite*> avatars;
     std::vector<int> wonLevels, lostLevels;
     int generated = 0;
+    engine::Subscription mapGenerated;
 
   private:
     void BuildPopups();

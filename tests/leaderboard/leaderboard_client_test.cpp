@@ -100,7 +100,7 @@ TEST_F(WireTest, TopListIsAGetWithTheQueryInOrderAndOnlyAuthorization) {
 
 TEST_F(WireTest, LoginReadsTheRecordAndNeverLogsTheToken) {
     int loggedIn = 0;
-    manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+    auto counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
     ASSERT_TRUE(LoginAndWait(manager));
     EXPECT_EQ(loggedIn, 1);
     EXPECT_TRUE(manager->LoggedIn());
@@ -149,9 +149,9 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
     for (const char* reply : {"<html>busy</html>", "[1,2]", R"({"leaderboard":"x"})"}) {
         capture.QueueReply(200, reply);
         int result = -1, loggedIn = 0;
-        manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+        engine::Subscription counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
         ASSERT_TRUE(Await(manager->Login([&](bool ok) { result = ok; })));
-        manager->OnLoggedIn.Unsubscribe(&loggedIn);
+        counting.Reset();
         EXPECT_EQ(result, 0) << reply;
         EXPECT_EQ(loggedIn, 0) << reply;
         EXPECT_EQ(manager->Token, "secret-token-42");
@@ -179,7 +179,7 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
 TEST_F(WireTest, AReplyWithoutATokenStillReportsSuccessButStaysLoggedOut) {
     capture.QueueReply(200, R"({"leaderboard":{"userId":"9"}})");
     int loggedIn = 0;
-    manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+    auto counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
     EXPECT_TRUE(LoginAndWait(manager));
     EXPECT_EQ(loggedIn, 1);
     EXPECT_FALSE(manager->LoggedIn());

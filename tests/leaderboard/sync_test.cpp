@@ -32,7 +32,7 @@ TEST_F(LeaderboardTest, AFetchRetriesEveryTenSecondsUntilAListArrives) {
     top->leaderboardManager = manager;
     top->recordFetchCount = 10;
     int fetched = 0;
-    top->OnFetched.Subscribe(&fetched, [&] { ++fetched; });
+    auto counting = top->OnFetched.Subscribe([&] { ++fetched; });
 
     top->Fetch();
     ASSERT_TRUE(Run([&] { return log->Contains("Failed Login!"); }));

@@ -24,7 +24,7 @@ namespace palette = Packs::palette;
 // Opens the popup of type P, when the manager and the popup exist.
 template <class P>
 void OpenPopup(Packs::PopupEvent* channel) {
-    if (auto* m = channel->popupManager)
+    if (auto* m = channel->popupManager())
         if (auto* p = m->GetPopup<P>())
             p->Open();
 }

@@ -2,6 +2,7 @@
 
 #include "leaderboard/popup_change_avatar.h"
 #include "saved_data/switch_view.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "sharing/install.h"
@@ -48,7 +49,7 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         f.panel, "Avatar", Anchors::Centered({390, 120}, {-115, -210}), "Change Avatar",
         palette::kButtonBlue,
         [channel] {
-            if (auto* m = channel->popupManager)
+            if (auto* m = channel->popupManager())
                 if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>())
                     p->Open();
         },
