@@ -134,7 +134,7 @@ void World::DestroyEntity(Entity* entity) {
             c->destroyed_ = true;
             c->StopAllTasks();
             if (c->awakened_)
-                c->OnDestroy();
+                c->CallDestroy();
             c->MarkDestroyed();
         }
     }
@@ -157,7 +157,7 @@ void World::DestroyComponent(Component* c) {
     c->StopAllTasks();
     c->destroyed_ = true;
     if (c->awakened_)
-        c->OnDestroy();
+        c->CallDestroy();
     c->MarkDestroyed();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -315,14 +315,14 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         Component* c = live_[i];
         if (IsActive(c) && !c->started_) {
             c->started_ = true;
-            c->Start();
+            c->CallStart();
         }
     }
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
         if (IsActive(c) && c->started_)
-            c->Update();
+            c->CallUpdate();
     }
     RunTasks(false);
     RunTasks(true);
@@ -369,7 +369,7 @@ void World::SetApplicationPaused(bool paused) {
     auto snapshot = live_;
     for (Component* c : snapshot)
         if (IsActive(c))
-            c->OnApplicationPause(paused);
+            c->CallPause(paused);
 }
 
 std::vector<Entity*> Scene::GetRootEntities() const {

@@ -8,8 +8,10 @@ void HttpPump::Update() {
 }
 
 platform::HttpClient& HttpService::Client() {
-    if (!client_)
+    if (!client_) {
         client_ = std::make_shared<platform::HttpClient>();
+        client_->maxResponseBytes = maxResponseBytes;
+    }
     if (!pump_)
         engine::HiddenTaskHost::Obtain(world(), pump_, "HttpPump")->service = this;
     return *client_;

@@ -32,48 +32,6 @@ class Pooler {
         std::vector<Element> _listObj;
     };
 
-    class PoolerStore::ActiveRange {
-      public:
-        class iterator {
-          public:
-            iterator(const std::vector<Element>* list, std::size_t i) : list_(list), i_(i) {
-                Skip();
-            }
-            IObjPooler* operator*() const { return (*list_)[i_].Get(); }
-            iterator& operator++() {
-                ++i_;
-                Skip();
-                return *this;
-            }
-            bool operator!=(const iterator& o) const { return i_ != o.i_; }
-
-          private:
-            void Skip() {
-                while (i_ < list_->size()) {
-                    IObjPooler* element = (*list_)[i_].Get();
-                    if (element && element->GetPoolerStatus() == ObjPoolerStatus::Active)
-                        break;
-                    ++i_;
-                }
-            }
-            const std::vector<Element>* list_;
-            std::size_t i_;
-        };
-        explicit ActiveRange(const std::vector<Element>* list) : list_(list) {}
-        iterator begin() const { return {list_, 0}; }
-        iterator end() const { return {list_, list_->size()}; }
-        // A copy, for callers that show or hide elements while walking.
-        std::vector<IObjPooler*> ToList() const {
-            std::vector<IObjPooler*> out;
-            for (IObjPooler* p : *this)
-                out.push_back(p);
-            return out;
-        }
-
-      private:
-        const std::vector<Element>* list_;
-    };
-
     template <class T>
     T* GetObj(T* templ, engine::Entity* parent) {
         if (templ == nullptr)
@@ -97,6 +55,48 @@ class Pooler {
   private:
     PoolerStore& GetPooler(int id);
     std::map<int, PoolerStore> _dict;
+};
+
+// Defined here, not inside Pooler: C++ allows a qualified nested-class definition only at
+// namespace scope (clang insists).
+class Pooler::PoolerStore::ActiveRange {
+  public:
+    class iterator {
+      public:
+        iterator(const std::vector<Element>* list, std::size_t i) : list_(list), i_(i) { Skip(); }
+        IObjPooler* operator*() const { return (*list_)[i_].Get(); }
+        iterator& operator++() {
+            ++i_;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i_ != o.i_; }
+
+      private:
+        void Skip() {
+            while (i_ < list_->size()) {
+                IObjPooler* element = (*list_)[i_].Get();
+                if (element && element->GetPoolerStatus() == ObjPoolerStatus::Active)
+                    break;
+                ++i_;
+            }
+        }
+        const std::vector<Element>* list_;
+        std::size_t i_;
+    };
+    explicit ActiveRange(const std::vector<Element>* list) : list_(list) {}
+    iterator begin() const { return {list_, 0}; }
+    iterator end() const { return {list_, list_->size()}; }
+    // A copy, for callers that show or hide elements while walking.
+    std::vector<IObjPooler*> ToList() const {
+        std::vector<IObjPooler*> out;
+        for (IObjPooler* p : *this)
+            out.push_back(p);
+        return out;
+    }
+
+  private:
+    const std::vector<Element>* list_;
 };
 
 }  // namespace Packs

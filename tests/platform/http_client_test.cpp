@@ -173,6 +173,55 @@ TEST(HttpClient, SilentServerEndsInATimeOut) {
     EXPECT_NE(op->Error().find("timed out"), std::string::npos) << op->Error();
 }
 
+// A broken or hostile server must not grow the game: past the cap the request fails as a
+// time-out does, the client stops reading, and nothing of the body is kept.
+TEST(HttpClient, AResponseBodyOverTheCapFailsTheRequestAndStopsTheReading) {
+    constexpr std::size_t kFlood = 256u << 20;
+    const std::string tooLarge = "Response body larger than 4194304 bytes";
+    for (const std::string& header :
+         {std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),  // until it hangs up
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFlood) + "\r\n\r\n"}) {
+        SCOPED_TRACE(header);
+        platform_test::FloodServer server(header, kFlood);
+        HttpClient client;
+        EXPECT_EQ(client.maxResponseBytes, 4u << 20) << "a few MiB unless set";
+        auto op = client.Send(Get(server.Url("/top")));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_EQ(op->Error(), tooLarge);
+        EXPECT_EQ(op->ResponseText().size(), 0u);
+        // The socket buffers hold a few MiB; the rest was never sent.
+        EXPECT_LT(server.BodyBytesSent(), client.maxResponseBytes + (32u << 20));
+    }
+}
+
+TEST(HttpClient, TheCapIsASettingAndABodyOfExactlyItsSizeIsWhole) {
+    struct Case {
+        std::size_t bodySize;
+        bool announced;  // with a Content-Length, or until the server hangs up
+        bool succeeds;
+    };
+    for (const Case& c : {Case{1000, true, true}, Case{1000, false, true}, Case{1001, true, false},
+                          Case{1001, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.bodySize) + (c.announced ? " announced" : " until close"));
+        const std::string body(c.bodySize, 'b');
+        RawSocketServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n" +
+                               (c.announced
+                                    ? "Content-Length: " + std::to_string(body.size()) + "\r\n"
+                                    : std::string()) +
+                               "\r\n" + body);
+        HttpClient client;
+        client.maxResponseBytes = 1000;
+        auto op = client.Send(Get(server.Url("/")));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_EQ(op->Succeeded(), c.succeeds) << op->Error();
+        EXPECT_EQ(op->ResponseText(), c.succeeds ? body : "");
+        if (!c.succeeds) {
+            EXPECT_EQ(op->Error(), "Response body larger than 1000 bytes");
+        }
+    }
+}
+
 TEST(HttpClient, TransportFailuresAreErrorsWithText) {
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(platform_test::UnusedPort()) + "/";
