@@ -139,7 +139,7 @@ class Event {
         std::memcpy(bytes.data(), &method, sizeof(M));
         return bytes;
     }
-    // Like removing a delegate: the most recent matching subscription goes.
+    // A handler subscribed twice goes one subscription at a time, the most recent first.
     void RemoveLast(const Object* owner, const std::vector<unsigned char>& method) {
         if (owner == nullptr)
             return;

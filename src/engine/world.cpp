@@ -178,10 +178,6 @@ void World::List(Component* c) {
     live_.push_back(c);
 }
 
-int World::liveComponentCount() const {
-    return static_cast<int>(std::count_if(live_.begin(), live_.end(), IsActive));
-}
-
 void World::Schedule(const std::shared_ptr<TaskState>& task) {
     tasks_.push_back(task);
 }

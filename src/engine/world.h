@@ -126,7 +126,6 @@ class World {
                 out.push_back(t);
         return out;
     }
-    int liveComponentCount() const;
 
   private:
     friend class Entity;

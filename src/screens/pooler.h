@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/world.h"
 #include "screens/obj_pooler.h"
 

@@ -6,7 +6,7 @@
 
 #include "flow/star_progress.h"
 #include "flow_fixture.h"
-#include "leaderboard/capture_server.h"
+#include "support/capture_server.h"
 
 using namespace GameComponents;
 using board_testing::FlowTest;
@@ -299,7 +299,7 @@ class RankTest : public ResultScreensTest {
         return {Labels(0, 0).second, Labels(0, 1).second};
     }
 
-    leaderboard_test::CaptureServer capture;
+    testing_support::CaptureServer capture;
     int fetched = 0;
 };
 

@@ -3,13 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "capture_server.h"
 #include "leaderboard/md5_util.h"
 #include "leaderboard_fixture.h"
 #include "platform/app_info.h"
 #include "platform/device_info.h"
 #include "platform/http_client.h"
 #include "platform/md5.h"
+#include "support/capture_server.h"
 
 namespace leaderboard_test {
 namespace {
@@ -18,6 +18,9 @@ using Packs::MD5Util;
 using Packs::TimeSpanType;
 using Packs::TopScoreData;
 using Packs::TopScoreType;
+using testing_support::CapturedRequest;
+using testing_support::CaptureServer;
+using testing_support::UnusedPort;
 using Names = std::vector<std::string>;
 
 const char* kLoginReply =

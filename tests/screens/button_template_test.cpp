@@ -6,9 +6,10 @@
 #include "engine/entity.h"
 #include "engine/ui.h"
 #include "screens/button_template_helper.h"
-#include "screens/interface_helpers.h"
 #include "screens/play_sound_button_template.h"
+#include "screens/safe_area_view.h"
 #include "screens/scale_anim_button_template.h"
+#include "screens/text_format_view.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

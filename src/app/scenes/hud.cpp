@@ -11,7 +11,8 @@
 #include "leaderboard/install.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
-#include "screens/interface_helpers.h"
+#include "screens/popup_setting.h"
+#include "screens/text_format_view.h"
 
 namespace app {
 

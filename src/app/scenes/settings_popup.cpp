@@ -5,6 +5,7 @@
 #include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
+#include "screens/popup_setting.h"
 #include "sharing/install.h"
 
 namespace app {
