@@ -18,6 +18,8 @@ void HelpAllowance::Refill(int level) {
     helpsLevel->SetValue(level);
     undoLeft->SetValue(config.freeUndos);
     shuffleLeft->SetValue(config.freeShuffles);
+    if (hintLeft)
+        hintLeft->SetValue(config.freeHints);
     freeContinueLeft->SetValue(config.freeContinue ? 1 : 0);
 }
 
@@ -65,6 +67,18 @@ void HelpAllowance::Shuffle() {
     PayWithAd([slot] { slot->Shuffle(); });
 }
 
+void HelpAllowance::Hint() {
+    if (!canHint || !showHint || !canHint())
+        return;
+    if (hintLeft && hintLeft->Value() > 0) {
+        hintLeft->SetValue(hintLeft->Value() - 1);
+        OnChanged.Raise();
+        showHint();
+        return;
+    }
+    PayWithAd(showHint);
+}
+
 void HelpAllowance::Continue(std::function<void()> doContinue) {
     if (freeContinueLeft->Value() > 0) {
         freeContinueLeft->SetValue(0);
@@ -81,6 +95,10 @@ std::string HelpAllowance::UndoBadge() const {
 
 std::string HelpAllowance::ShuffleBadge() const {
     return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : "Ad";
+}
+
+std::string HelpAllowance::HintBadge() const {
+    return hintLeft && hintLeft->Value() > 0 ? std::to_string(hintLeft->Value()) : "Ad";
 }
 
 }  // namespace Packs

@@ -16,6 +16,7 @@
 #include "flow/level_generator.h"
 #include "leaderboard/install.h"
 #include "screens/install.h"
+#include "solver/install.h"
 
 namespace app {
 
@@ -64,6 +65,13 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         tiles.push_back(p);
     }
     j["boardTiles"] = shown;
+    if (solver::Hint* hint = installation.Get<solver::SolverInstaller>().assets.hint)
+        if (GameComponents::IconCellView* tile = hint->Hinted(); tile && cam) {
+            engine::Vec3 s = cam->WorldToScreenPoint(tile->GetWorldPosition());
+            auto p = Point(toWindow({s.x, s.y}));
+            p["icon"] = tile->IconIndex();
+            j["hint"] = p;
+        }
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView())
@@ -109,6 +117,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (ads.allowance) {
         ad["undoLeft"] = ads.allowance->undoLeft->Value();
         ad["shuffleLeft"] = ads.allowance->shuffleLeft->Value();
+        ad["hintLeft"] = ads.allowance->hintLeft->Value();
         ad["rewardReady"] = ads.allowance->CanPayWithAd();
     }
     j["ad"] = ad;

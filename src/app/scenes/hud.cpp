@@ -96,10 +96,13 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
     engine::Button* undo = ui.Button(
-        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
+        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {-320, 40}}, "Undo",
         palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
+    engine::Button* hint = ui.Button(
+        bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {0, 40}}, "Hint",
+        palette::kButtonBlue, [allowance] { allowance->Hint(); }, 56);
     engine::Button* shuffle = ui.Button(
-        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
+        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {320, 40}},
         "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
@@ -109,10 +112,12 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     };
     engine::Text* undoCount = badge(undo);
     engine::Text* shuffleCount = badge(shuffle);
+    engine::Text* hintCount = badge(hint);
     auto* counts = bottom->entity()->AddComponent<Packs::HelpBadges>();
     counts->allowance = allowance;
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
+    counts->hintCount = hintCount;
     return bottom->entity();
 }
 

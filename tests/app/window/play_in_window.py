@@ -7,6 +7,7 @@ screen captures out. Run under a virtual display (xvfb-run).
 tap      one tap on a free tile: it must leave the board and show up in the tray
 level    plays level 1 to its end and sees the level-completed popup, then a game over
 restart  progress and switches survive quitting and starting again
+hint     the hint (key H and button) pulses a free tile; following hints clears a level
 rate     the rating popup comes at its level once per run, its button opens the store link
          in the browser, and it never comes again once the player rated
 share    the share sheet copies the link to the clipboard, opens it in the browser, saves
@@ -38,7 +39,7 @@ def free_port():
 
 
 class Game:
-    def __init__(self, data_dir, server_url, extra=(), env=None):
+    def __init__(self, data_dir, server_url, extra=(), settings="", env=None):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
@@ -47,7 +48,7 @@ class Game:
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
              # These tests are about play; the ads have window tests of their own.
-             "--set", "ads.enableAds=false", *extra],
+             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])), *extra],
             stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.log_path = os.path.join(data_dir, "game.log")
         self.window = None
@@ -88,6 +89,9 @@ class Game:
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         time.sleep(0.06)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
 
     def capture(self, name):
         path = os.path.join(OUTDIR, name)
@@ -153,30 +157,6 @@ def play_level(game, shots=None):
 
 STORE_LINK = ("https://store.example.org/store/apps/details?id=org.tiletrio.game"
               "&referrer=utm_source=in_app_share")
-
-
-def assets_with(work, sharing):
-    """The shipped assets with the "sharing" section of the configuration replaced."""
-    here = os.path.dirname(os.path.abspath(TILETRIO))
-    shipped = None
-    for d in (os.environ.get("TILETRIO_ASSETS"),
-              os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")):
-        if d and os.path.isfile(os.path.join(d, "config", "game.json")):
-            shipped = os.path.abspath(d)
-            break
-    if shipped is None:
-        fail("cannot find the shipped assets next to " + here)
-    assets = os.path.join(work, "assets")
-    os.makedirs(os.path.join(assets, "config"))
-    for name in os.listdir(shipped):
-        if name != "config":
-            os.symlink(os.path.join(shipped, name), os.path.join(assets, name))
-    with open(os.path.join(shipped, "config", "game.json")) as f:
-        config = json.load(f)
-    config["sharing"] = dict(config.get("sharing", {}), **sharing)
-    with open(os.path.join(assets, "config", "game.json"), "w") as f:
-        json.dump(config, f)
-    return assets
 
 
 def recorder(work, name):
@@ -344,9 +324,9 @@ def main():
         elif MODE == "rate":
             browser, opened = recorder(work, "browser")
             env = dict(os.environ, BROWSER=browser)
-            assets = assets_with(work, {"rateAtLevelIndexes": [1, 2, 3]})
+            levels = "sharing.rateAtLevelIndexes=[1,2,3]"
             # One run: the invitation at level index 1, declined; not again in this run.
-            game = Game(data, url, ["--level", "1", "--assets", assets], env)
+            game = Game(data, url, ["--level", "1"], levels, env)
             game.find_window()
             game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
@@ -367,7 +347,7 @@ def main():
                 fail("no warning for the second invitation of the run")
             game.quit()
             # The next run invites again, and the rate button opens the store page.
-            game = Game(data, url, ["--level", "2", "--assets", assets], env)
+            game = Game(data, url, ["--level", "2"], levels, env)
             game.find_window()
             game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
@@ -381,7 +361,7 @@ def main():
             game.wait("the popup gone", lambda n: not n["popups"])
             game.quit()
             # Rated: never again, in any run.
-            game = Game(data, url, ["--level", "3", "--assets", assets], env)
+            game = Game(data, url, ["--level", "3"], levels, env)
             game.find_window()
             game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
@@ -403,7 +383,7 @@ def main():
             env = dict(os.environ, BROWSER=browser, HOME=home,
                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        PATH=os.path.dirname(mailer) + ":" + os.environ["PATH"])
-            game = Game(data, url, ["--level", "1"], env)
+            game = Game(data, url, ["--level", "1"], env=env)
             game.find_window()
             s = game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
@@ -462,12 +442,54 @@ def main():
             if got != [want]:
                 fail("the mail program was handed %r" % (got,))
             game.quit()
+        elif MODE == "hint":
+            game = Game(data, url, ["--level", "4"], "helps.freeHints=200")
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            for move in range(200):
+                s = game.state()
+                if "PopupLevelCompleted" in s.get("popups", []):
+                    break
+                if "PopupGameOver" in s.get("popups", []):
+                    fail("following the hints lost the level: " + json.dumps(s))
+                left = s["ad"]["hintLeft"]
+                # The key and the button take turns.
+                if move % 2 == 0:
+                    game.key("h")
+                else:
+                    b = s["buttons"]["Hint"]
+                    game.click(b["x"], b["y"])
+                s = game.wait("a hint", lambda n: "hint" in n or n.get("popups"), 10)
+                if s.get("popups"):
+                    continue
+                h = s["hint"]
+                if not any(abs(t["x"] - h["x"]) < 3 and abs(t["y"] - h["y"]) < 3 for t in s["free"]):
+                    fail("the hint is not on a free tile: " + json.dumps(s))
+                if s["ad"]["hintLeft"] != left - 1:
+                    fail("the hint was not counted: %s left, %s before" % (s["ad"]["hintLeft"], left))
+                if move == 0:
+                    settle(game, 0.2)
+                    game.capture("hint.png")
+                before = (s["boardTiles"], len(s["tray"]))
+                game.click(h["x"], h["y"])
+                game.wait("the hinted tap to land",
+                          lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
+                          10)
+                if "hint" in game.state():
+                    fail("the pulse outlived the move")
+                settle(game, 0.45)
+            game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
+            game.quit()
         else:
             fail("unknown mode " + MODE)
     finally:
         server.terminate()
         server.wait(10)
-        shutil.rmtree(work, ignore_errors=True)
+        if os.environ.get("KEEP_WINDOW_WORK"):
+            print("work folder: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     print("ok: " + MODE)
 
 
