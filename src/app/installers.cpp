@@ -1,10 +1,13 @@
 #include "app/installers.h"
 
 #include "ads/install.h"
+#include "analytics/install.h"
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "net/install.h"
+#include "reminders/install.h"
+#include "remote_config/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "sharing/install.h"
@@ -22,6 +25,9 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
     installation.Add<solver::SolverInstaller>();
+    installation.Add<Packs::AnalyticsInstaller>();
+    installation.Add<Packs::RemoteConfigInstaller>();
+    installation.Add<Packs::RemindersInstaller>();
     installation.Add<Packs::SoundInstaller>();
     installation.Add<Packs::SharingInstaller>();
 }

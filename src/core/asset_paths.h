@@ -17,6 +17,8 @@ struct AssetPaths {
     std::string GameConfig() const { return root + "/config/game.json"; }
     std::string SoundsFolder() const { return root + "/sounds"; }
     std::string SoundList() const { return root + "/sounds/sounds.json"; }
+    // Pictures a desktop notification names, as <name>.png.
+    std::string NotificationIconsFolder() const { return root + "/ui"; }
 
     // $TILETRIO_ASSETS when set, else the source tree's assets folder.
     static AssetPaths Default();

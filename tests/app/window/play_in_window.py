@@ -476,8 +476,8 @@ def main():
                 game.wait("the hinted tap to land",
                           lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
                           10)
-                if "hint" in game.state():
-                    fail("the pulse outlived the move")
+                # The hint sees the move in its next frame; the state may be written before.
+                game.wait("the pulse to end with the move", lambda n: "hint" not in n, 1)
                 settle(game, 0.45)
             game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
             game.quit()
