@@ -36,7 +36,10 @@ void HelpAllowance::PayWithAd(std::function<void()> action) {
     }
     adsManager->ShowReward(
         {}, [this] { onAdNotReady.Invoke("The ad could not be shown"); }, {}, {},
-        std::move(action));
+        [this, action = std::move(action)] {
+            OnHelpGiven.Raise();
+            action();
+        });
 }
 
 void HelpAllowance::Undo() {
@@ -49,6 +52,7 @@ void HelpAllowance::Undo() {
     if (undoLeft->Value() > 0) {
         undoLeft->SetValue(undoLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Undo();
         return;
     }
@@ -60,6 +64,7 @@ void HelpAllowance::Shuffle() {
     if (shuffleLeft->Value() > 0) {
         shuffleLeft->SetValue(shuffleLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Shuffle();
         return;
     }
@@ -73,6 +78,7 @@ void HelpAllowance::Hint() {
     if (hintLeft && hintLeft->Value() > 0) {
         hintLeft->SetValue(hintLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         showHint();
         return;
     }
@@ -83,6 +89,7 @@ void HelpAllowance::Continue(std::function<void()> doContinue) {
     if (freeContinueLeft->Value() > 0) {
         freeContinueLeft->SetValue(0);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         doContinue();
         return;
     }

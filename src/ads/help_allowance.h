@@ -40,6 +40,8 @@ class HelpAllowance : public engine::Asset {
 
     // Raised whenever a count changes, so the buttons can show it.
     engine::Event<> OnChanged;
+    // Raised for each help given, free or paid for.
+    engine::Event<> OnHelpGiven;
     // A paid help whose ad is not ready: the player is told why nothing happened.
     engine::BoundEvent<std::string> onAdNotReady;
 

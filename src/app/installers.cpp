@@ -8,11 +8,13 @@
 #include "net/install.h"
 #include "reminders/install.h"
 #include "remote_config/install.h"
+#include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "sharing/install.h"
 #include "solver/install.h"
 #include "sound/install.h"
+#include "stats/install.h"
 
 namespace app {
 
@@ -25,6 +27,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
     installation.Add<solver::SolverInstaller>();
+    installation.Add<resume::ResumeInstaller>();
+    installation.Add<stats::StatsInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();

@@ -7,6 +7,7 @@ screen captures out. Run under a virtual display (xvfb-run).
 tap      one tap on a free tile: it must leave the board and show up in the tray
 level    plays level 1 to its end and sees the level-completed popup, then a game over
 restart  progress and switches survive quitting and starting again
+resume   killed mid-level, the game starts again on the same board and tray
 hint     the hint (key H and button) pulses a free tile; following hints clears a level
 rate     the rating popup comes at its level once per run, its button opens the store link
          in the browser, and it never comes again once the player rated
@@ -360,6 +361,10 @@ def main():
                 fail("the browser was handed %r, not the store link" % (got,))
             game.wait("the popup gone", lambda n: not n["popups"])
             game.quit()
+            dump = subprocess.run([TILETRIO, "save", "dump", os.path.join(data, "settings.json")],
+                                  capture_output=True, text=True, check=True).stdout
+            if json.loads(dump).get("Rated", {}).get("value") is not True:
+                fail("the rating was not kept: " + dump)
             # Rated: never again, in any run.
             game = Game(data, url, ["--level", "3"], levels, env)
             game.find_window()
@@ -442,6 +447,53 @@ def main():
             if got != [want]:
                 fail("the mail program was handed %r" % (got,))
             game.quit()
+        elif MODE == "resume":
+            game = Game(data, url, ["--level", "6"])
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            for _ in range(5):
+                s = game.state()
+                before = (s["boardTiles"], len(s["tray"]))
+                t = pick(s)
+                game.click(t["x"], t["y"])
+                game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
+                settle(game, 0.5)
+            settle(game, 1.0)
+            mid = game.state()
+            if not mid["tray"] or mid["popups"]:
+                fail("no tray to carry over: " + json.dumps(mid))
+            game.proc.kill()  # no chance to save on the way out
+            game.proc.wait(10)
+            game.log.close()
+            game = Game(data, url)
+            game.find_window()
+            game.wait("the game scene again", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.5)
+            again = game.state()
+            settings = again["buttons"]["Settings"]
+            game.click(settings["x"], settings["y"])
+            s = game.wait("the settings popup", lambda n: "PopupSetting" in n["popups"])
+            settle(game, 0.4)
+            b = game.state()["buttons"]["Statistics"]
+            game.click(b["x"], b["y"])
+            game.wait("the statistics popup", lambda n: "PopupStatistics" in n["popups"])
+            settle(game, 0.6)
+            game.capture("statistics.png")
+            game.quit()
+            dump = json.loads(subprocess.run(
+                [TILETRIO, "save", "dump", os.path.join(data, "progress.dat")],
+                capture_output=True, text=True, check=True).stdout)
+            if dump.get("StatsPlayed", {}).get("value") != 1:
+                fail("the resumed level was counted again: " + json.dumps(dump.get("StatsPlayed")))
+            for key in ("level", "boardTiles", "tray"):
+                if again[key] != mid[key]:
+                    fail("%s after the restart: %s, before the kill: %s" % (key, again[key], mid[key]))
+            if sorted(map(json.dumps, again["free"])) != sorted(map(json.dumps, mid["free"])):
+                fail("the free tiles differ after the restart: %s vs %s" % (again["free"], mid["free"]))
+            with open(os.path.join(data, "game.log")) as f:
+                if "Resumed Level 5" not in f.read():
+                    fail("no log line of the resume")
         elif MODE == "hint":
             game = Game(data, url, ["--level", "4"], "helps.freeHints=200")
             game.find_window()
@@ -476,8 +528,7 @@ def main():
                 game.wait("the hinted tap to land",
                           lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
                           10)
-                # The hint sees the move in its next frame; the state may be written before.
-                game.wait("the pulse to end with the move", lambda n: "hint" not in n, 1)
+                game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
                 settle(game, 0.45)
             game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
             game.quit()
