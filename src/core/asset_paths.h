@@ -14,6 +14,7 @@ struct AssetPaths {
     std::string IconPicture() const { return root + "/icons/icons.png"; }
     std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
     std::string HandPicture() const { return root + "/ui/hand.png"; }
+    std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
     std::string SoundsFolder() const { return root + "/sounds"; }
     std::string SoundList() const { return root + "/sounds/sounds.json"; }

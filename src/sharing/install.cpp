@@ -130,7 +130,7 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
         if (engine::Entity* panel = won->FindChild("Panel")) {
             ShareConfig* share = assets.share;
             ui.Button(
-                panel, "Share", Anchors::Centered({300, 84}, {0, -118}), "Share",
+                panel, "Share", Anchors::Centered({170, 90}, {340, -100}), "Share",
                 palette::kButtonBlue, [share] { share->ShareWithScreenShoot(); }, 42);
         }
 }

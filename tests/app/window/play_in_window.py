@@ -280,6 +280,10 @@ def main():
                 s = game.state()
                 if "PopupGameOver" in s.get("popups", []):
                     break
+                # A full tray is a loss on its way: a tap now could land on the popup's
+                # Continue as it opens.
+                if len(s["tray"]) >= len(s["slots"]):
+                    break
                 icons = set(s["tray"])
                 fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
                 game.click(fresh[0]["x"], fresh[0]["y"])
