@@ -49,7 +49,9 @@ class Game:
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
              # These tests are about play; the ads have window tests of their own.
-             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])), *extra],
+             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])),
+             # Some checks read the game's log, which the console shows only when verbose.
+             "--verbose", *extra],
             stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.log_path = os.path.join(data_dir, "game.log")
         self.window = None
@@ -329,7 +331,7 @@ def main():
         elif MODE == "rate":
             browser, opened = recorder(work, "browser")
             env = dict(os.environ, BROWSER=browser)
-            levels = "sharing.rateAtLevelIndexes=[1,2,3]"
+            levels = "sharing.rateAtLevelIndexes=[1,2,3,4]"
             # One run: the invitation at level index 1, declined; not again in this run.
             game = Game(data, url, ["--level", "1"], levels, env)
             game.find_window()
@@ -351,13 +353,14 @@ def main():
             if not logged(game, "Should not show this popup twice per session!"):
                 fail("no warning for the second invitation of the run")
             game.quit()
-            # The next run invites again, and the rate button opens the store page.
-            game = Game(data, url, ["--level", "2"], levels, env)
+            # The next run, going on from the saved level, invites again, and the rate button
+            # opens the store page.
+            game = Game(data, url, [], levels, env)
             game.find_window()
             game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
             win_level(game)
-            next_level(game, 2)
+            next_level(game, 3)
             game.wait("the rating popup again", lambda n: "PopupInviteRate" in n["popups"])
             press(game, "Rate", "PopupInviteRate")
             got = lines(opened)
@@ -370,12 +373,12 @@ def main():
             if json.loads(dump).get("Rated", {}).get("value") is not True:
                 fail("the rating was not kept: " + dump)
             # Rated: never again, in any run.
-            game = Game(data, url, ["--level", "3"], levels, env)
+            game = Game(data, url, [], levels, env)
             game.find_window()
             game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
             settle(game, 1.0)
             win_level(game)
-            next_level(game, 3)
+            next_level(game, 4)
             settle(game, 1.0)
             if "PopupInviteRate" in game.state()["popups"]:
                 fail("the rating popup came after the player rated")
