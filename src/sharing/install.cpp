@@ -6,6 +6,8 @@
 #include "core/json_read.h"
 #include "engine/entity.h"
 #include "flow/install.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
@@ -23,53 +25,58 @@ P* FindPopup(PopupEvent* channel) {
     return manager ? manager->GetPopup<P>() : nullptr;
 }
 
-void BuildShareSheet(UiKit& ui, engine::Entity* popups, float closeSeconds) {
+void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, float closeSeconds) {
     PopupFrame f;
-    auto* sheet = MakePopup<PopupShareSheet>(ui, popups, "PopupShareSheet", {860, 1000}, "Share",
-                                             closeSeconds, f);
-    ui.Label(f.panel, "Hint", Anchors::Centered({760, 90}, {0, 300}),
-             "Tell your friends about the game", 44, palette::kDarkText);
+    auto* sheet =
+        MakePopup<PopupShareSheet>(ui, popups, "PopupShareSheet", {860, 1000}, "", closeSeconds, f);
+    Localize(f.title, texts.Text("Share"));
+    LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({780, 90}, {0, 300}),
+                   texts.Text("ShareHint"), 42, palette::kDarkText);
     // One column of the targets there are: a hidden one leaves no hole.
     engine::RectTransform* column =
         ui.Rect(f.panel, "Targets", Anchors::Centered({620, 4 * 110 + 3 * 20}, {0, -10}));
     auto* layout = column->entity()->AddComponent<engine::GridLayoutGroup>();
     layout->cellSize = {620, 110};
     layout->spacing = {0, 20};
+    // The targets report their names in English whatever the labels say.
     const struct {
         const char* name;
-        const char* label;
+        const char* text;
         std::function<void()> pick;
     } targets[] = {
-        {"CopyLink", PopupShareSheet::kCopyLink, [sheet] { sheet->CopyLink(); }},
-        {"SavePicture", PopupShareSheet::kSavePicture, [sheet] { sheet->SavePicture(); }},
-        {"Email", PopupShareSheet::kEmail, [sheet] { sheet->Email(); }},
-        {"Browser", PopupShareSheet::kBrowser, [sheet] { sheet->OpenInBrowser(); }},
+        {"CopyLink", "ShareCopyLink", [sheet] { sheet->CopyLink(); }},
+        {"SavePicture", "ShareSavePicture", [sheet] { sheet->SavePicture(); }},
+        {"Email", "ShareEmail", [sheet] { sheet->Email(); }},
+        {"Browser", "ShareBrowser", [sheet] { sheet->OpenInBrowser(); }},
     };
     for (const auto& t : targets) {
-        engine::Button* b = ui.Button(column->entity(), t.name, Anchors::Centered({620, 110}),
-                                      t.label, palette::kButtonBlue, t.pick, 52);
+        engine::Button* b =
+            LocalizedButton(ui, column->entity(), t.name, Anchors::Centered({620, 110}),
+                            texts.Text(t.text), palette::kButtonBlue, t.pick, 44);
         if (std::string_view(t.name) == "SavePicture")
             sheet->savePictureButton = b->entity();
     }
-    ui.Button(
-        f.panel, "Close", Anchors::Centered({620, 110}, {0, -380}), "Close", palette::kButton,
-        [sheet] { sheet->Dismiss(); }, 52);
+    sheet->defaultButton = LocalizedButton(
+        ui, f.panel, "Close", Anchors::Centered({620, 110}, {0, -380}), texts.Text("Close"),
+        palette::kButton, [sheet] { sheet->Dismiss(); }, 52);
 }
 
-void BuildInviteRate(UiKit& ui, engine::Entity* popups, float closeSeconds,
+void BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups, float closeSeconds,
                      const SharingAssets& assets) {
     PopupFrame f;
-    auto* popup = MakePopup<PopupInviteRate>(ui, popups, "PopupInviteRate", {860, 760},
-                                             "Enjoying Tile Trio?", closeSeconds, f);
+    auto* popup =
+        MakePopup<PopupInviteRate>(ui, popups, "PopupInviteRate", {860, 760}, "", closeSeconds, f);
+    Localize(f.title, texts.Text("RateTitle"));
+    f.title->fontSize = 62;
     popup->rated = assets.rated;
-    ui.Label(f.panel, "Text", Anchors::Centered({800, 120}, {0, 140}),
-             "A rating in the store helps us a lot.", 42, palette::kDarkText);
-    ui.Label(f.panel, "Stars", Anchors::Centered({760, 120}, {0, 10}),
-             "\u2605\u2605\u2605\u2605\u2605", 96, {1.0f, 0.78f, 0.15f, 1});
+    LocalizedLabel(ui, f.panel, "Text", Anchors::Centered({800, 120}, {0, 140}),
+                   texts.Text("RateText"), 42, palette::kDarkText);
+    LocalizedLabel(ui, f.panel, "Stars", Anchors::Centered({760, 120}, {0, 10}),
+                   texts.Text("RateStars"), 96, {1.0f, 0.78f, 0.15f, 1});
     RateConfig* rate = assets.rate;
     SavedDataBoolObject* rated = assets.rated;
-    ui.Button(
-        f.panel, "Rate", Anchors::Centered({620, 130}, {0, -140}), "Rate now",
+    popup->defaultButton = LocalizedButton(
+        ui, f.panel, "Rate", Anchors::Centered({620, 130}, {0, -140}), texts.Text("RateNow"),
         palette::kButtonGreen,
         [popup, rate, rated] {
             rate->OpenRateLink();
@@ -77,9 +84,9 @@ void BuildInviteRate(UiKit& ui, engine::Entity* popups, float closeSeconds,
             popup->Close();
         },
         60);
-    ui.Button(
-        f.panel, "Later", Anchors::Centered({620, 110}, {0, -290}), "Later", palette::kButton,
-        [popup] { popup->Close(); }, 52);
+    LocalizedButton(
+        ui, f.panel, "Later", Anchors::Centered({620, 110}, {0, -290}), texts.Text("RateLater"),
+        palette::kButton, [popup] { popup->Close(); }, 52);
 }
 
 }  // namespace
@@ -110,9 +117,10 @@ void SharingInstaller::Create(engine::Installation& installation) {
 void SharingInstaller::Wire(engine::Installation& installation, const engine::SceneSlots& slots) {
     auto& screens = installation.Get<ScreensInstaller>();
     UiKit& ui = *screens.assets.ui;
+    TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
     const float closeSeconds = screens.config.popupCloseSeconds;
-    BuildShareSheet(ui, slots.popups, closeSeconds);
-    BuildInviteRate(ui, slots.popups, closeSeconds, assets);
+    BuildShareSheet(ui, texts, slots.popups, closeSeconds);
+    BuildInviteRate(ui, texts, slots.popups, closeSeconds, assets);
 
     PopupEvent* channel = screens.assets.popupEvent;
     auto* invite = installation.world()
@@ -129,9 +137,9 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
     if (engine::Entity* won = slots.popups->FindChild("PopupLevelCompleted"))
         if (engine::Entity* panel = won->FindChild("Panel")) {
             ShareConfig* share = assets.share;
-            ui.Button(
-                panel, "Share", Anchors::Centered({170, 90}, {340, -100}), "Share",
-                palette::kButtonBlue, [share] { share->ShareWithScreenShoot(); }, 42);
+            LocalizedButton(
+                ui, panel, "Share", Anchors::Centered({300, 90}, {240, -100}), texts.Text("Share"),
+                palette::kButtonBlue, [share] { share->ShareWithScreenShoot(); }, 40);
         }
 }
 
