@@ -1,8 +1,12 @@
 #include "sharing/install.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "analytics/install.h"
 #include "core/json_read.h"
 #include "engine/entity.h"
 #include "flow/install.h"
@@ -14,6 +18,7 @@
 #include "sharing/auto_show_rate_popup.h"
 #include "sharing/popup_invite_rate.h"
 #include "sharing/popup_share_sheet.h"
+#include "toasts/install.h"
 
 namespace Packs {
 
@@ -62,7 +67,7 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
 }
 
 void BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups, float closeSeconds,
-                     const SharingAssets& assets) {
+                     const SharingAssets& assets, AnalyticController* analytics) {
     PopupFrame f;
     auto* popup =
         MakePopup<PopupInviteRate>(ui, popups, "PopupInviteRate", {860, 760}, "", closeSeconds, f);
@@ -86,7 +91,39 @@ void BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
         60);
     LocalizedButton(
         ui, f.panel, "Later", Anchors::Centered({620, 110}, {0, -290}), texts.Text("RateLater"),
-        palette::kButton, [popup] { popup->Close(); }, 52);
+        palette::kButton,
+        [popup, analytics] {
+            analytics->LogEvent("rate_popup_later");
+            popup->Close();
+        },
+        52);
+}
+
+// What the player is told once a share target has done its work, or failed to: a link on
+// the clipboard and a saved picture leave nothing else to see; a mail or a browser window
+// that opened speaks for itself.
+void ToastShareResults(ShareConfig* share, TextCatalog& texts, ToastEvent* toasts) {
+    struct Said {
+        std::string target;
+        TextLocalizeData* done;  // null: nothing to say
+        TextLocalizeData* failed;
+    };
+    std::vector<Said> said{
+        {PopupShareSheet::kCopyLink, texts.Text("ToastLinkCopied"),
+         texts.Text("ToastCopyLinkFailed")},
+        {PopupShareSheet::kSavePicture, texts.Text("ToastPictureSaved"),
+         texts.Text("ToastSavePictureFailed")},
+        {PopupShareSheet::kEmail, nullptr, texts.Text("ToastEmailFailed")},
+        {PopupShareSheet::kBrowser, nullptr, texts.Text("ToastBrowserFailed")},
+    };
+    share->onShareResult.AddListener(
+        [toasts, said](platform::ShareResult result, const std::string& target) {
+            for (const Said& s : said)
+                if (s.target == target) {
+                    bool shared = result == platform::ShareResult::Shared;
+                    toasts->InvokeEventShowToastLocalize(shared ? s.done : s.failed);
+                }
+        });
 }
 
 }  // namespace
@@ -120,7 +157,23 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
     TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
     const float closeSeconds = screens.config.popupCloseSeconds;
     BuildShareSheet(ui, texts, slots.popups, closeSeconds);
-    BuildInviteRate(ui, texts, slots.popups, closeSeconds, assets);
+    AnalyticController* analytics = installation.Get<AnalyticsInstaller>().assets.controller;
+    BuildInviteRate(ui, texts, slots.popups, closeSeconds, assets, analytics);
+    ToastEvent* toasts = installation.Get<ToastsInstaller>().assets.toastEvent;
+    ToastShareResults(assets.share, texts, toasts);
+    TextLocalizeData* storeFailed = texts.Text("ToastStoreFailed");
+    assets.rate->onOpenRateLinkFailed.AddListener(
+        [toasts, storeFailed] { toasts->InvokeEventShowToastLocalize(storeFailed); });
+
+    // What became of each share and each invitation, for the analytics.
+    assets.share->onShared.AddListener([analytics] { analytics->LogShare(); });
+    assets.share->onShareResult.AddListener(
+        [analytics](platform::ShareResult result, const std::string& target) {
+            analytics->LogEvent("share_result", std::vector<std::pair<std::string, std::string>>{
+                                                    {"result", platform::EnumName(result)},
+                                                    {"target", target.empty() ? "none" : target}});
+        });
+    assets.rate->onOpenRateLink.AddListener([analytics] { analytics->LogOpenRateLink(); });
 
     PopupEvent* channel = screens.assets.popupEvent;
     auto* invite = installation.world()
@@ -132,6 +185,13 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
         if (auto* popup = FindPopup<PopupInviteRate>(channel))
             popup->Open();
     });
+    if (engine::Entity* rateEntity = slots.popups->FindChild("PopupInviteRate"))
+        if (auto* ratePopup = rateEntity->GetComponent<PopupInviteRate>()) {
+            SavedDataIntObject* levelIndex = invite->levelIndex;
+            ratePopup->onOpen.AddListener([analytics, levelIndex] {
+                analytics->LogEvent("rate_popup_shown", "level_index", levelIndex->Value());
+            });
+        }
 
     // A won level can be shown off: the result screen's picture goes with the link.
     if (engine::Entity* won = slots.popups->FindChild("PopupLevelCompleted"))

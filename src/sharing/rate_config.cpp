@@ -1,5 +1,6 @@
 #include "sharing/rate_config.h"
 
+#include "core/log.h"
 #include "platform/share_sheet.h"
 #include "sharing/store_link.h"
 
@@ -10,8 +11,11 @@ std::string RateConfig::GetLink() const {
 }
 
 void RateConfig::OpenRateLink() {
-    if (platform::LinkHandler* links = platform::CurrentLinkHandler())
-        links->OpenUrl(GetLink());
+    platform::LinkHandler* links = platform::CurrentLinkHandler();
+    if (!links || !links->OpenUrl(GetLink())) {
+        core::Log::Warning("Cannot open the store page {0}", GetLink());
+        onOpenRateLinkFailed.Invoke();
+    }
     onOpenRateLink.Invoke();
 }
 

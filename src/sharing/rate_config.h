@@ -1,5 +1,6 @@
 #pragma once
-// The store page opened for rating, with the desktop's link handler.
+// The store page opened for rating, with the desktop's link handler. A page that would not
+// open is announced on `onOpenRateLinkFailed`, so the player can be told.
 #include <string>
 
 #include "engine/event.h"
@@ -11,6 +12,7 @@ class RateConfig : public engine::Asset {
   public:
     std::string storeHost;
     engine::BoundEvent<> onOpenRateLink;
+    engine::BoundEvent<> onOpenRateLinkFailed;
 
     void OpenRateLink();
 

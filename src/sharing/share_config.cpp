@@ -54,6 +54,7 @@ void ShareConfig::OnShareResult(platform::ShareResult result, const std::string&
     if (result == platform::ShareResult::Shared)
         onShared.Invoke();
     core::Log::Info("Share result: {0}, selected app: {1}", result, target);
+    onShareResult.Invoke(result, target);
 }
 
 }  // namespace Packs

@@ -1,7 +1,7 @@
 #pragma once
 // Sharing the game through the device's share sheet: the store link, under a subject, with
-// or without a picture of the screen. What the sheet reports is logged; a share that went
-// through is announced on `onShared`.
+// or without a picture of the screen. What the sheet reports is logged and announced on
+// `onShareResult`, whatever it was; a share that went through is also announced on `onShared`.
 #include <filesystem>
 #include <string>
 
@@ -24,6 +24,8 @@ class ShareConfig : public engine::Asset {
     std::string subject;
     std::string storeHost;
     engine::BoundEvent<> onShared;
+    // The sheet's every answer and the target's name ("" when the player chose none).
+    engine::BoundEvent<platform::ShareResult, std::string> onShareResult;
 
     void Share();
     // Waits for the end of the frame, captures the screen and shares it with the link.

@@ -602,6 +602,11 @@ def main():
                 fail("the clipboard holds %r" % clip)
             if not logged(game, "Share result: Shared, selected app: Copy link"):
                 fail("the share result was not logged")
+            if not logged(game, "[Analytics] EventName:share_result => (result, Shared)"):
+                fail("the analytics did not hear the share")
+            said = shipped_texts()["ToastLinkCopied"][game.state()["language"]]
+            game.wait("the toast that says the link is copied",
+                      lambda n: any(t["text"] == said for t in n["texts"]), 5)
             press(game, "ShareGame", "PopupSetting")
             press(game, "Browser", "PopupShareSheet")
             got = lines(opened)
@@ -630,6 +635,10 @@ def main():
             saved = os.listdir(pictures) if os.path.isdir(pictures) else []
             if len(saved) != 1 or not saved[0].endswith(".png"):
                 fail("the pictures folder holds %r" % (saved,))
+            said = shipped_texts()["ToastPictureSaved"][game.state()["language"]]
+            game.wait("the toast that says the picture is saved",
+                      lambda n: any(t["text"] == said for t in n["texts"]), 5)
+            game.capture("picture-saved.png")
             shutil.copy(os.path.join(pictures, saved[0]), os.path.join(OUTDIR, "shared-picture.png"))
             press(game, "Share", "PopupLevelCompleted")
             press(game, "Email", "PopupShareSheet")
