@@ -53,12 +53,7 @@ void TooMany(Response& res, const char* message, int64_t retryAfterMillis) {
 
 ScoreApi::ScoreApi(ScoreStore& store, const LeaderboardConfig& config, const ModuleContext& context,
                    ScoreBound bound)
-    : store_(store),
-      config_(config),
-      context_(context),
-      bound_(bound),
-      logins_(config.loginsPerMinute),
-      accounts_(config.accountsPerMinute) {}
+    : store_(store), config_(config), context_(context), bound_(bound) {}
 
 bool ScoreApi::KnownApp(const std::string& app) const {
     return std::find(config_.apps.begin(), config_.apps.end(), app) != config_.apps.end();
@@ -73,12 +68,21 @@ std::optional<PlayerRecord> ScoreApi::Authenticate(const Request& req, Response&
         return std::nullopt;
     }
     token = header.substr(kBearer.size());
-    bool expired = false;
-    auto player = store_.PlayerByTokenHash(Sha256Hex(token), context_.NowMillis(), expired);
-    if (!player) {
-        Fail(res, 401, expired ? "token expired" : "invalid token");
+    PlayerRecord player;
+    switch (store_.PlayerByTokenHash(Sha256Hex(token), context_.NowMillis(), player)) {
+        case ScoreStore::Token::Valid:
+            return player;
+        case ScoreStore::Token::Expired:
+            Fail(res, 401, "token expired");
+            break;
+        case ScoreStore::Token::Unknown:
+            Fail(res, 401, "invalid token");
+            break;
+        case ScoreStore::Token::Failed:
+            Fail(res, 500, "storage error");
+            break;
     }
-    return player;
+    return std::nullopt;
 }
 
 bool ScoreApi::CheckSignature(const Request& req, Response& res, const std::string& token) {
@@ -102,8 +106,13 @@ bool ScoreApi::CheckSignature(const Request& req, Response& res, const std::stri
 void ScoreApi::Login(const Request& req, Response& res) {
     const int64_t now = context_.NowMillis();
     int64_t retryAfter = 0;
-    if (!logins_.Allow(req.clientAddress, now, &retryAfter)) {
+    const auto allowed = store_.TakeLogin(req.clientAddress, now, retryAfter);
+    if (allowed == ScoreStore::Outcome::Refused) {
         TooMany(res, "too many logins from this address", retryAfter);
+        return;
+    }
+    if (allowed != ScoreStore::Outcome::Done) {
+        Fail(res, 500, "storage error");
         return;
     }
     // A device that still holds an old token signs with it; one logging in afresh with none.
@@ -141,10 +150,10 @@ void ScoreApi::Login(const Request& req, Response& res) {
         return;
     }
     PlayerRecord player;
-    const auto outcome = store_.Login(
-        app->get<std::string>(), ScoreStore::DeviceHash(context_.Secret(), deviceId),
-        Sha256Hex(token), now, [&] { return accounts_.Allow(req.clientAddress, now, &retryAfter); },
-        player);
+    const auto outcome =
+        store_.Login({app->get<std::string>(), ScoreStore::DeviceHash(context_.Secret(), deviceId),
+                      Sha256Hex(token), req.clientAddress, now},
+                     player, retryAfter);
     if (outcome == ScoreStore::Outcome::Refused) {
         TooMany(res, "too many new accounts from this address", retryAfter);
         return;
@@ -232,7 +241,7 @@ void ScoreApi::UpdateUser(const Request& req, Response& res) {
     }
     const int64_t now = context_.NowMillis();
     PlayerRecord stored;
-    const auto outcome = store_.Update(player->id, update, now, bound_, stored);
+    const auto outcome = store_.Update(*player, update, now, bound_, stored);
     if (outcome == ScoreStore::Outcome::Refused) {
         const int64_t elapsed = now - stored.scoreAt;
         context_.Log("refused score " + std::to_string(*update.score) + " of player " +

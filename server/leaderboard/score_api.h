@@ -8,7 +8,6 @@
 
 #include "server/core/http_types.h"
 #include "server/core/module.h"
-#include "server/core/rate_limiter.h"
 #include "server/leaderboard/leaderboard_config.h"
 #include "server/leaderboard/records.h"
 #include "server/leaderboard/score_bound.h"
@@ -35,7 +34,8 @@ class ScoreApi {
 
   private:
     bool KnownApp(const std::string& app) const;
-    // The player of the request's bearer token, or a 401 already written to `res`.
+    // The player of the request's bearer token, or a 401 (500 when the store failed) already
+    // written to `res`.
     std::optional<PlayerRecord> Authenticate(const Request& req, Response& res, std::string& token);
     // True when "X-Sign" matches the body and `token`; otherwise writes the error.
     bool CheckSignature(const Request& req, Response& res, const std::string& token);
@@ -47,8 +47,6 @@ class ScoreApi {
     const LeaderboardConfig& config_;
     const ModuleContext& context_;
     ScoreBound bound_;
-    RateLimiter logins_;
-    RateLimiter accounts_;
 };
 
 }  // namespace server::leaderboard

@@ -1,4 +1,4 @@
-#include "server/leaderboard/score_store.h"
+#include "server/leaderboard/sqlite_score_store.h"
 
 #include <algorithm>
 #include <utility>
@@ -86,11 +86,7 @@ constexpr int64_t kDay = 24 * 3600 * 1000;
 
 }  // namespace
 
-std::string ScoreStore::DeviceHash(const ServerSecret& secret, const std::string& deviceId) {
-    return secret.KeyedHash("device", deviceId);
-}
-
-std::vector<Migration> ScoreStore::Migrations() {
+std::vector<Migration> SqliteScoreStore::Migrations() {
     // The SQL texts of the rewrites live as long as the statement cache: static.
     static const std::string selectDevices = "SELECT id, device_hash FROM players";
     static const std::string updateDevice = "UPDATE players SET device_hash = ?2 WHERE id = ?1";
@@ -117,7 +113,7 @@ std::vector<Migration> ScoreStore::Migrations() {
     };
 }
 
-std::optional<PlayerRecord> ScoreStore::PlayerById(int64_t id) {
+std::optional<PlayerRecord> SqliteScoreStore::PlayerById(int64_t id) {
     static const std::string sql = std::string(kPlayerColumns) + "WHERE id = ?1";
     Statement s = db_.Prepare(sql.c_str());
     s.Bind(1, id);
@@ -127,7 +123,7 @@ std::optional<PlayerRecord> ScoreStore::PlayerById(int64_t id) {
     return ReadPlayer(s);
 }
 
-void ScoreStore::DropExpiredTokens(int64_t nowMillis) {
+void SqliteScoreStore::DropExpiredTokens(int64_t nowMillis) {
     // Once a day is enough: an expired token is refused whether or not its row is gone.
     const std::string day = PeriodKeysAt(nowMillis).day;
     if (day == tokensSweptOn_) {
@@ -139,10 +135,17 @@ void ScoreStore::DropExpiredTokens(int64_t nowMillis) {
     }
 }
 
-ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string& deviceHash,
-                                      const std::string& tokenHash, int64_t nowMillis,
-                                      const std::function<bool()>& mayCreate,
-                                      PlayerRecord& player) {
+SqliteScoreStore::Outcome SqliteScoreStore::TakeLogin(const std::string& address, int64_t nowMillis,
+                                                      int64_t& retryAfterMillis) {
+    return logins_.Allow(address, nowMillis, &retryAfterMillis) ? Outcome::Done : Outcome::Refused;
+}
+
+SqliteScoreStore::Outcome SqliteScoreStore::Login(const LoginAttempt& attempt, PlayerRecord& player,
+                                                  int64_t& retryAfterMillis) {
+    const std::string& app = attempt.app;
+    const std::string& deviceHash = attempt.deviceHash;
+    const std::string& tokenHash = attempt.tokenHash;
+    const int64_t nowMillis = attempt.nowMillis;
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
@@ -160,7 +163,7 @@ ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string&
         }
     }
     if (playerId == 0) {
-        if (mayCreate && !mayCreate()) {
+        if (!accounts_.Allow(attempt.clientAddress, nowMillis, &retryAfterMillis)) {
             return Outcome::Refused;
         }
         Statement insert = db_.Prepare(
@@ -200,28 +203,33 @@ ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string&
     return Outcome::Done;
 }
 
-std::optional<PlayerRecord> ScoreStore::PlayerByTokenHash(const std::string& tokenHash,
-                                                          int64_t nowMillis, bool& expired) {
+SqliteScoreStore::Token SqliteScoreStore::PlayerByTokenHash(const std::string& tokenHash,
+                                                            int64_t nowMillis,
+                                                            PlayerRecord& player) {
     auto lock = db_.Lock();
-    expired = false;
     int64_t playerId = 0;
     {
         Statement s = db_.Prepare("SELECT player_id, created_at FROM tokens WHERE hash = ?1");
         s.Bind(1, tokenHash);
-        if (s.Step() != SQLITE_ROW) {
-            return std::nullopt;
+        const int rc = s.Step();
+        if (rc != SQLITE_ROW) {
+            return rc == SQLITE_DONE ? Token::Unknown : Token::Failed;
         }
         if (nowMillis - s.Int64At(1) >= tokenLifetime_) {
-            expired = true;
-            return std::nullopt;
+            return Token::Expired;
         }
         playerId = s.Int64At(0);
     }
-    return PlayerById(playerId);
+    auto found = PlayerById(playerId);
+    if (!found) {
+        return Token::Failed;
+    }
+    player = std::move(*found);
+    return Token::Valid;
 }
 
-bool ScoreStore::EnterScore(int64_t playerId, const std::string& app, const std::string& period,
-                            int64_t score, int64_t reachedAt) {
+bool SqliteScoreStore::EnterScore(int64_t playerId, const std::string& app,
+                                  const std::string& period, int64_t score, int64_t reachedAt) {
     Statement s = db_.Prepare(
         "INSERT INTO scores (app, period, player_id, score, reached_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (app, period, player_id) "
@@ -229,7 +237,7 @@ bool ScoreStore::EnterScore(int64_t playerId, const std::string& app, const std:
     return s.Bind(1, app).Bind(2, period).Bind(3, playerId).Bind(4, score).Bind(5, reachedAt).Run();
 }
 
-void ScoreStore::DropPastPeriods(int64_t nowMillis) {
+void SqliteScoreStore::DropPastPeriods(int64_t nowMillis) {
     // Only the current day and week are ever listed; older tables would only grow the file.
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     if (keys.day == currentDay_) {
@@ -243,21 +251,22 @@ void ScoreStore::DropPastPeriods(int64_t nowMillis) {
     }
 }
 
-ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& update,
-                                       int64_t nowMillis, const ScoreBound& bound,
-                                       PlayerRecord& player) {
+SqliteScoreStore::Outcome SqliteScoreStore::Update(const PlayerRecord& player,
+                                                   const RecordUpdate& update, int64_t nowMillis,
+                                                   const ScoreBound& bound, PlayerRecord& stored) {
+    const int64_t playerId = player.id;
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
         return Outcome::Failed;
     }
-    auto stored = PlayerById(playerId);
-    if (!stored) {
+    auto found = PlayerById(playerId);
+    if (!found) {
         return Outcome::Failed;
     }
-    player = *stored;
-    int64_t score = stored->score;
-    int64_t scoreAt = stored->scoreAt;
+    stored = *found;
+    int64_t score = found->score;
+    int64_t scoreAt = found->scoreAt;
     if (update.score && *update.score > score) {
         if (*update.score - score > bound.LargestRise(nowMillis - scoreAt)) {
             return Outcome::Refused;
@@ -289,7 +298,7 @@ ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& upd
         DropPastPeriods(nowMillis);
         const PeriodKeys keys = PeriodKeysAt(nowMillis);
         for (const std::string& period : {std::string(kAllTimePeriod), keys.day, keys.week}) {
-            if (!EnterScore(playerId, stored->app, period, score, scoreAt)) {
+            if (!EnterScore(playerId, found->app, period, score, scoreAt)) {
                 return Outcome::Failed;
             }
         }
@@ -297,8 +306,8 @@ ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& upd
     return tx.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
-std::optional<TopList> ScoreStore::Top(const PlayerRecord& player, Period period, TopMode mode,
-                                       int64_t limit, int64_t nowMillis) {
+std::optional<TopList> SqliteScoreStore::Top(const PlayerRecord& player, Period period,
+                                             TopMode mode, int64_t limit, int64_t nowMillis) {
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     const std::string periodKey = period == Period::Today  ? keys.day
                                   : period == Period::Week ? keys.week
