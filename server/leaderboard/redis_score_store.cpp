@@ -7,25 +7,28 @@
 namespace server::leaderboard {
 namespace {
 
-// Every key of the leaderboard starts with this, so it can share a Redis with others.
+// Every key of the leaderboard starts with "leaderboard:", so it can share a Redis with others.
 const std::string kPlayerPrefix = "leaderboard:player:";
 const std::string kTokenPrefix = "leaderboard:token:";
+const std::string kNamesPrefix = "leaderboard:names:";
+const std::string kPublicPrefix = "leaderboard:public:";
+const std::string kRanksPrefix = "leaderboard:ranks:";
 const std::string kNextPlayerId = "leaderboard:next-player-id";
 const std::string kKeyCheck = "leaderboard:key-check";
 
 std::string DevicesKey(const std::string& app) {
     return "leaderboard:devices:" + app;
 }
-std::string RanksKey(const std::string& app, const std::string& period) {
-    return "leaderboard:ranks:" + app + ":" + period;
-}
 std::string AllowanceKey(const char* kind, const std::string& address) {
     return std::string("leaderboard:allowance:") + kind + ":" + address;
 }
 
-// A bucket of `capacity` uses a minute that refills evenly, as the in-memory limiter of one
-// process does; answers 0 when a use was taken, else the milliseconds until one is back.
-constexpr const char* kTakeLua = R"lua(
+// What every script shares: the key prefixes, and the helpers below.
+const std::string kCommonLua = "local PLAYER, TOKEN, NAMES, PUBLIC, RANKS = '" + kPlayerPrefix +
+                               "', '" + kTokenPrefix + "', '" + kNamesPrefix + "', '" +
+                               kPublicPrefix + "', '" + kRanksPrefix + "'\n" + R"lua(
+-- A bucket of `capacity` uses a minute that refills evenly, as the in-memory limiter of one
+-- process does; answers 0 when a use was taken, else the milliseconds until one is back.
 local function take(key, now, capacity)
   local minute = 60000
   local saved = redis.call('HMGET', key, 'tokens', 'at')
@@ -44,142 +47,186 @@ local function take(key, now, capacity)
   end
   return math.ceil((1 - tokens) * minute / capacity)
 end
-)lua";
 
-// The member of a player in a table: reached time and id, zero-padded, so that members of
-// equal scores sort by time and then by id.
-constexpr const char* kEntryLua = R"lua(
+-- The player id of a token, or nil and why not.
+local function caller(tokenKey, now, lifetime)
+  local t = redis.call('HMGET', tokenKey, 'player', 'createdAt')
+  if not t[1] then
+    return nil, 'unknown'
+  end
+  if now - tonumber(t[2]) >= lifetime then
+    return nil, 'expired'
+  end
+  return t[1]
+end
+
+-- id, app, name, score, public data, private data, when the score was reached; nil for none.
+local function record(id)
+  local p = redis.call('HMGET', PLAYER .. id, 'app', 'score', 'privateData', 'scoreAt')
+  if not p[1] then
+    return nil
+  end
+  local name = redis.call('HGET', NAMES .. p[1], id) or ''
+  local public = redis.call('HGET', PUBLIC .. p[1], id) or ''
+  return {id, p[1], name, p[2], public, p[3], p[4]}
+end
+
+-- The member of a player in a table: reached time and id, zero-padded, so that members of
+-- equal scores sort by time and then by id.
 local function entry(reachedAt, id)
   return string.format('%016d:%019d', math.max(0, tonumber(reachedAt)), tonumber(id))
 end
 )lua";
 
 // KEYS: the bucket. ARGV: now, uses per minute.
-const RedisScript kAllowanceScript(std::string(kTakeLua) + R"lua(
+const RedisScript kAllowanceScript(kCommonLua + R"lua(
 return take(KEYS[1], tonumber(ARGV[1]), tonumber(ARGV[2]))
 )lua");
 
-// KEYS: devices of the app, next player id, the address's new-account bucket.
-// ARGV: device hash, token hash, now, new accounts per minute, app, token key lifetime,
-// tokens kept per player, player key prefix, token key prefix.
-const RedisScript kLoginScript(std::string(kTakeLua) + R"lua(
+// KEYS: devices of the app, next player id, the address's login and new-account buckets.
+// ARGV: device hash, token hash, now, logins per minute, new accounts per minute, app, token
+// key lifetime, tokens kept per player.
+const RedisScript kLoginScript(kCommonLua + R"lua(
 local now = ARGV[3]
+local logins = tonumber(ARGV[4])
+if logins > 0 then
+  local wait = take(KEYS[3], tonumber(now), logins)
+  if wait > 0 then
+    return {'too-many-logins', wait}
+  end
+end
+local app = ARGV[6]
 local id = redis.call('HGET', KEYS[1], ARGV[1])
-local player
 if id then
-  player = ARGV[8] .. id
-  redis.call('HSET', player, 'lastLoginAt', now)
+  redis.call('HSET', PLAYER .. id, 'lastLoginAt', now)
 else
-  local perMinute = tonumber(ARGV[4])
-  if perMinute > 0 then
-    local wait = take(KEYS[3], tonumber(now), perMinute)
+  local accounts = tonumber(ARGV[5])
+  if accounts > 0 then
+    local wait = take(KEYS[4], tonumber(now), accounts)
     if wait > 0 then
       return {'refused', wait}
     end
   end
   id = string.format('%d', redis.call('INCR', KEYS[2]))
-  player = ARGV[8] .. id
-  redis.call('HSET', player, 'app', ARGV[5], 'device', ARGV[1], 'name', '', 'publicData', '',
-             'privateData', '', 'score', '0', 'scoreAt', now, 'createdAt', now,
-             'updatedAt', now, 'lastLoginAt', now)
+  redis.call('HSET', PLAYER .. id, 'app', app, 'device', ARGV[1], 'privateData', '',
+             'score', '0', 'scoreAt', now, 'createdAt', now, 'updatedAt', now,
+             'lastLoginAt', now)
+  redis.call('HSET', NAMES .. app, id, '')
+  redis.call('HSET', PUBLIC .. app, id, '')
   redis.call('HSET', KEYS[1], ARGV[1], id)
 end
-local token = ARGV[9] .. ARGV[2]
+local token = TOKEN .. ARGV[2]
 redis.call('HSET', token, 'player', id, 'createdAt', now)
-redis.call('PEXPIRE', token, ARGV[6])
-local tokens = player .. ':tokens'
-local kept = tonumber(ARGV[7])
+redis.call('PEXPIRE', token, ARGV[7])
+local tokens = PLAYER .. id .. ':tokens'
+local kept = tonumber(ARGV[8])
 redis.call('LPUSH', tokens, ARGV[2])
 for _, old in ipairs(redis.call('LRANGE', tokens, kept, -1)) do
-  redis.call('DEL', ARGV[9] .. old)
+  redis.call('DEL', TOKEN .. old)
 end
 redis.call('LTRIM', tokens, 0, kept - 1)
-redis.call('PEXPIRE', tokens, ARGV[6])
-local p = redis.call('HMGET', player, 'app', 'name', 'score', 'publicData', 'privateData',
-                     'scoreAt')
-return {'done', id, p[1], p[2], p[3], p[4], p[5], p[6]}
+redis.call('PEXPIRE', tokens, ARGV[7])
+return {'done', unpack(record(id))}
 )lua");
 
-// KEYS: the token. ARGV: player key prefix.
-const RedisScript kTokenScript(R"lua(
-local t = redis.call('HMGET', KEYS[1], 'player', 'createdAt')
-if not t[1] then
+// KEYS: the token. ARGV: now, token lifetime.
+const RedisScript kTokenScript(kCommonLua + R"lua(
+local id, why = caller(KEYS[1], tonumber(ARGV[1]), tonumber(ARGV[2]))
+if not id then
+  return {why}
+end
+local r = record(id)
+if not r then
   return {'unknown'}
 end
-local p = redis.call('HMGET', ARGV[1] .. t[1], 'app', 'name', 'score', 'publicData',
-                     'privateData', 'scoreAt')
-if not p[1] then
-  return {'unknown'}
-end
-return {'found', t[2], t[1], p[1], p[2], p[3], p[4], p[5], p[6]}
+return {'done', unpack(r)}
 )lua");
 
-// KEYS: the player, the all-time, today's and this week's sets.
-// ARGV: id, now, posted score ('' for none), then for name, publicData and privateData a flag
-// ('1': given) and the value, the largest level bonus, the shortest level time, the lifetime of
-// today's set, the lifetime of this week's set.
-const RedisScript kUpdateScript(std::string(kEntryLua) + R"lua(
-local stored = redis.call('HMGET', KEYS[1], 'score', 'scoreAt')
+// KEYS: the token. ARGV: now, token lifetime, posted score ('' for none), then for name,
+// publicData and privateData a flag ('1': given) and the value, the largest level bonus, the
+// shortest level time, today's and this week's period keys and how long each set is kept.
+const RedisScript kUpdateScript(kCommonLua + R"lua(
+local now = tonumber(ARGV[1])
+local id, why = caller(KEYS[1], now, tonumber(ARGV[2]))
+if not id then
+  return {why}
+end
+local player = PLAYER .. id
+local stored = redis.call('HMGET', player, 'app', 'score', 'scoreAt')
 if not stored[1] then
-  return {'missing'}
+  return {'unknown'}
 end
-local now = tonumber(ARGV[2])
-local score = tonumber(stored[1])
-local scoreAt = tonumber(stored[2])
-local before = entry(scoreAt, ARGV[1])
+local app = stored[1]
+local score = tonumber(stored[2])
+local scoreAt = tonumber(stored[3])
+local before = entry(scoreAt, id)
 if ARGV[3] ~= '' then
   local posted = tonumber(ARGV[3])
   if posted > score then
     -- The score bound: one largest level bonus per shortest level time, and one level more.
     local levels = math.max(0, now - scoreAt) / math.max(1, tonumber(ARGV[11]))
     if posted - score > tonumber(ARGV[10]) * (levels + 1) then
-      return {'refused', stored[1], stored[2]}
+      return {'refused', id, app, stored[2], stored[3]}
     end
     score = posted
     scoreAt = now
   end
 end
 local fields = {'score', string.format('%d', score), 'scoreAt', string.format('%d', scoreAt),
-                'updatedAt', ARGV[2]}
-local members = {'name', 'publicData', 'privateData'}
-for i = 1, 3 do
-  if ARGV[2 + 2 * i] == '1' then
-    table.insert(fields, members[i])
-    table.insert(fields, ARGV[3 + 2 * i])
-  end
+                'updatedAt', ARGV[1]}
+if ARGV[8] == '1' then
+  table.insert(fields, 'privateData')
+  table.insert(fields, ARGV[9])
 end
-redis.call('HSET', KEYS[1], unpack(fields))
+redis.call('HSET', player, unpack(fields))
+if ARGV[4] == '1' then
+  redis.call('HSET', NAMES .. app, id, ARGV[5])
+end
+if ARGV[6] == '1' then
+  redis.call('HSET', PUBLIC .. app, id, ARGV[7])
+end
 if ARGV[3] ~= '' then
-  local after = entry(scoreAt, ARGV[1])
-  for i = 2, 4 do
+  local after = entry(scoreAt, id)
+  local sets = {RANKS .. app .. ':all', RANKS .. app .. ':' .. ARGV[12],
+                RANKS .. app .. ':' .. ARGV[13]}
+  for _, set in ipairs(sets) do
     if after ~= before then
-      redis.call('ZREM', KEYS[i], before)
+      redis.call('ZREM', set, before)
     end
-    redis.call('ZADD', KEYS[i], string.format('%d', -score), after)
+    redis.call('ZADD', set, string.format('%d', -score), after)
   end
-  redis.call('PEXPIRE', KEYS[3], ARGV[12])
-  redis.call('PEXPIRE', KEYS[4], ARGV[13])
+  redis.call('PEXPIRE', sets[2], ARGV[14])
+  redis.call('PEXPIRE', sets[3], ARGV[15])
 end
-return {'done'}
+return {'done', id, app, stored[2], stored[3]}
 )lua");
 
-// KEYS: the table, the player. ARGV: id, 'around' or 'normal', limit, player key prefix.
-// Answers the player's name, score, public and private data, rank (0: not in the table), the
-// rank before the first row, then id, name, score and public data of each row.
-const RedisScript kTopScript(std::string(kEntryLua) + R"lua(
-local p = redis.call('HMGET', KEYS[2], 'name', 'score', 'publicData', 'privateData', 'scoreAt')
-if not p[1] then
-  return {'missing'}
+// KEYS: the token. ARGV: now, token lifetime, app, period key, 'around' or 'normal', limit.
+// Answers the player's record, its rank (0: not in the table), the rank before the first row,
+// then id, name, score and public data of each row.
+const RedisScript kTopScript(kCommonLua + R"lua(
+local id, why = caller(KEYS[1], tonumber(ARGV[1]), tonumber(ARGV[2]))
+if not id then
+  return {why}
 end
-local position = redis.call('ZRANK', KEYS[1], entry(p[5], ARGV[1]))
+local me = record(id)
+if not me then
+  return {'unknown'}
+end
+local app = me[2]
+if app ~= ARGV[3] then
+  return {'refused'}
+end
+local set = RANKS .. app .. ':' .. ARGV[4]
+local position = redis.call('ZRANK', set, entry(me[7], id))
 local rank = 0
 if position then
   rank = position + 1
 end
-local total = redis.call('ZCARD', KEYS[1])
-local limit = tonumber(ARGV[3])
+local total = redis.call('ZCARD', set)
+local limit = tonumber(ARGV[6])
 local offset = 0
-if ARGV[2] == 'around' then
+if ARGV[5] == 'around' then
   -- A player missing from the table stands, for this purpose, behind everyone.
   local at = rank
   if rank == 0 then
@@ -187,16 +234,24 @@ if ARGV[2] == 'around' then
   end
   offset = math.max(0, math.min(at - 1 - math.floor(limit / 2), math.max(0, total - limit)))
 end
-local answer = {'done', p[1], p[2], p[3], p[4], rank, offset}
+local answer = {'done', me[1], me[2], me[3], me[4], me[5], me[6], me[7], rank, offset}
 if limit > 0 then
-  local rows = redis.call('ZRANGE', KEYS[1], offset, offset + limit - 1, 'WITHSCORES')
-  for i = 1, #rows, 2 do
-    local id = string.format('%d', tonumber(string.sub(rows[i], 18)))
-    local row = redis.call('HMGET', ARGV[4] .. id, 'name', 'publicData')
-    table.insert(answer, id)
-    table.insert(answer, row[1] or '')
-    table.insert(answer, rows[i + 1])
-    table.insert(answer, row[2] or '')
+  local rows = redis.call('ZRANGE', set, offset, offset + limit - 1, 'WITHSCORES')
+  -- Names and public data a few hundred at a time: Lua unpacks only so many values at once.
+  for first = 1, #rows, 1000 do
+    local last = math.min(#rows, first + 999)
+    local ids = {}
+    for i = first, last, 2 do
+      table.insert(ids, string.format('%d', tonumber(string.sub(rows[i], 18))))
+    end
+    local names = redis.call('HMGET', NAMES .. app, unpack(ids))
+    local publics = redis.call('HMGET', PUBLIC .. app, unpack(ids))
+    for k, row in ipairs(ids) do
+      table.insert(answer, row)
+      table.insert(answer, names[k] or '')
+      table.insert(answer, rows[first + 2 * k - 1])
+      table.insert(answer, publics[k] or '')
+    end
   end
 end
 return answer
@@ -257,6 +312,23 @@ std::optional<RedisValue> RedisScoreStore::Answer(RedisValue value, const char* 
     return std::nullopt;
 }
 
+ScoreStore::Outcome RedisScoreStore::OutcomeOf(const RedisValue& answer) {
+    const std::string state = TextAt(answer, 0);
+    if (state == "done") {
+        return Outcome::Done;
+    }
+    if (state == "unknown") {
+        return Outcome::UnknownToken;
+    }
+    if (state == "expired") {
+        return Outcome::ExpiredToken;
+    }
+    if (state == "refused") {
+        return Outcome::Refused;
+    }
+    return state == "too-many-logins" ? Outcome::TooManyLogins : Outcome::Failed;
+}
+
 ScoreStore::Outcome RedisScoreStore::TakeLogin(const std::string& address, int64_t nowMillis,
                                                int64_t& retryAfterMillis) {
     if (config_.loginsPerMinute <= 0) {
@@ -271,60 +343,55 @@ ScoreStore::Outcome RedisScoreStore::TakeLogin(const std::string& address, int64
         return Outcome::Failed;
     }
     retryAfterMillis = *millis;
-    return *millis > 0 ? Outcome::Refused : Outcome::Done;
+    return *millis > 0 ? Outcome::TooManyLogins : Outcome::Done;
 }
 
 ScoreStore::Outcome RedisScoreStore::Login(const LoginAttempt& attempt, PlayerRecord& player,
                                            int64_t& retryAfterMillis) {
     const int64_t tokenKeptMillis = config_.tokenLifetime.count() + kExpiredTokenKeptMillis;
     const auto answer = Answer(
-        redis_->Run(kLoginScript,
-                    {DevicesKey(attempt.app), kNextPlayerId,
-                     AllowanceKey("accounts", attempt.clientAddress)},
-                    {attempt.deviceHash, attempt.tokenHash, std::to_string(attempt.nowMillis),
-                     std::to_string(config_.accountsPerMinute), attempt.app,
-                     std::to_string(tokenKeptMillis), std::to_string(kTokensKeptPerPlayer),
-                     kPlayerPrefix, kTokenPrefix}),
+        redis_->Run(
+            kLoginScript,
+            {DevicesKey(attempt.app), kNextPlayerId, AllowanceKey("logins", attempt.clientAddress),
+             AllowanceKey("accounts", attempt.clientAddress)},
+            {attempt.deviceHash, attempt.tokenHash, std::to_string(attempt.nowMillis),
+             std::to_string(config_.loginsPerMinute), std::to_string(config_.accountsPerMinute),
+             attempt.app, std::to_string(tokenKeptMillis), std::to_string(kTokensKeptPerPlayer)}),
         "a login");
     if (!answer) {
         return Outcome::Failed;
     }
-    const std::string state = TextAt(*answer, 0);
-    if (state == "refused") {
+    const Outcome outcome = OutcomeOf(*answer);
+    if (outcome == Outcome::Refused || outcome == Outcome::TooManyLogins) {
         retryAfterMillis = IntegerAt(*answer, 1);
-        return Outcome::Refused;
+    } else if (outcome == Outcome::Done) {
+        player = PlayerAt(*answer, 1);
     }
-    if (state != "done") {
+    return outcome;
+}
+
+ScoreStore::Outcome RedisScoreStore::PlayerByTokenHash(const std::string& tokenHash,
+                                                       int64_t nowMillis, PlayerRecord& player) {
+    const auto answer = Answer(
+        redis_->Run(kTokenScript, {kTokenPrefix + tokenHash},
+                    {std::to_string(nowMillis), std::to_string(config_.tokenLifetime.count())}),
+        "a token check");
+    if (!answer) {
         return Outcome::Failed;
     }
-    player = PlayerAt(*answer, 1);
-    return Outcome::Done;
+    const Outcome outcome = OutcomeOf(*answer);
+    if (outcome == Outcome::Done) {
+        player = PlayerAt(*answer, 1);
+    }
+    return outcome;
 }
 
-ScoreStore::Token RedisScoreStore::PlayerByTokenHash(const std::string& tokenHash,
-                                                     int64_t nowMillis, PlayerRecord& player) {
-    const auto answer = Answer(
-        redis_->Run(kTokenScript, {kTokenPrefix + tokenHash}, {kPlayerPrefix}), "a token check");
-    if (!answer) {
-        return Token::Failed;
-    }
-    if (TextAt(*answer, 0) != "found") {
-        return Token::Unknown;
-    }
-    if (nowMillis - IntegerAt(*answer, 1) >= config_.tokenLifetime.count()) {
-        return Token::Expired;
-    }
-    player = PlayerAt(*answer, 2);
-    return Token::Valid;
-}
-
-ScoreStore::Outcome RedisScoreStore::Update(const PlayerRecord& player, const RecordUpdate& update,
-                                            int64_t nowMillis, const ScoreBound& bound,
-                                            PlayerRecord& stored) {
-    const std::string id = std::to_string(player.id);
-    const std::string playerKey = kPlayerPrefix + id;
+ScoreStore::Outcome RedisScoreStore::Update(const std::string& tokenHash,
+                                            const RecordUpdate& update, int64_t nowMillis,
+                                            const ScoreBound& bound, PlayerRecord& stored) {
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
-    std::vector<std::string> args{id, std::to_string(nowMillis),
+    std::vector<std::string> args{std::to_string(nowMillis),
+                                  std::to_string(config_.tokenLifetime.count()),
                                   update.score ? std::to_string(*update.score) : std::string()};
     for (const auto* member : {&update.name, &update.publicData, &update.privateData}) {
         args.push_back(*member ? "1" : "0");
@@ -332,48 +399,51 @@ ScoreStore::Outcome RedisScoreStore::Update(const PlayerRecord& player, const Re
     }
     args.push_back(std::to_string(bound.LargestLevelBonus()));
     args.push_back(std::to_string(bound.ShortestLevelMillis()));
+    args.push_back(keys.day);
+    args.push_back(keys.week);
     args.push_back(std::to_string(keys.dayEndsAt - nowMillis + kPastPeriodKeptMillis));
     args.push_back(std::to_string(keys.weekEndsAt - nowMillis + kPastPeriodKeptMillis));
     const auto answer =
-        Answer(redis_->Run(kUpdateScript,
-                           {playerKey, RanksKey(player.app, kAllTimePeriod),
-                            RanksKey(player.app, keys.day), RanksKey(player.app, keys.week)},
-                           args),
-               "an update");
+        Answer(redis_->Run(kUpdateScript, {kTokenPrefix + tokenHash}, args), "an update");
     if (!answer) {
         return Outcome::Failed;
     }
-    const std::string state = TextAt(*answer, 0);
-    if (state == "refused") {
-        stored = player;
-        stored.score = IntegerAt(*answer, 1);
-        stored.scoreAt = IntegerAt(*answer, 2);
-        return Outcome::Refused;
+    const Outcome outcome = OutcomeOf(*answer);
+    if (outcome == Outcome::Done || outcome == Outcome::Refused) {
+        stored.id = IntegerAt(*answer, 1);
+        stored.app = TextAt(*answer, 2);
+        stored.score = IntegerAt(*answer, 3);
+        stored.scoreAt = IntegerAt(*answer, 4);
     }
-    return state == "done" ? Outcome::Done : Outcome::Failed;
+    return outcome;
 }
 
-std::optional<TopList> RedisScoreStore::Top(const PlayerRecord& player, Period period, TopMode mode,
-                                            int64_t limit, int64_t nowMillis) {
+ScoreStore::Outcome RedisScoreStore::Top(const std::string& tokenHash, const std::string& app,
+                                         Period period, TopMode mode, int64_t limit,
+                                         int64_t nowMillis, TopList& list) {
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     const std::string periodKey = period == Period::Today  ? keys.day
                                   : period == Period::Week ? keys.week
                                                            : std::string(kAllTimePeriod);
-    const std::string id = std::to_string(player.id);
     const auto answer =
-        Answer(redis_->Run(kTopScript, {RanksKey(player.app, periodKey), kPlayerPrefix + id},
-                           {id, mode == TopMode::Around ? "around" : "normal",
-                            std::to_string(limit), kPlayerPrefix}),
+        Answer(redis_->Run(kTopScript, {kTokenPrefix + tokenHash},
+                           {std::to_string(nowMillis),
+                            std::to_string(config_.tokenLifetime.count()), app, periodKey,
+                            mode == TopMode::Around ? "around" : "normal", std::to_string(limit)}),
                "a top list");
-    if (!answer || TextAt(*answer, 0) != "done") {
-        return std::nullopt;
+    if (!answer) {
+        return Outcome::Failed;
     }
-    TopList list;
-    list.currentUser = {
-        player.id,          TextAt(*answer, 1), IntegerAt(*answer, 2), IntegerAt(*answer, 5),
-        TextAt(*answer, 3), TextAt(*answer, 4)};
-    const int64_t offset = IntegerAt(*answer, 6);
-    constexpr size_t kFirstRow = 7;
+    const Outcome outcome = OutcomeOf(*answer);
+    if (outcome != Outcome::Done) {
+        return outcome;
+    }
+    const PlayerRecord me = PlayerAt(*answer, 1);
+    list = {};
+    list.currentUser = {me.id,         me.name,       me.score, IntegerAt(*answer, 8),
+                        me.publicData, me.privateData};
+    const int64_t offset = IntegerAt(*answer, 9);
+    constexpr size_t kFirstRow = 10;
     for (size_t at = kFirstRow; at + 3 < answer->items.size(); at += 4) {
         const int64_t rank = offset + static_cast<int64_t>(list.top.size()) + 1;
         list.top.push_back({IntegerAt(*answer, at),
@@ -383,7 +453,7 @@ std::optional<TopList> RedisScoreStore::Top(const PlayerRecord& player, Period p
                             TextAt(*answer, at + 3),
                             {}});
     }
-    return list;
+    return Outcome::Done;
 }
 
 }  // namespace server::leaderboard

@@ -14,8 +14,10 @@
 namespace server::leaderboard {
 
 // The records in a Redis server that any number of server processes share (see
-// server/README.md for the keys). Every call is one Lua script, which Redis runs whole
-// before any other command, so a call is atomic across all the processes.
+// server/README.md for the keys). Every call is one Lua script, token check included, which
+// Redis runs whole before any other command: a call is atomic across all the processes and
+// costs one round trip. A player's name and public data sit in a hash per app beside the
+// player's own hash, so a page of a table is read with one lookup per hash.
 //
 // A table is a sorted set whose score is the negated player score, so the best comes first,
 // and whose member is the time the score was reached and the player id, both zero-padded:
@@ -33,12 +35,12 @@ class RedisScoreStore : public ScoreStore {
                       int64_t& retryAfterMillis) override;
     Outcome Login(const LoginAttempt& attempt, PlayerRecord& player,
                   int64_t& retryAfterMillis) override;
-    Token PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
-                            PlayerRecord& player) override;
-    Outcome Update(const PlayerRecord& player, const RecordUpdate& update, int64_t nowMillis,
+    Outcome PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
+                              PlayerRecord& player) override;
+    Outcome Update(const std::string& tokenHash, const RecordUpdate& update, int64_t nowMillis,
                    const ScoreBound& bound, PlayerRecord& stored) override;
-    std::optional<TopList> Top(const PlayerRecord& player, Period period, TopMode mode,
-                               int64_t limit, int64_t nowMillis) override;
+    Outcome Top(const std::string& tokenHash, const std::string& app, Period period, TopMode mode,
+                int64_t limit, int64_t nowMillis, TopList& list) override;
 
     // A known but expired token is told apart from a strange one for this long after it
     // expired; then its key is gone.
@@ -53,6 +55,8 @@ class RedisScoreStore : public ScoreStore {
 
     // An answer of a script, or empty after logging why there was none.
     std::optional<RedisValue> Answer(RedisValue value, const char* what);
+    // The outcome an answer names ("done", "unknown", ...).
+    static Outcome OutcomeOf(const RedisValue& answer);
 
     std::unique_ptr<Redis> redis_;
     const LeaderboardConfig& config_;

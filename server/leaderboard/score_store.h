@@ -13,7 +13,8 @@ namespace server::leaderboard {
 // Where the leaderboard keeps everything it knows: players, token hashes, the tables of today,
 // this week and all time, and the per-address allowances of logins and new accounts. The
 // module itself keeps nothing, so any number of server processes over one shared store
-// answer alike. Each call is atomic: concurrent requests never see or leave half a change.
+// answer alike. Each call is atomic, token check included: concurrent requests never see or
+// leave half a change, and a request costs the store one round trip.
 //
 // A player's score only ever rises: a post below the stored score keeps the stored one.
 // Requests of one device may arrive out of order, and the game always posts its best, so
@@ -22,8 +23,14 @@ namespace server::leaderboard {
 // reached it first, then by the older player id.
 class ScoreStore {
   public:
-    enum class Outcome { Done, Refused, Failed };
-    enum class Token { Valid, Unknown, Expired, Failed };
+    enum class Outcome {
+        Done,
+        Failed,         // the store did not answer
+        Refused,        // what the call refuses, as it says
+        TooManyLogins,  // the address used its logins of the minute
+        UnknownToken,
+        ExpiredToken,  // older than the token lifetime
+    };
 
     struct LoginAttempt {
         std::string app;
@@ -40,31 +47,32 @@ class ScoreStore {
         return secret.KeyedHash("device", deviceId);
     }
 
-    // Counts a login from `address`. Refused, with the wait in `retryAfterMillis`, past the
-    // configured logins per minute.
+    // Counts a login from `address`: TooManyLogins, with the wait, past the logins per minute.
+    // Login counts one itself; this is for attempts that go no further.
     virtual Outcome TakeLogin(const std::string& address, int64_t nowMillis,
                               int64_t& retryAfterMillis) = 0;
 
-    // Finds the player of (app, device), or creates one while the address has new accounts
-    // left this minute (Refused otherwise, with the wait); adds the token hash to the player.
-    // The newest few tokens of a player stay valid, so replies of overlapping logins all work.
+    // Counts the login, finds the player of (app, device) or creates one while the address
+    // has new accounts left this minute (Refused otherwise), and adds the token hash to the
+    // player. The newest few tokens of a player stay valid, so replies of overlapping logins
+    // all work. `retryAfterMillis` is set with TooManyLogins and Refused.
     virtual Outcome Login(const LoginAttempt& attempt, PlayerRecord& player,
                           int64_t& retryAfterMillis) = 0;
 
-    // The player of a token hash; Expired for a token older than the token lifetime.
-    virtual Token PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
-                                    PlayerRecord& player) = 0;
+    // The player of a token hash: Done, UnknownToken, ExpiredToken or Failed.
+    virtual Outcome PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
+                                      PlayerRecord& player) = 0;
 
-    // Applies all members of `update` to the record of `player` (an authenticated one: its id
-    // and app count) or none. Refused: the score rises more than `bound` allows since the
-    // stored score was reached; `stored` then holds the stored record.
-    virtual Outcome Update(const PlayerRecord& player, const RecordUpdate& update,
+    // Applies all members of `update` to the record of the token's player, or none. Refused:
+    // the score rises more than `bound` allows since the stored score was reached. `stored`
+    // holds the record as it was (id, app, score and when it was reached at least).
+    virtual Outcome Update(const std::string& tokenHash, const RecordUpdate& update,
                            int64_t nowMillis, const ScoreBound& bound, PlayerRecord& stored) = 0;
 
-    // `limit` rows of the table, from the top or around the player; the player's own row
-    // read afresh. Empty when the store failed.
-    virtual std::optional<TopList> Top(const PlayerRecord& player, Period period, TopMode mode,
-                                       int64_t limit, int64_t nowMillis) = 0;
+    // `limit` rows of a table of `app`, from the top or around the token's player, with the
+    // player's own row. Refused: the player belongs to another app.
+    virtual Outcome Top(const std::string& tokenHash, const std::string& app, Period period,
+                        TopMode mode, int64_t limit, int64_t nowMillis, TopList& list) = 0;
 
     static constexpr int64_t kTokensKeptPerPlayer = 8;
 };

@@ -146,6 +146,9 @@ SqliteScoreStore::Outcome SqliteScoreStore::Login(const LoginAttempt& attempt, P
     const std::string& deviceHash = attempt.deviceHash;
     const std::string& tokenHash = attempt.tokenHash;
     const int64_t nowMillis = attempt.nowMillis;
+    if (TakeLogin(attempt.clientAddress, nowMillis, retryAfterMillis) != Outcome::Done) {
+        return Outcome::TooManyLogins;
+    }
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
@@ -203,29 +206,34 @@ SqliteScoreStore::Outcome SqliteScoreStore::Login(const LoginAttempt& attempt, P
     return Outcome::Done;
 }
 
-SqliteScoreStore::Token SqliteScoreStore::PlayerByTokenHash(const std::string& tokenHash,
-                                                            int64_t nowMillis,
-                                                            PlayerRecord& player) {
-    auto lock = db_.Lock();
+SqliteScoreStore::Outcome SqliteScoreStore::FindToken(const std::string& tokenHash,
+                                                      int64_t nowMillis, PlayerRecord& player) {
     int64_t playerId = 0;
     {
         Statement s = db_.Prepare("SELECT player_id, created_at FROM tokens WHERE hash = ?1");
         s.Bind(1, tokenHash);
         const int rc = s.Step();
         if (rc != SQLITE_ROW) {
-            return rc == SQLITE_DONE ? Token::Unknown : Token::Failed;
+            return rc == SQLITE_DONE ? Outcome::UnknownToken : Outcome::Failed;
         }
         if (nowMillis - s.Int64At(1) >= tokenLifetime_) {
-            return Token::Expired;
+            return Outcome::ExpiredToken;
         }
         playerId = s.Int64At(0);
     }
     auto found = PlayerById(playerId);
     if (!found) {
-        return Token::Failed;
+        return Outcome::Failed;
     }
     player = std::move(*found);
-    return Token::Valid;
+    return Outcome::Done;
+}
+
+SqliteScoreStore::Outcome SqliteScoreStore::PlayerByTokenHash(const std::string& tokenHash,
+                                                              int64_t nowMillis,
+                                                              PlayerRecord& player) {
+    auto lock = db_.Lock();
+    return FindToken(tokenHash, nowMillis, player);
 }
 
 bool SqliteScoreStore::EnterScore(int64_t playerId, const std::string& app,
@@ -251,22 +259,21 @@ void SqliteScoreStore::DropPastPeriods(int64_t nowMillis) {
     }
 }
 
-SqliteScoreStore::Outcome SqliteScoreStore::Update(const PlayerRecord& player,
+SqliteScoreStore::Outcome SqliteScoreStore::Update(const std::string& tokenHash,
                                                    const RecordUpdate& update, int64_t nowMillis,
                                                    const ScoreBound& bound, PlayerRecord& stored) {
-    const int64_t playerId = player.id;
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
         return Outcome::Failed;
     }
-    auto found = PlayerById(playerId);
-    if (!found) {
-        return Outcome::Failed;
+    const Outcome caller = FindToken(tokenHash, nowMillis, stored);
+    if (caller != Outcome::Done) {
+        return caller;
     }
-    stored = *found;
-    int64_t score = found->score;
-    int64_t scoreAt = found->scoreAt;
+    const int64_t playerId = stored.id;
+    int64_t score = stored.score;
+    int64_t scoreAt = stored.scoreAt;
     if (update.score && *update.score > score) {
         if (*update.score - score > bound.LargestRise(nowMillis - scoreAt)) {
             return Outcome::Refused;
@@ -298,7 +305,7 @@ SqliteScoreStore::Outcome SqliteScoreStore::Update(const PlayerRecord& player,
         DropPastPeriods(nowMillis);
         const PeriodKeys keys = PeriodKeysAt(nowMillis);
         for (const std::string& period : {std::string(kAllTimePeriod), keys.day, keys.week}) {
-            if (!EnterScore(playerId, found->app, period, score, scoreAt)) {
+            if (!EnterScore(playerId, stored.app, period, score, scoreAt)) {
                 return Outcome::Failed;
             }
         }
@@ -306,8 +313,9 @@ SqliteScoreStore::Outcome SqliteScoreStore::Update(const PlayerRecord& player,
     return tx.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
-std::optional<TopList> SqliteScoreStore::Top(const PlayerRecord& player, Period period,
-                                             TopMode mode, int64_t limit, int64_t nowMillis) {
+SqliteScoreStore::Outcome SqliteScoreStore::Top(const std::string& tokenHash,
+                                                const std::string& app, Period period, TopMode mode,
+                                                int64_t limit, int64_t nowMillis, TopList& list) {
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     const std::string periodKey = period == Period::Today  ? keys.day
                                   : period == Period::Week ? keys.week
@@ -315,27 +323,31 @@ std::optional<TopList> SqliteScoreStore::Top(const PlayerRecord& player, Period 
     auto lock = db_.Lock();
     // One read transaction, so the rank, the count and the rows agree with each other.
     if (!db_.Exec("BEGIN")) {
-        return std::nullopt;
+        return Outcome::Failed;
     }
     struct EndRead {
         Database& db;
         ~EndRead() { db.Exec("COMMIT"); }
     } endRead{db_};
 
-    TopList list;
-    auto fresh = PlayerById(player.id);
-    if (!fresh) {
-        return std::nullopt;
+    PlayerRecord player;
+    const Outcome caller = FindToken(tokenHash, nowMillis, player);
+    if (caller != Outcome::Done) {
+        return caller;
     }
-    list.currentUser = {fresh->id, fresh->name,       fresh->score,
-                        0,         fresh->publicData, fresh->privateData};
+    if (player.app != app) {
+        return Outcome::Refused;
+    }
+    list = {};
+    list.currentUser = {player.id, player.name,       player.score,
+                        0,         player.publicData, player.privateData};
 
     int64_t total = 0;
     {
         Statement count = db_.Prepare("SELECT COUNT(*) FROM scores WHERE app = ?1 AND period = ?2");
-        count.Bind(1, fresh->app).Bind(2, periodKey);
+        count.Bind(1, player.app).Bind(2, periodKey);
         if (count.Step() != SQLITE_ROW) {
-            return std::nullopt;
+            return Outcome::Failed;
         }
         total = count.Int64At(0);
     }
@@ -345,12 +357,12 @@ std::optional<TopList> SqliteScoreStore::Top(const PlayerRecord& player, Period 
             "s.period AND (o.score > s.score OR (o.score = s.score AND (o.reached_at < "
             "s.reached_at OR (o.reached_at = s.reached_at AND o.player_id < s.player_id))))) "
             "FROM scores s WHERE s.app = ?1 AND s.period = ?2 AND s.player_id = ?3");
-        rank.Bind(1, fresh->app).Bind(2, periodKey).Bind(3, fresh->id);
+        rank.Bind(1, player.app).Bind(2, periodKey).Bind(3, player.id);
         const int rc = rank.Step();
         if (rc == SQLITE_ROW) {
             list.currentUser.rank = rank.Int64At(0);
         } else if (rc != SQLITE_DONE) {
-            return std::nullopt;
+            return Outcome::Failed;
         }
     }
 
@@ -365,17 +377,14 @@ std::optional<TopList> SqliteScoreStore::Top(const PlayerRecord& player, Period 
         "SELECT p.id, p.name, s.score, p.public_data FROM scores s JOIN players p ON p.id = "
         "s.player_id WHERE s.app = ?1 AND s.period = ?2 "
         "ORDER BY s.score DESC, s.reached_at ASC, s.player_id ASC LIMIT ?3 OFFSET ?4");
-    rows.Bind(1, fresh->app).Bind(2, periodKey).Bind(3, limit).Bind(4, offset);
+    rows.Bind(1, player.app).Bind(2, periodKey).Bind(3, limit).Bind(4, offset);
     int rc = SQLITE_OK;
     while ((rc = rows.Step()) == SQLITE_ROW) {
         const int64_t rank = offset + static_cast<int64_t>(list.top.size()) + 1;
         list.top.push_back(
             {rows.Int64At(0), rows.TextAt(1), rows.Int64At(2), rank, rows.TextAt(3), {}});
     }
-    if (rc != SQLITE_DONE) {
-        return std::nullopt;
-    }
-    return list;
+    return rc == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
 }
 
 }  // namespace server::leaderboard

@@ -32,14 +32,16 @@ class SqliteScoreStore : public ScoreStore {
                       int64_t& retryAfterMillis) override;
     Outcome Login(const LoginAttempt& attempt, PlayerRecord& player,
                   int64_t& retryAfterMillis) override;
-    Token PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
-                            PlayerRecord& player) override;
-    Outcome Update(const PlayerRecord& player, const RecordUpdate& update, int64_t nowMillis,
+    Outcome PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
+                              PlayerRecord& player) override;
+    Outcome Update(const std::string& tokenHash, const RecordUpdate& update, int64_t nowMillis,
                    const ScoreBound& bound, PlayerRecord& stored) override;
-    std::optional<TopList> Top(const PlayerRecord& player, Period period, TopMode mode,
-                               int64_t limit, int64_t nowMillis) override;
+    Outcome Top(const std::string& tokenHash, const std::string& app, Period period, TopMode mode,
+                int64_t limit, int64_t nowMillis, TopList& list) override;
 
   private:
+    // PlayerByTokenHash under a lock the caller holds.
+    Outcome FindToken(const std::string& tokenHash, int64_t nowMillis, PlayerRecord& player);
     std::optional<PlayerRecord> PlayerById(int64_t id);
     bool EnterScore(int64_t playerId, const std::string& app, const std::string& period,
                     int64_t score, int64_t reachedAt);
