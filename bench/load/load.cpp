@@ -1,9 +1,10 @@
 // tiletrio-load: simulated players against running score servers on loopback.
 //
-//   crowd  every player holds a connection of its own, all open at once: it logs in, then for
-//          each round posts a score and reads the top list and the list around itself, with
-//          an optional pause between requests. Afterwards every acknowledged best score is
-//          looked up in the full table and every player's own rank is asked of another
+//   crowd  every player holds a connection of its own, all open before the first starts: it
+//          logs in, then for each round posts a score and reads the top list and the list
+//          around itself. Players start at random moments within --ramp and pause a random
+//          time averaging --think between requests. Afterwards every acknowledged best score
+//          is looked up in the full table and every player's own rank is asked of another
 //          server than the one it played on.
 //   grow   fills the table to each of the given sizes (login and one post per player), and at
 //          each size measures, one request at a time, the top list, the list around a random
@@ -45,6 +46,7 @@ struct Options {
     int threads = 4;
     int sources = 0;  // client addresses to spread the players over; 0: 127.0.0.1
     milliseconds think{0};
+    milliseconds ramp{0};  // players start at random moments within this time
     std::chrono::seconds duration{120};
     milliseconds timeout{10'000};
     bool retry = false;
@@ -61,6 +63,7 @@ struct Options {
                  "tiletrio-load: %s\n"
                  "usage: tiletrio-load crowd|grow --server HOST:PORT [--server ...]\n"
                  "  [--players N] [--rounds N] [--threads N] [--sources N] [--think MS]\n"
+                 "  [--ramp MS]\n"
                  "  [--duration S] [--timeout MS] [--retry] [--top-limit N] [--around-limit N]\n"
                  "  [--sizes N,N,...] [--probes N] [--fill-connections N] [--app NAME]\n"
                  "  [--device-prefix TEXT] [--label TEXT]\n",
@@ -111,6 +114,8 @@ Options Parse(int argc, char** argv) {
             o.sources = number();
         } else if (flag == "--think") {
             o.think = milliseconds(number());
+        } else if (flag == "--ramp") {
+            o.ramp = milliseconds(number());
         } else if (flag == "--duration") {
             o.duration = std::chrono::seconds(number());
         } else if (flag == "--timeout") {
@@ -226,6 +231,7 @@ struct Player {
     std::string id;
     std::vector<int64_t> posted;
     int64_t bestAcknowledged = -1;
+    int64_t planned = 0;     // the highest score handed to a request so far
     int64_t seenScore = -1;  // own-rank read: the stored score and rank
     int64_t seenRank = -1;
     std::vector<Step> steps;
@@ -274,8 +280,15 @@ class Worker {
             return;
         }
         Player* p = queue_[taken_++];
-        const int connection = sharedConnection >= 0 ? sharedConnection : connectionOf_[p];
-        Go(*p, connection, sharedConnection >= 0);
+        const bool shared = sharedConnection >= 0;
+        const int connection = shared ? sharedConnection : connectionOf_[p];
+        if (shared || options_.ramp.count() == 0) {
+            Go(*p, connection, shared);
+            return;
+        }
+        const milliseconds start(
+            std::uniform_int_distribution<int64_t>(0, options_.ramp.count())(random_));
+        loop_.After(start, [this, p, connection] { Go(*p, connection, false); });
     }
 
     void Go(Player& p, int connection, bool shared) {
@@ -559,9 +572,16 @@ Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time
     }
     Options readers = options;
     readers.retry = true;
+    readers.ramp = milliseconds(0);
     RunPlayers(
         readers, players,
         [&](Worker& w, std::vector<Player*> share) {
+            if (options.mode == "grow") {
+                // Far more players than connections: a few connections take turns.
+                w.SharedConnections(std::move(share), 0,
+                                    std::max(1, options.fillConnections / options.threads));
+                return;
+            }
             // Each reads through a server other than the one it played on.
             std::map<size_t, std::vector<Player*>> byServer;
             for (Player* p : share) {
@@ -720,15 +740,16 @@ int Grow(const Options& options) {
 
         // One request at a time, each for a player drawn at random, so every rank is asked.
         std::vector<Player> probes(static_cast<size_t>(options.probes));
+        std::vector<Player*> drawn;
         for (int k = 0; k < options.probes; ++k) {
             Player& from = players[std::uniform_int_distribution<size_t>(0, size - 1)(random)];
             Player& probe = probes[static_cast<size_t>(k)];
             probe.index = k;
             probe.token = from.token;
             probe.id = from.id;
-            const int64_t raised = std::max<int64_t>(from.bestAcknowledged, 0) + 1;
-            probe.steps = {{Step::Top}, {Step::Around}, {Step::Update, raised}};
-            from.bestAcknowledged = raised;
+            from.planned = std::max(from.planned, from.bestAcknowledged) + 1;
+            probe.steps = {{Step::Top}, {Step::Around}, {Step::Update, from.planned}};
+            drawn.push_back(&from);
         }
         Options probing = options;
         probing.threads = 1;
@@ -739,6 +760,11 @@ int Grow(const Options& options) {
             },
             deadline);
         failures += static_cast<int>(measured.Errors() + measured.wrongAnswers);
+        for (size_t k = 0; k < probes.size(); ++k) {
+            Player& from = *drawn[k];
+            from.posted.insert(from.posted.end(), probes[k].posted.begin(), probes[k].posted.end());
+            from.bestAcknowledged = std::max(from.bestAcknowledged, probes[k].bestAcknowledged);
+        }
         const Json top = LatencyJson(measured, "top");
         const Json around = LatencyJson(measured, "around");
         const Json update = LatencyJson(measured, "update");
@@ -757,8 +783,26 @@ int Grow(const Options& options) {
                            {"update", update},
                            {"errors", fill.Errors() + measured.Errors() + measured.wrongAnswers}});
     }
-    const Json result = {{"mode", "grow"}, {"label", options.label}, {"sizes", results}};
+    const Verdict v = Verify(options, players, deadline);
+    std::printf(
+        "verified: %lld players with an acknowledged best score, %lld kept, %lld lost; "
+        "own ranks exact %lld, wrong %lld; table of %lld rows %s\n",
+        static_cast<long long>(v.acknowledged), static_cast<long long>(v.kept),
+        static_cast<long long>(v.lost), static_cast<long long>(v.ranksExact),
+        static_cast<long long>(v.ranksWrong), static_cast<long long>(v.tableRows),
+        v.tableOrdered ? "in order" : "OUT OF ORDER");
+    const Json result = {{"mode", "grow"},
+                         {"label", options.label},
+                         {"sizes", results},
+                         {"kept", v.kept},
+                         {"lost", v.lost},
+                         {"ranks_exact", v.ranksExact},
+                         {"ranks_wrong", v.ranksWrong},
+                         {"table_ordered", v.tableOrdered}};
     std::printf("RESULT %s\n", result.dump().c_str());
+    if (v.lost > 0 || v.ranksWrong > 0 || !v.tableOrdered) {
+        return 1;
+    }
     return failures > 0 ? 2 : 0;
 }
 
