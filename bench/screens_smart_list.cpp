@@ -32,7 +32,7 @@ struct ListScene {
         content = world.CreateEntity("Content", view)->AddComponent<RectTransform>();
         content->anchorMin = content->anchorMax = {0.5f, 1};
         content->pivot = {0.5f, 1};
-        auto recipe = std::make_shared<const Recipe>([this](Entity* parent) {
+        auto recipe = std::make_shared<const Recipe>([](World& world, Entity* parent) {
             Entity* e = world.CreateEntity("Row", parent);
             auto* rt = e->AddComponent<RectTransform>();
             rt->anchorMin = rt->anchorMax = {0.5f, 1};

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "server/ads/ad_network_module.h"
 #include "server/core/flags.h"
 #include "server/core/server.h"
-#include "server/ads/ad_network_module.h"
 #include "server/leaderboard/leaderboard_module.h"
 
 int main(int argc, char** argv) {

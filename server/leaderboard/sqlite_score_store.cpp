@@ -82,8 +82,6 @@ PlayerRecord ReadPlayer(const Statement& s) {
             s.TextAt(4),  s.TextAt(5), s.Int64At(6)};
 }
 
-constexpr int64_t kDay = 24 * 3600 * 1000;
-
 }  // namespace
 
 std::vector<Migration> SqliteScoreStore::Migrations() {

@@ -13,7 +13,7 @@ void AdsController::Init() {
 }
 
 float AdsController::GetTime() const {
-    return static_cast<float>(engine::World::Current().time.realtimeSinceStartup);
+    return static_cast<float>(world().time.realtimeSinceStartup);
 }
 
 void AdsController::ShowInterstitial() {

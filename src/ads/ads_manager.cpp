@@ -26,7 +26,7 @@ void AdsManager::Init() {
     if (!enableAds || !sdk)
         return;
     AdsMainThreadExecutor* executor =
-        engine::HiddenTaskHost::Obtain(_executor, "AdsMainThreadExecutor");
+        engine::HiddenTaskHost::Obtain(world(), _executor, "AdsMainThreadExecutor");
     executor->everyFrame = sdkMainThreadWork;
     sdk->SetPauseAppOnFullScreen(true);
     engine::Ref<AdsMainThreadExecutor> host(executor);
@@ -73,7 +73,7 @@ engine::Task AdsManager::IeLoadAdsFirstTime() {
         entry.action();
         float timer = 0;
         while (timer < kFirstLoadWait && !entry.ready()) {
-            timer += engine::World::Current().time.deltaTime;
+            timer += world().time.deltaTime;
             co_await engine::NextFrame{};
         }
         if (entry.ready())

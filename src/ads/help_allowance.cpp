@@ -1,8 +1,8 @@
 #include "ads/help_allowance.h"
 
 #include "board/bottom_tray_view.h"
-#include "core/log.h"
 #include "board/map_view.h"
+#include "core/log.h"
 #include "flow/level_generator.h"
 
 namespace Packs {

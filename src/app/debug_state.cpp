@@ -79,7 +79,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     j["slots"] = slots;
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    if (auto* manager = popupEvent->popupManager) {
+    if (auto* manager = popupEvent->popupManager()) {
         for (Packs::Popup* p : manager->GetShowingPopup()) {
             popups.push_back(p->entity()->name);
             Buttons(p->entity(), toWindow, buttons);
@@ -87,7 +87,7 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     }
     j["popups"] = popups;
     if (popups.empty())
-        for (engine::Canvas* c : engine::Canvas::AllSorted())
+        for (engine::Canvas* c : engine::Canvas::AllSorted(world))
             Buttons(c->entity(), toWindow, buttons);
     // Ads on screen, and the places a player would click on them.
     const auto& ads = installation.Get<Packs::AdsInstaller>().assets;

@@ -7,6 +7,7 @@
 #include "net/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "solver/install.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
+    installation.Add<solver::SolverInstaller>();
 }
 
 }  // namespace app

@@ -3,12 +3,15 @@
 #include "core/asset_paths.h"
 
 #include "app/command_line.h"
+#include "app/sim/solve_command.h"
 #include "board/levels_check.h"
 #include "saved_data/storage_dump.h"
 
 namespace app {
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "solve")
+        return RunSolveCommand({args.begin() + 1, args.end()}, out, err);
     if (args.empty() || args[0] != "check") {
         err << "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n";
         return 2;

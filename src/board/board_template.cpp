@@ -104,51 +104,51 @@ namespace {
 
 std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
                                                  const BoardAssets& assets, const BoardLook& look) {
-    return std::make_shared<const engine::Recipe>([config, assets, look](engine::Entity* parent) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* tile = world.CreateEntity("IconCellView", parent);
-        tile->SetActive(false);
-        auto* mesh = tile->AddComponent<engine::MeshRenderer>();
-        mesh->size = {MapView::IconSize, MapView::IconSize};
-        auto* view = tile->AddComponent<IconCellView>();
-        view->view = mesh;
-        view->cellAnim = tile->AddComponent<engine::Animator>();
-        view->ps = tile->AddComponent<engine::ParticleSystem>();
-        view->materialCache = assets.materialCache;
-        view->iconManager = assets.iconManager;
-        view->highLightBrightness = config.highLightBrightness;
-        view->normalBrightness = config.normalBrightness;
-        view->colorActive = config.colorActive;
-        view->colorInactive = config.colorInactive;
+    return std::make_shared<const engine::Recipe>(
+        [config, assets, look](engine::World& world, engine::Entity* parent) {
+            engine::Entity* tile = world.CreateEntity("IconCellView", parent);
+            tile->SetActive(false);
+            auto* mesh = tile->AddComponent<engine::MeshRenderer>();
+            mesh->size = {MapView::IconSize, MapView::IconSize};
+            auto* view = tile->AddComponent<IconCellView>();
+            view->view = mesh;
+            view->cellAnim = tile->AddComponent<engine::Animator>();
+            view->ps = tile->AddComponent<engine::ParticleSystem>();
+            view->materialCache = assets.materialCache;
+            view->iconManager = assets.iconManager;
+            view->highLightBrightness = config.highLightBrightness;
+            view->normalBrightness = config.normalBrightness;
+            view->colorActive = config.colorActive;
+            view->colorInactive = config.colorInactive;
 
-        engine::Entity* touch = world.CreateEntity("TouchArea", tile);
-        auto* area = touch->AddComponent<RectTouchHelper>();
-        area->size = config.touchSize;
-        area->blockOtherBehind = config.touchBlocksBehind;
-        area->onMouseDown.AddListener([view] { view->OnTouch(); });
-        area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
-        area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
-        view->rectTouchHelper = area;
-        if (look.tile)
-            look.tile(tile);
-        return tile;
-    });
+            engine::Entity* touch = world.CreateEntity("TouchArea", tile);
+            auto* area = touch->AddComponent<RectTouchHelper>();
+            area->size = config.touchSize;
+            area->blockOtherBehind = config.touchBlocksBehind;
+            area->onMouseDown.AddListener([view] { view->OnTouch(); });
+            area->onMouseUpInsideButton.AddListener([view] { view->OnReleaseInsideButton(); });
+            area->onMouseUpOutsideButton.AddListener([view] { view->OnReleaseOutsideButton(); });
+            view->rectTouchHelper = area;
+            if (look.tile)
+                look.tile(tile);
+            return tile;
+        });
 }
 
 std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardLook& look) {
-    return std::make_shared<const engine::Recipe>([look](engine::Entity* parent) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* e = world.CreateEntity("CellInTray", parent);
-        e->SetActive(false);
-        auto* cell = e->AddComponent<CellInTray>();
-        cell->meshRenderer = e->AddComponent<engine::MeshRenderer>();
-        cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
-        cell->anim = e->AddComponent<engine::Animator>();
-        cell->ps = e->AddComponent<engine::ParticleSystem>();
-        if (look.trayCell)
-            look.trayCell(e);
-        return e;
-    });
+    return std::make_shared<const engine::Recipe>(
+        [look](engine::World& world, engine::Entity* parent) {
+            engine::Entity* e = world.CreateEntity("CellInTray", parent);
+            e->SetActive(false);
+            auto* cell = e->AddComponent<CellInTray>();
+            cell->meshRenderer = e->AddComponent<engine::MeshRenderer>();
+            cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
+            cell->anim = e->AddComponent<engine::Animator>();
+            cell->ps = e->AddComponent<engine::ParticleSystem>();
+            if (look.trayCell)
+                look.trayCell(e);
+            return e;
+        });
 }
 
 BoardParts BuildBoard(engine::World& world, const BoardConfig& config, const BoardAssets& assets,
@@ -248,9 +248,9 @@ BoardParts BuildBoardTemplate(engine::World& world, const BoardConfig& config,
         parent = world.CreateEntity("BoardTemplates");
         parent->SetActive(false);
     }
-    auto recipe =
-        std::make_shared<const engine::Recipe>([config, complete, look](engine::Entity* p) {
-            return BuildBoard(engine::World::Current(), config, complete, look, p).root;
+    auto recipe = std::make_shared<const engine::Recipe>(
+        [config, complete, look](engine::World& w, engine::Entity* p) {
+            return BuildBoard(w, config, complete, look, p).root;
         });
     return PartsOf(world.Build(recipe, parent));
 }

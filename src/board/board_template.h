@@ -26,7 +26,7 @@
 
 namespace GameComponents {
 
-// Values an editor would set on the template; the app layer may fill them from a config file.
+// The board template's settings; the board installer reads them from the configuration.
 struct BoardConfig {
     // Camera fit.
     MapCameraView::Padding padding{0.4f, 0.3f, 0.4f, 0.3f};

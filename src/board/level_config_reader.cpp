@@ -1,6 +1,7 @@
 #include "board/level_config_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/json_read.h"
 #include "core/log.h"
@@ -14,6 +15,11 @@ std::int32_t Column(const nlohmann::json& row, const char* key, int index) {
     if (core::json_read::ReadInt(row, key, value) != core::json_read::IntStatus::Ok)
         core::Log::Error("Level {0}: Key \"{1}\" Is Missing Or Not An Integer", index, key);
     return value;
+}
+
+// The 1-based columns counted from 0; the lowest value stays lowest rather than overflow.
+std::int32_t ZeroBased(std::int32_t oneBased) {
+    return oneBased == std::numeric_limits<std::int32_t>::min() ? oneBased : oneBased - 1;
 }
 
 }  // namespace
@@ -35,9 +41,9 @@ const std::vector<LevelConfig>& LevelConfigReader::Rows() {
         int index = static_cast<int>(i);
         LevelConfig c;
         c.id = Column(row, "ID", index);
-        c.mapId = Column(row, "MapID", index) - 1;
-        c.levelId = Column(row, "LevelID", index) - 1;
-        c.map = Column(row, "Map", index) - 1;
+        c.mapId = ZeroBased(Column(row, "MapID", index));
+        c.levelId = ZeroBased(Column(row, "LevelID", index));
+        c.map = ZeroBased(Column(row, "Map", index));
         c.difficulty = Column(row, "Difficulty", index);
         c.baseGold = Column(row, "BaseGold", index);
         c.starGold1 = Column(row, "StarGold1", index);

@@ -78,7 +78,7 @@ void MapView::FillBoard(int iconCount) {
 void MapView::InitCellClick() {
     for (IIconCellView* cell : GetActiveCellsView<IIconCellView>()) {
         cell->ClearEventOnTouch();
-        cell->OnRequestCollect().Subscribe(cell, [this, cell] { OnCellRequestCollect(cell); });
+        cell->OnRequestCollect().Subscribe(this, [this, cell] { OnCellRequestCollect(cell); });
     }
 }
 

@@ -22,6 +22,8 @@ class MapShuffleHelper;
 
 class MapView : public engine::Component {
   public:
+    // The icons of a deal: triples of `iconCount` icons in turn, shuffled.
+    static std::vector<int> GetListIcon(int cellCount, int iconCount);
     static constexpr int IconSize = 1;
 
     MapCameraView* mapCameraView = nullptr;
@@ -63,7 +65,6 @@ class MapView : public engine::Component {
     void InitAnyNeedCamera();
     void FillBoardFirstTime();
     void FillBoard(int iconCount);
-    static std::vector<int> GetListIcon(int cellCount, int iconCount);
     void InitCellClick();
     void InitAllNeedSetup();
     void OnCellRequestCollect(IIconCellView* cell);

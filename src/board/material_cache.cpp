@@ -6,7 +6,7 @@ engine::Material* MaterialCache::GetMaterial(const engine::Texture* texture) {
     auto it = _cached.find(texture);
     if (it != _cached.end())
         return it->second;
-    auto* material = engine::World::Current().CreateAsset<engine::Material>("TileMaterial");
+    auto* material = world().CreateAsset<engine::Material>("TileMaterial");
     if (template_)
         material->CopyFrom(*template_);
     material->properties.SetTexture("_MainTex", texture);

@@ -9,7 +9,7 @@ namespace GameComponents {
 
 class MaterialCache : public engine::Asset {
   public:
-    // The material every tile material copies ("template" in the authoring tools).
+    // The material every tile material copies.
     engine::Material* template_ = nullptr;
 
     engine::Material* GetMaterial(const engine::Texture* texture);

@@ -6,29 +6,27 @@
 
 namespace GameComponents {
 
-namespace {
-engine::Ref<RectTouchHelperController> g_controller;
-}
-
-RectTouchHelperController* RectTouchHelper::Controller() {
-    if (!g_controller) {
-        engine::World& world = engine::World::Current();
-        engine::Entity* holder = world.CreateEntity("RectTouchHelperController");
-        world.DontDestroyOnLoad(holder);
-        g_controller.Reset(holder->AddComponent<RectTouchHelperController>());
-    }
-    return g_controller.Get();
+RectTouchHelperController* RectTouchHelper::Controller() const {
+    engine::World& w = world();
+    for (engine::Entity* root : w.persistentScene()->GetRootEntities())
+        if (auto* controller = root->GetComponent<RectTouchHelperController>())
+            return controller;
+    engine::Entity* holder = w.CreateEntity("RectTouchHelperController");
+    w.DontDestroyOnLoad(holder);
+    return holder->AddComponent<RectTouchHelperController>();
 }
 
 void RectTouchHelper::OnEnable() {
-    Controller()->AddCollider(this);
+    _controller.Reset(Controller());
+    _controller->AddCollider(this);
     _currentCamera.Reset();
     Pressing = false;
 }
 
 void RectTouchHelper::OnDisable() {
-    if (g_controller)
-        g_controller->RemoveCollider(this);
+    if (RectTouchHelperController* controller = _controller.Get())
+        controller->RemoveCollider(this);
+    _controller.Reset();
 }
 
 engine::Vec2 RectTouchHelper::Offset() const {

@@ -48,12 +48,13 @@ class RectTouchHelper : public engine::Component {
     void OnDisable() override;
 
   private:
-    // One per process: made on first use in the current world, kept across scene loads.
-    static RectTouchHelperController* Controller();
+    // One per world: made on first use, on an entity that outlives scene loads.
+    RectTouchHelperController* Controller() const;
     engine::Vec2 MouseWorldPosition();
     engine::Vec2 MouseLocalPosition();
 
     engine::Ref<engine::Camera> _currentCamera;
+    engine::Ref<RectTouchHelperController> _controller;  // the one this area is listed with
 };
 
 }  // namespace GameComponents

@@ -15,7 +15,7 @@ void RectTouchHelperController::RemoveCollider(RectTouchHelper* collider) {
 }
 
 bool RectTouchHelperController::IsMouseOverUi() const {
-    engine::EventSystem* events = engine::EventSystem::current();
+    engine::EventSystem* events = world().eventSystem();
     return events != nullptr && events->IsPointerOverInterface();
 }
 

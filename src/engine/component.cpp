@@ -1,6 +1,8 @@
 #include "engine/component.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "core/log.h"
 #include "engine/entity.h"
@@ -32,10 +34,48 @@ void Component::SetEnabled(bool enabled) {
         CallDisable();
 }
 
+template <class F>
+void Component::Guarded(const char* call, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        ReportEscapedError(call);
+    }
+}
+
+void Component::ReportEscapedError(const char* call) const {
+    std::string what = "an unknown error";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    core::Log::ErrorWithContext(this, "{0} of {1} on '{2}' ended by an error: {3}", call,
+                                TypeName(), entity_ != nullptr ? entity_->name : std::string(),
+                                what);
+}
+
+void Component::CallAwake() {
+    Guarded("Awake", [this] { Awake(); });
+}
+void Component::CallStart() {
+    Guarded("Start", [this] { Start(); });
+}
+void Component::CallUpdate() {
+    Guarded("Update", [this] { Update(); });
+}
+void Component::CallPause(bool paused) {
+    Guarded("OnApplicationPause", [this, paused] { OnApplicationPause(paused); });
+}
+void Component::CallDestroy() {
+    Guarded("OnDestroy", [this] { OnDestroy(); });
+}
+
 void Component::ActivateFromEntity() {
     if (!awakened_) {
         awakened_ = true;
-        Awake();
+        CallAwake();
         if (!entity_->activeInHierarchy() || destroyed_)
             return;
     }
@@ -54,14 +94,14 @@ void Component::CallEnable() {
         return;
     onEnabled_ = true;
     entity_->world().List(this);
-    OnEnable();
+    Guarded("OnEnable", [this] { OnEnable(); });
 }
 
 void Component::CallDisable() {
     if (!onEnabled_)
         return;
     onEnabled_ = false;
-    OnDisable();
+    Guarded("OnDisable", [this] { OnDisable(); });
 }
 
 TaskHandle Component::StartTask(Task task) {

@@ -4,7 +4,9 @@
 //   -> OnApplicationPause -> OnDisable -> OnDestroy,
 // with enabling following the entity's active-in-hierarchy state. Awake runs the first
 // time the entity is active in the hierarchy; a component added to an inactive entity
-// waits for that.
+// waits for that. An error escaping one of these calls is logged, naming the call, the
+// component's type and its entity, and the game goes on: one broken component must not end
+// the game, as a game engine would have it.
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,15 @@ class Component : public Object {
     void DeactivateFromEntity();
     void CallEnable();
     void CallDisable();
+    // The lifecycle calls as the world makes them, each behind the error boundary.
+    void CallAwake();
+    void CallStart();
+    void CallUpdate();
+    void CallPause(bool paused);
+    void CallDestroy();
+    template <class F>
+    void Guarded(const char* call, F&& body);
+    void ReportEscapedError(const char* call) const;
 
     Entity* entity_ = nullptr;
     bool enabled_ = true;

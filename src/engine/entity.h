@@ -17,8 +17,9 @@ class Component;
 class Scene;
 class World;
 
-// How to build an entity tree again: what makes an entity a copyable template.
-using Recipe = std::function<Entity*(Entity* parent)>;
+// How to build an entity tree again: what makes an entity a copyable template. It builds in
+// the world it is handed, under `parent` (null for a root).
+using Recipe = std::function<Entity*(World& world, Entity* parent)>;
 
 class Entity final : public Object {
   public:

@@ -4,7 +4,8 @@
 // needed. Derive an empty class per service so each host is told apart in a debugger:
 //
 //   class LocationFinderHelper : public engine::HiddenTaskHost {};
-//   LocationFinderHelper* host = engine::HiddenTaskHost::Obtain(_helper, "LocationFinderHelper");
+//   LocationFinderHelper* host =
+//       engine::HiddenTaskHost::Obtain(world(), _helper, "LocationFinderHelper");
 #include "engine/component.h"
 #include "engine/entity.h"
 #include "engine/object.h"
@@ -14,12 +15,12 @@ namespace engine {
 
 class HiddenTaskHost : public Component {
   public:
-    // The host in `slot`, or a new one on an entity named `name` that outlives scene loads.
+    // The host in `slot`, or a new one in `world` on an entity named `name` that outlives
+    // scene loads.
     template <class H>
-    static H* Obtain(Ref<H>& slot, const char* name) {
+    static H* Obtain(World& world, Ref<H>& slot, const char* name) {
         if (H* host = slot.Get())
             return host;
-        World& world = World::Current();
         Entity* entity = world.CreateEntity(name);
         world.DontDestroyOnLoad(entity);
         H* host = entity->AddComponent<H>();

@@ -16,19 +16,9 @@ void Suspend(std::coroutine_handle<Task::promise_type> h, std::function<bool()> 
     auto& p = h.promise();
     p.ready = std::move(ready);
     p.endOfFrame = endOfFrame;
-    p.suspendedAtFrame = CurrentFrame();
+    p.suspendedAtFrame = p.world->time.frameCount;
 }
 }  // namespace
-
-long CurrentFrame() {
-    return World::Current().time.frameCount;
-}
-double CurrentScaledTime() {
-    return World::Current().time.time;
-}
-double CurrentRealTime() {
-    return World::Current().time.realtimeSinceStartup;
-}
 
 // Time accumulates in double; the tolerance keeps a wait of k fixed steps from
 // slipping a frame on rounding.
@@ -46,6 +36,7 @@ void TaskState::Resume() {
     if (!handle_ || running_)
         return;
     running_ = true;
+    handle_.promise().world = &host_->world();
     handle_.promise().ready = nullptr;
     handle_.promise().endOfFrame = false;
     handle_.resume();
@@ -111,13 +102,15 @@ void NextFrame::await_suspend(std::coroutine_handle<Task::promise_type> h) const
 }
 
 void WaitSeconds::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    double until = CurrentScaledTime() + seconds - kTimeEpsilon;
-    Suspend(h, [until] { return CurrentScaledTime() >= until; });
+    const Time* clock = &h.promise().world->time;
+    double until = clock->time + seconds - kTimeEpsilon;
+    Suspend(h, [clock, until] { return clock->time >= until; });
 }
 
 void WaitRealtime::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    double until = CurrentRealTime() + seconds - kTimeEpsilon;
-    Suspend(h, [until] { return CurrentRealTime() >= until; });
+    const Time* clock = &h.promise().world->time;
+    double until = clock->realtimeSinceStartup + seconds - kTimeEpsilon;
+    Suspend(h, [clock, until] { return clock->realtimeSinceStartup >= until; });
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<Task::promise_type> h) const {

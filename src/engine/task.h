@@ -34,6 +34,7 @@ class Task {
         std::function<bool()> ready;  // the wait: resume once it holds
         bool endOfFrame = false;      // resume in the end-of-frame phase instead
         long suspendedAtFrame = -1;
+        World* world = nullptr;  // the host's, whose clocks the waits read
         std::exception_ptr exception;
     };
 
@@ -108,10 +109,6 @@ class TaskHandle {
   private:
     std::weak_ptr<TaskState> state_;
 };
-
-long CurrentFrame();
-double CurrentScaledTime();
-double CurrentRealTime();
 
 struct NextFrame {
     bool await_ready() const { return false; }

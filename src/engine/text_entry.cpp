@@ -96,8 +96,7 @@ TextEntry::TextEntry(TextEntryOptions options) : options_(std::move(options)) {
     Insert(initial);
 }
 
-std::shared_ptr<TextEntry> TextEntry::Open(TextEntryOptions options) {
-    World& world = World::Current();
+std::shared_ptr<TextEntry> TextEntry::Open(World& world, TextEntryOptions options) {
     if (world.textEntry && world.textEntry->visible())
         world.textEntry->LoseFocus();
     world.textEntry = std::make_shared<TextEntry>(std::move(options));

@@ -37,8 +37,8 @@ class TextEntry {
   public:
     explicit TextEntry(TextEntryOptions options);
 
-    // Opens an entry on the current world; one that was open loses its focus.
-    static std::shared_ptr<TextEntry> Open(TextEntryOptions options);
+    // Opens an entry on `world`; one that was open there loses its focus.
+    static std::shared_ptr<TextEntry> Open(World& world, TextEntryOptions options);
     // The open entry of `world`, or null.
     static TextEntry* Visible(World& world);
 

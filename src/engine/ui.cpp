@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-EventSystem* g_eventSystem = nullptr;
-}
-
 float Canvas::scaleFactor() const {
     const Screen& s = world().screen;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
@@ -40,8 +36,8 @@ void Canvas::Layout() {
             rt->Layout();
 }
 
-std::vector<Canvas*> Canvas::AllSorted() {
-    auto all = World::Current().FindObjectsOfType<Canvas>();
+std::vector<Canvas*> Canvas::AllSorted(const World& world) {
+    auto all = world.FindObjectsOfType<Canvas>();
     std::stable_sort(all.begin(), all.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return all;
@@ -191,30 +187,21 @@ void Button::OnPointerClick(const PointerEventData&) {
         onClick.Invoke();
 }
 
-EventSystem* EventSystem::current() {
-    return g_eventSystem;
-}
-
-EventSystem::~EventSystem() {
-    if (g_eventSystem == this)
-        g_eventSystem = nullptr;
-}
-
 void EventSystem::OnEnable() {
-    g_eventSystem = this;
+    world().eventSystem_ = this;
     world().input.SetOverUiHook([this](Vec2 p) { return RaycastTop(p) != nullptr; });
 }
 
 void EventSystem::OnDisable() {
-    if (g_eventSystem == this) {
-        g_eventSystem = nullptr;
+    if (world().eventSystem_ == this) {
+        world().eventSystem_ = nullptr;
         world().input.SetOverUiHook(nullptr);
     }
 }
 
 Graphic* EventSystem::RaycastTop(Vec2 screen) const {
     Graphic* top = nullptr;
-    for (Canvas* canvas : Canvas::AllSorted()) {
+    for (Canvas* canvas : Canvas::AllSorted(world())) {
         canvas->Layout();
         // Later in hierarchy order is drawn later, so it is on top.
         for (Graphic* g : canvas->entity()->GetComponentsInChildren<Graphic>(false)) {

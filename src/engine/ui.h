@@ -26,7 +26,8 @@ class Canvas : public Component {
     Vec2 size() const;  // canvas units
     // Lays out every rectangle below the canvas; called once a frame and on demand.
     void Layout();
-    static std::vector<Canvas*> AllSorted();
+    // The enabled canvases of `world`, lowest sorting order first.
+    static std::vector<Canvas*> AllSorted(const World& world);
 
   protected:
     void OnEnable() override;
@@ -183,15 +184,13 @@ class Button : public Selectable, public IPointerClickHandler {
 // Finds what the pointer is over and sends the interface's pointer notifications:
 // down and up to the pressed element's handlers, click when the release lands on the
 // element that was pressed and no drag began; drags to the nearest drag handler above the
-// pressed element; the wheel to the nearest scroll handler under the pointer.
+// pressed element; the wheel to the nearest scroll handler under the pointer. Each world has
+// its own, found with `World::eventSystem()`.
 class EventSystem : public Component {
   public:
     // How far, in screen pixels, a press moves before it becomes a drag.
     float pixelDragThreshold = 10;
 
-    // A world torn down makes no lifecycle calls; the current system must not outlive it.
-    ~EventSystem() override;
-    static EventSystem* current();
     // The topmost graphic under `screen` that takes pointer input, or null.
     Graphic* RaycastTop(Vec2 screen) const;
     bool IsPointerOverInterface() const;

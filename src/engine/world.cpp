@@ -1,7 +1,6 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "core/log.h"
 #include "engine/camera.h"
@@ -11,14 +10,8 @@
 
 namespace engine {
 
-namespace {
-World* g_current = nullptr;
-}
-
 World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     persistent_->loaded_ = true;
-    previous_ = g_current;
-    g_current = this;
 }
 
 World::~World() {
@@ -30,16 +23,6 @@ World::~World() {
     doomedEntities_.clear();
     entities_.clear();
     assets_.clear();
-    g_current = previous_;
-}
-
-World& World::Current() {
-    if (!g_current)
-        throw std::logic_error("no current World");
-    return *g_current;
-}
-bool World::HasCurrent() {
-    return g_current != nullptr;
 }
 
 Entity* World::CreateEntity(std::string name, Entity* parent) {
@@ -60,7 +43,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
 }
 
 Entity* World::Build(std::shared_ptr<const Recipe> recipe, Entity* parent) {
-    Entity* root = (*recipe)(parent);
+    Entity* root = (*recipe)(*this, parent);
     if (root)
         root->SetRecipe(std::move(recipe));
     return root;
@@ -151,7 +134,7 @@ void World::DestroyEntity(Entity* entity) {
             c->destroyed_ = true;
             c->StopAllTasks();
             if (c->awakened_)
-                c->OnDestroy();
+                c->CallDestroy();
             c->MarkDestroyed();
         }
     }
@@ -174,7 +157,7 @@ void World::DestroyComponent(Component* c) {
     c->StopAllTasks();
     c->destroyed_ = true;
     if (c->awakened_)
-        c->OnDestroy();
+        c->CallDestroy();
     c->MarkDestroyed();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -193,10 +176,6 @@ void World::List(Component* c) {
         return;
     c->listed_ = true;
     live_.push_back(c);
-}
-
-int World::liveComponentCount() const {
-    return static_cast<int>(std::count_if(live_.begin(), live_.end(), IsActive));
 }
 
 void World::Schedule(const std::shared_ptr<TaskState>& task) {
@@ -318,8 +297,6 @@ void World::AdvanceLoads() {
 }
 
 void World::Step(float deltaSeconds, float realDeltaSeconds) {
-    World* previous = g_current;
-    g_current = this;
     ++time.frameCount;
     time.deltaTime = deltaSeconds * time.timeScale;
     time.time += static_cast<double>(deltaSeconds) * time.timeScale;
@@ -334,14 +311,14 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         Component* c = live_[i];
         if (IsActive(c) && !c->started_) {
             c->started_ = true;
-            c->Start();
+            c->CallStart();
         }
     }
     std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
         if (IsActive(c) && c->started_)
-            c->Update();
+            c->CallUpdate();
     }
     RunTasks(false);
     RunTasks(true);
@@ -349,7 +326,6 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
         onDraw();
     FreeDestroyed();
     input.EndFrame();
-    g_current = previous;
 }
 
 // An open field lies above the whole game: a press inside it stays with it, a press
@@ -389,7 +365,7 @@ void World::SetApplicationPaused(bool paused) {
     auto snapshot = live_;
     for (Component* c : snapshot)
         if (IsActive(c))
-            c->OnApplicationPause(paused);
+            c->CallPause(paused);
 }
 
 std::vector<Entity*> Scene::GetRootEntities() const {

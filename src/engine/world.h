@@ -1,9 +1,12 @@
 #pragma once
-// The engine's world: entities, scenes, shared assets, time, input, screen, cameras and
-// the frame loop. One world is current at a time; game code reaches it through
-// `World::Current()` the way it would reach an engine's static services.
+// The engine's world: entities, scenes, shared assets, time, input, screen, cameras, the
+// interface's pointer dispatcher and the frame loop. Several worlds may live at once (the
+// simulator plays every level in a world of its own), so nothing is process-wide: code
+// reaches its world through what it is handed (a component's, entity's or asset's `world()`,
+// the world a recipe builds in, the host of a frame task).
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +19,7 @@ namespace engine {
 
 class Camera;
 class Component;
+class EventSystem;
 class TaskState;
 class TextEntry;
 
@@ -23,6 +27,12 @@ class TextEntry;
 class Asset : public Object {
   public:
     std::string name;
+    // The world that made the asset; an asset made outside `World::CreateAsset` has none.
+    World& world() const;
+
+  private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 struct Time {
@@ -55,9 +65,6 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool HasCurrent();
-
     // Entities. New entities go to the active scene unless a parent is given.
     Entity* CreateEntity(std::string name, Entity* parent = nullptr);
     // Builds an entity tree with `recipe` and remembers it, so the tree can be copied.
@@ -75,6 +82,7 @@ class World {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
         raw->name = std::move(name);
+        raw->world_ = this;
         assets_.push_back(std::move(owned));
         return raw;
     }
@@ -106,6 +114,8 @@ class World {
     std::shared_ptr<TextEntry> textEntry;
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
+    // The interface's pointer dispatcher while one is enabled in this world, else null.
+    EventSystem* eventSystem() const { return eventSystem_; }
 
     // Every live component that is enabled and active, in enabling order.
     template <class T>
@@ -116,12 +126,12 @@ class World {
                 out.push_back(t);
         return out;
     }
-    int liveComponentCount() const;
 
   private:
     friend class Entity;
     friend class Component;
     friend class Camera;
+    friend class EventSystem;
     friend class TaskHandle;
     friend struct NextFrame;
     static bool IsActive(const Component* c);
@@ -144,6 +154,7 @@ class World {
     std::vector<Component*> live_;
     std::vector<std::weak_ptr<TaskState>> tasks_;
     std::vector<Camera*> cameras_;
+    EventSystem* eventSystem_ = nullptr;
 
     struct SceneEntry {
         std::string name;
@@ -154,7 +165,12 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
-    World* previous_ = nullptr;
 };
+
+inline World& Asset::world() const {
+    if (!world_)
+        throw std::logic_error("asset '" + name + "' was made outside a world");
+    return *world_;
+}
 
 }  // namespace engine

@@ -103,7 +103,7 @@ void LevelGenerator::ShowPopupLose() {
 }
 
 Packs::PopupManager* LevelGenerator::Popups() const {
-    return popupEvent ? popupEvent->popupManager : nullptr;
+    return popupEvent ? popupEvent->popupManager() : nullptr;
 }
 
 }  // namespace GameComponents

@@ -18,7 +18,7 @@ class LevelGenerator : public engine::Component {
     LevelGeneratorInstance* instanceObject = nullptr;
     Packs::PopupEvent* popupEvent = nullptr;
     MapStore* mapStore = nullptr;
-    MapView* testMap = nullptr;  // kept for the editor; the flow never reads it
+    MapView* testMap = nullptr;  // nothing reads it
     Packs::SavedDataIntObject* levelIndexObject = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;
     engine::BoundEvent<int> onWin;

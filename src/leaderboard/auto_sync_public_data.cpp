@@ -6,27 +6,6 @@
 #include "platform/preference_store.h"
 
 namespace Packs {
-namespace {
-
-// Ends the task's subscription together with its frame, however the task ends.
-class ChangeSubscription {
-  public:
-    ChangeSubscription(PublicData* data, std::shared_ptr<bool> changed)
-        : data_(data), changed_(std::move(changed)) {
-        std::shared_ptr<bool> flag = changed_;
-        data_->OnDataChanged.Subscribe(changed_.get(), [flag] { *flag = true; });
-    }
-    ~ChangeSubscription() { data_->OnDataChanged.Unsubscribe(changed_.get()); }
-    ChangeSubscription(const ChangeSubscription&) = delete;
-    ChangeSubscription& operator=(const ChangeSubscription&) = delete;
-
-  private:
-    PublicData* data_;
-    std::shared_ptr<bool> changed_;
-};
-
-}  // namespace
-
 bool AutoSyncPublicData::NeedAutoRandomAvatar() const {
     return platform::PreferenceStore::Shared().GetInt(kAutoRandomAvatarKey, 0) == 0;
 }
@@ -57,8 +36,10 @@ void AutoSyncPublicData::LeaderboardManagerOnOnLoggedIn() {
 
 engine::Task AutoSyncPublicData::IePostPublicData(PublicData* data) {
     // Subscribed after the copy from the server, so that copy posts nothing.
+    // The guard lives in the task's frame, so the subscription ends however the task ends.
     auto changed = std::make_shared<bool>(false);
-    ChangeSubscription subscription(data, changed);
+    engine::Subscription subscription =
+        data->OnDataChanged.Subscribe([changed] { *changed = true; });
 
     LeaderboardManager* manager = leaderboardManager;
     locationFinder->GetCountry(

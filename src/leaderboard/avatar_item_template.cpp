@@ -7,8 +7,7 @@
 namespace Packs {
 
 std::shared_ptr<const engine::Recipe> AvatarItemRecipe() {
-    return std::make_shared<const engine::Recipe>([](engine::Entity* parent) {
-        engine::World& world = parent != nullptr ? parent->world() : engine::World::Current();
+    return std::make_shared<const engine::Recipe>([](engine::World& world, engine::Entity* parent) {
         engine::Entity* root = world.CreateEntity("AvatarItem", parent);
         // Configure before anything wakes up.
         root->SetActive(false);

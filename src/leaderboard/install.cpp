@@ -12,6 +12,7 @@
 #include "leaderboard/sync_score.h"
 #include "net/install.h"
 #include "saved_data/install.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/scene_start_actions.h"
@@ -75,9 +76,9 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float cl
     auto base = AvatarItemRecipe();
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
-    auto recipe =
-        std::make_shared<const engine::Recipe>([base, zoom, click](engine::Entity* parent) {
-            engine::Entity* e = (*base)(parent);
+    auto recipe = std::make_shared<const engine::Recipe>(
+        [base, zoom, click](engine::World& world, engine::Entity* parent) {
+            engine::Entity* e = (*base)(world, parent);
             e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
             return e;
         });

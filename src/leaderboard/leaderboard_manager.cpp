@@ -55,7 +55,7 @@ bool MemberIsObjectOrAbsent(const core::json_read::OrderedJson& json, const char
 }  // namespace
 
 Packs::LeaderboardManagerHelper* LeaderboardManager::LeaderboardManagerHelper() {
-    return engine::HiddenTaskHost::Obtain(_helper, "LeaderboardManagerHelper");
+    return engine::HiddenTaskHost::Obtain(world(), _helper, "LeaderboardManagerHelper");
 }
 
 void LeaderboardManager::StopFrameTask(engine::TaskHandle handle) {
@@ -107,7 +107,7 @@ std::string LeaderboardManager::MaskAccessToken(std::string text) {
 engine::TaskHandle LeaderboardManager::Send(RequestBuilder build, TextCallback result,
                                             FailedCallback onFailed, bool loginAgain) {
     if (!http)
-        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
+        http = world().CreateAsset<net::HttpService>("HttpService");
     platform::HttpRequest request = build();
     const bool isPost = request.method == platform::HttpMethod::Post;
     std::string url = request.url;

@@ -11,12 +11,12 @@
 namespace Packs {
 
 LocationFinderHelper* LocationFinder::Helper() {
-    return engine::HiddenTaskHost::Obtain(_helper, "LocationFinderHelper");
+    return engine::HiddenTaskHost::Obtain(world(), _helper, "LocationFinderHelper");
 }
 
 engine::TaskHandle LocationFinder::GetCountry(std::function<void(std::string)> result) {
     if (!http)
-        http = engine::World::Current().CreateAsset<net::HttpService>("HttpService");
+        http = world().CreateAsset<net::HttpService>("HttpService");
     platform::HttpRequest request;
     request.url = urlGet;
     request.timeout = std::chrono::seconds(timeOut);

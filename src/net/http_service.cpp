@@ -8,10 +8,12 @@ void HttpPump::Update() {
 }
 
 platform::HttpClient& HttpService::Client() {
-    if (!client_)
+    if (!client_) {
         client_ = std::make_shared<platform::HttpClient>();
+        client_->maxResponseBytes = maxResponseBytes;
+    }
     if (!pump_)
-        engine::HiddenTaskHost::Obtain(pump_, "HttpPump")->service = this;
+        engine::HiddenTaskHost::Obtain(world(), pump_, "HttpPump")->service = this;
     return *client_;
 }
 

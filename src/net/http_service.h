@@ -8,6 +8,7 @@
 //   std::shared_ptr<platform::HttpOperation> op = http->Client().Send(request);
 //   co_await net::HttpDone{op.get()};
 #include <coroutine>
+#include <cstddef>
 #include <memory>
 
 #include "engine/hidden_task_host.h"
@@ -30,7 +31,10 @@ class HttpPump : public engine::HiddenTaskHost {
 
 class HttpService : public engine::Asset {
   public:
-    // The client; a first call also starts its pump in the current world.
+    // Given to the client when it is made.
+    std::size_t maxResponseBytes = platform::HttpClient::kDefaultMaxResponseBytes;
+
+    // The client; a first call also starts its pump in the asset's world.
     platform::HttpClient& Client();
     // Aborts whatever is in flight and closes kept-alive connections (before a test's
     // server stops, say). The next Client() starts afresh.

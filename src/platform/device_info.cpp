@@ -7,9 +7,13 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <random>
 
+#include <fmt/format.h>
+
 #include "core/log.h"
+#include "platform/file_io.h"
 #include "platform/preference_store.h"
 #include "platform/region_names.h"
 
@@ -56,6 +60,16 @@ std::string NewDeviceId() {
     return id;
 }
 
+bool IsDeviceId(std::string_view id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Identifiers that could not be written, so a run keeps the one it made.
+std::map<std::filesystem::path, std::string>& UnsavedIds() {
+    static std::map<std::filesystem::path, std::string> ids;
+    return ids;
+}
+
 }  // namespace
 
 LocaleParts ParseLocaleName(std::string_view name) {
@@ -79,11 +93,42 @@ LocaleParts ParseLocaleName(std::string_view name) {
 
 DeviceInfo::DeviceInfo(PreferenceStore& store) : store_(store) {}
 
+std::filesystem::path DeviceInfo::IdentityFile() const {
+    return store_.File().parent_path() / kIdentityFileName;
+}
+
 std::string DeviceInfo::DeviceUniqueIdentifier() const {
+    const std::filesystem::path file = IdentityFile();
+    if (const auto unsaved = UnsavedIds().find(file); unsaved != UnsavedIds().end()) {
+        return unsaved->second;
+    }
+    RemoveStaleTempFiles(file);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::string text = ReadFileBytes(file).value_or("");
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        if (IsDeviceId(text)) {
+            return text;
+        }
+        const std::filesystem::path aside = SetAside(file);
+        core::Log::Write(core::LogLevel::Error,
+                         fmt::format("Device identity file {} is damaged; {}", file.string(),
+                                     aside.empty() ? std::string("could not move it aside")
+                                                   : "kept as " + aside.string()));
+    }
+    // Players of earlier versions keep their account: their identifier moves to the file.
     std::string id = store_.GetString(kDeviceIdKey);
-    if (id.empty()) {
+    if (!IsDeviceId(id)) {
         id = NewDeviceId();
-        store_.SetString(kDeviceIdKey, id);
+    }
+    std::string error;
+    if (!AtomicWriteFile(file, id + "\n", &error)) {
+        core::Log::Write(
+            core::LogLevel::Error,
+            fmt::format("Cannot keep the device identity: {}; it holds for this run only", error));
+        UnsavedIds()[file] = id;
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,11 +27,16 @@ LocaleParts ParseLocaleName(std::string_view name);
 // What the game asks about the device it runs on.
 class DeviceInfo {
   public:
-    // The identifier is generated once and kept in `store`.
+    // The identifier lives in a small file of its own beside `store`'s file, so that damage
+    // to the preferences cannot take the player's leaderboard account with it. `store` is
+    // read once, for an identifier that earlier versions kept there.
     explicit DeviceInfo(PreferenceStore& store);
 
-    // 32 lower-case hex digits, random on first use and the same on every later run.
+    // 32 lower-case hex digits, random on first use and the same on every later run. Written
+    // once, atomically; a damaged file is set aside. When it cannot be written the identifier
+    // still holds for the rest of the run.
     std::string DeviceUniqueIdentifier() const;
+    std::filesystem::path IdentityFile() const;
 
     // From the locale in LC_ALL, LC_MESSAGES or LANG (the first set). The C and POSIX
     // locales, an unreadable name and no locale at all read as English without a region.
@@ -51,7 +57,9 @@ class DeviceInfo {
     static NetworkReachability Reachability();
     static void SetReachability(NetworkReachability reachability);
 
+    // Where earlier versions kept the identifier, in the preference store.
     static constexpr std::string_view kDeviceIdKey = "DeviceUniqueIdentifier";
+    static constexpr std::string_view kIdentityFileName = "device_id";
 
   private:
     PreferenceStore& store_;

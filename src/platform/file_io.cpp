@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -52,6 +54,45 @@ std::string StepError(AtomicWriteStep step, const std::filesystem::path& path, i
                        std::strerror(err));
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? "." : folder;
+}
+
+// mkstemp's template: hidden, beside the target, six characters filled in.
+std::string TempPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+constexpr std::size_t kTempSuffixLength = 6;
+
+// Empty when the file is missing or opens for writing, else why not. Opening without O_TRUNC
+// changes nothing; O_NONBLOCK keeps a FIFO from blocking the call.
+std::string TargetWriteError(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno == ENOENT) {
+        return {};
+    }
+    return fmt::format("Cannot write {}: {}", path.string(), std::strerror(errno));
+}
+
+template <class Move>
+std::filesystem::path MoveAside(const std::filesystem::path& path, Move move) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += ".corrupt-" + std::to_string(n);
+        if (std::filesystem::exists(aside, ec) || ec) {
+            continue;
+        }
+        return move(path, aside) ? aside : std::filesystem::path{};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string_view AtomicWriteStepName(AtomicWriteStep step) {
@@ -78,12 +119,13 @@ AtomicWriteFailureHook SetAtomicWriteFailureHook(AtomicWriteFailureHook hook) {
 
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
                      std::string* error) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+    const std::filesystem::path folder = FolderOf(path);
+    if (std::string refused = TargetWriteError(path); !refused.empty()) {
+        SetError(error, std::move(refused));
+        return false;
     }
     // Hidden and in the same folder: rename is only atomic within one file system.
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / (TempPrefix(path) + std::string(kTempSuffixLength, 'X'))).string();
 
     if (InjectedFailure(AtomicWriteStep::CreateTemp)) {
         SetError(error, StepError(AtomicWriteStep::CreateTemp, path, errno));
@@ -145,6 +187,59 @@ bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
         return false;
     }
     return true;
+}
+
+bool CanReplace(const std::filesystem::path& path, std::string* error) {
+    if (std::string refused = TargetWriteError(path); !refused.empty()) {
+        SetError(error, std::move(refused));
+        return false;
+    }
+    const std::filesystem::path folder = FolderOf(path);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        SetError(error, fmt::format("Cannot create files in {}: {}", folder.string(),
+                                    std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::filesystem::path> RemoveStaleTempFiles(const std::filesystem::path& path) {
+    const std::string prefix = TempPrefix(path);
+    auto isTempName = [&](const std::string& name) {
+        if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix)) {
+            return false;
+        }
+        for (char c : std::string_view(name).substr(prefix.size())) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::filesystem::path> removed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), ec)) {
+        if (entry.is_regular_file(ec) && isTempName(entry.path().filename().string()) &&
+            std::filesystem::remove(entry.path(), ec)) {
+            removed.push_back(entry.path());
+        }
+    }
+    return removed;
+}
+
+std::filesystem::path SetAside(const std::filesystem::path& path) {
+    return MoveAside(path, [](const auto& from, const auto& to) {
+        std::error_code ec;
+        std::filesystem::rename(from, to, ec);
+        return !ec;
+    });
+}
+
+std::filesystem::path CopyAside(const std::filesystem::path& path) {
+    return MoveAside(path, [](const auto& from, const auto& to) {
+        std::error_code ec;
+        return std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec);
+    });
 }
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::string* error) {

@@ -17,10 +17,21 @@ CURLM* Multi(void* multi) {
     return static_cast<CURLM*>(multi);
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+}  // namespace
+
+// Refusing bytes makes curl end the transfer with a write error at once.
+size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* op = static_cast<HttpOperation*>(user);
+    const size_t bytes = size * count;
+    if (bytes > op->maxResponseBytes_ - op->response_.size()) {
+        op->responseTooLarge_ = true;
+        return 0;
+    }
+    op->response_.append(data, bytes);
+    return bytes;
 }
+
+namespace {
 
 // Keeps the last status line: redirects and interim replies each start a new one.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -193,8 +204,11 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, op.curlError_.data());
+    op.maxResponseBytes_ = maxResponseBytes;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &op.response_);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &op);
+    // A length announced beyond the cap fails before any of the body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &op.statusLine_);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &op);
@@ -237,7 +251,10 @@ void HttpClient::Poll() {
         Detach(*op);
 
         std::string error;
-        if (result != CURLE_OK) {
+        if (op->responseTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+            error = fmt::format("Response body larger than {} bytes", op->maxResponseBytes_);
+            std::string().swap(op->response_);
+        } else if (result != CURLE_OK) {
             error = op->curlError_[0] != '\0' ? std::string(op->curlError_.data())
                                               : std::string(curl_easy_strerror(result));
         } else if (status >= 400) {

@@ -33,9 +33,16 @@ class HttpClient {
 
     std::size_t InFlight() const { return active_.size(); }
 
+    // The longest response body a request may receive; a longer one fails the request, as a
+    // time-out would, with "Response body larger than <n> bytes" and no body, so that a broken
+    // or hostile server cannot grow the game without bound. Read when a request is sent.
+    static constexpr std::size_t kDefaultMaxResponseBytes = 4 * 1024 * 1024;
+    std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+
   private:
     friend class HttpOperation;
 
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
     void Detach(HttpOperation& operation);
     bool WaitUntil(const HttpOperation* operation, std::chrono::milliseconds limit);
 

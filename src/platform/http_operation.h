@@ -50,6 +50,8 @@ class HttpOperation {
     std::array<char, 256> curlError_{};
     std::string statusLine_;
     std::string response_;
+    std::size_t maxResponseBytes_ = 0;
+    bool responseTooLarge_ = false;
     std::string error_;
     long status_ = 0;
     bool done_ = false;

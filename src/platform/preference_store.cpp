@@ -44,25 +44,35 @@ void PreferenceStore::ResetShared() {
 
 void PreferenceStore::Load() {
     values_.clear();
+    for (const std::filesystem::path& temp : RemoveStaleTempFiles(file_)) {
+        core::Log::Write(core::LogLevel::Warning,
+                         fmt::format("Removed unfinished preferences {}", temp.string()));
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
         return;
     }
-    std::string error;
-    const std::optional<std::string> text = ReadFileBytes(file_, &error);
-    if (!text) {
-        core::Log::Write(core::LogLevel::Error, fmt::format("Cannot read preferences: {}", error));
-        return;
+    std::string problem;
+    const std::optional<std::string> text = ReadFileBytes(file_, &problem);
+    json root;
+    if (text) {
+        root = json::parse(*text, nullptr, false);
+        auto sectionOk = [&](const char* name) {
+            return !root.contains(name) || root[name].is_object();
+        };
+        if (root.is_discarded() || !root.is_object() || !sectionOk(kIntSection) ||
+            !sectionOk(kFloatSection) || !sectionOk(kStringSection)) {
+            problem = "not a preferences file";
+        }
     }
-    const json root = json::parse(*text, nullptr, false);
-    auto sectionOk = [&](const char* name) {
-        return !root.contains(name) || root[name].is_object();
-    };
-    if (root.is_discarded() || !root.is_object() || !sectionOk(kIntSection) ||
-        !sectionOk(kFloatSection) || !sectionOk(kStringSection)) {
-        core::Log::Write(
-            core::LogLevel::Error,
-            fmt::format("Preferences file {} is damaged; starting empty", file_.string()));
+    if (!problem.empty()) {
+        // Kept for a look, like a damaged save; the next change starts a new file.
+        const std::filesystem::path aside = SetAside(file_);
+        core::Log::Write(core::LogLevel::Error,
+                         fmt::format("Preferences file {} is damaged ({}); {}, starting empty",
+                                     file_.string(), problem,
+                                     aside.empty() ? std::string("could not move it aside")
+                                                   : "kept as " + aside.string()));
         return;
     }
 

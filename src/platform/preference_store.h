@@ -17,8 +17,8 @@ namespace platform {
 // default. Flags are stored as the integers 1 and 0 by the callers.
 class PreferenceStore {
   public:
-    // Loads `file` at once. A missing file is an empty store; a damaged one logs an error and
-    // reads as empty (it is replaced on the next change).
+    // Loads `file` at once. A missing file is an empty store; a damaged or unreadable one is
+    // moved aside as "<file>.corrupt-<n>", logged as an error, and the store starts empty.
     explicit PreferenceStore(std::filesystem::path file);
 
     // The process-wide store in DataFolder(), opened on first use.

@@ -5,12 +5,23 @@
 
 #include "core/log.h"
 #include "platform/data_folder.h"
+#include "platform/file_io.h"
 
 namespace Packs {
 
 DataDict* AbstractDataStorage::CurrentData() {
-    if (!_currentData)
-        _currentData = GetDataFromFile(DataPath());
+    if (!_currentData) {
+        const std::filesystem::path path = DataPath();
+        // What a save cut short by a kill left behind; the file itself is whole.
+        for (const std::filesystem::path& temp : platform::RemoveStaleTempFiles(path))
+            core::Log::Warning("Removed Unfinished Save:{0}", temp.string());
+        _currentData = GetDataFromFile(path);
+        // Said once, at the start: the game goes on with what it read.
+        std::string why;
+        if (_currentData && !platform::CanReplace(path, &why))
+            core::Log::Error("Cannot Save Data:{0} ({1}); progress of this run will not be kept",
+                             path.string(), why);
+    }
     return _currentData ? &*_currentData : nullptr;
 }
 
@@ -64,6 +75,20 @@ void AbstractDataStorage::DeleteData(const std::string& key) {
 StoredValue AbstractDataStorage::GetDataValue(const std::string& dataKey,
                                               StoredValue defaultValue) {
     return LoadedData().GetData<StoredValue>(dataKey, std::move(defaultValue));
+}
+
+void AbstractDataStorage::ResetDamagedValue(const std::string& key, std::string_view problem,
+                                            StoredValue defaultValue) {
+    const std::filesystem::path path = DataPath();
+    // One copy per run shows the damage; the file stays in use and the next save repairs it.
+    std::error_code ec;
+    if (_damagedCopy.empty() && std::filesystem::exists(path, ec))
+        _damagedCopy = platform::CopyAside(path);
+    core::Log::Error("Saved Data Wrong Kind:{0} \"{1}\" {2}; using its default, {3}", path.string(),
+                     key, problem,
+                     _damagedCopy.empty() ? std::string("no copy of the file kept")
+                                          : "file kept as " + _damagedCopy.string());
+    SetData(key, std::move(defaultValue));
 }
 
 void AbstractDataStorage::SetData(const std::string& key, StoredValue data) {

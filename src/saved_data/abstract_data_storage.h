@@ -23,6 +23,9 @@ class AbstractDataStorage : public engine::Asset, public IDataStorage {
     void DeleteData(const std::string& key) override;
     StoredValue GetDataValue(const std::string& dataKey, StoredValue defaultValue) override;
     void SetData(const std::string& key, StoredValue data) override;
+    // Logs the key and the file, keeps a copy of the file aside and stores the default.
+    void ResetDamagedValue(const std::string& key, std::string_view problem,
+                           StoredValue defaultValue) override;
 
   protected:
     // The dictionary in the file, or nullopt to have the next access try again.
@@ -36,6 +39,9 @@ class AbstractDataStorage : public engine::Asset, public IDataStorage {
     bool _dataChanged = true;
 
   private:
+    // Where this run's copy of a file holding a value of the wrong kind went.
+    std::filesystem::path _damagedCopy;
+
     DataDict* CurrentData();
     DataDict& LoadedData();
     std::filesystem::path DataPath() const;

@@ -6,8 +6,9 @@ namespace Packs {
 
 class BinaryDataStorage : public AbstractDataStorage {
   protected:
-    // Creates the file empty when it is missing. A file that cannot be read or understood
-    // gives an empty dictionary; it stays on disk until the next save replaces it.
+    // Creates the file empty when it is missing. A file that cannot be read or understood is
+    // moved aside as "<file>.corrupt-<n>" and gives an empty dictionary. The file is only
+    // read here, so a save the player may not write still loads.
     std::optional<DataDict> GetDataFromFile(const std::filesystem::path& filePath) override;
     // Replaces the file atomically: a save cut short leaves the old content or the new.
     bool WriteAllDataToFile(const std::filesystem::path& filePath, const DataDict& currentData,

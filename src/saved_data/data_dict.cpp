@@ -57,9 +57,13 @@ std::int32_t ExpandPrime(std::int64_t oldSize) {
 
 namespace detail {
 
+std::string WrongKindText(std::string_view stored, std::string_view wanted) {
+    return fmt::format("is {}, read as {}", stored, wanted);
+}
+
 void ThrowCastError(std::string_view key, std::string_view stored, std::string_view wanted) {
     throw StoredValueCastError(
-        fmt::format("Stored value \"{}\" is {}, read as {}", key, stored, wanted));
+        fmt::format("Stored value \"{}\" {}", key, WrongKindText(stored, wanted)));
 }
 
 }  // namespace detail

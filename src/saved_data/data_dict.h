@@ -89,7 +89,9 @@ namespace detail {
 
 template <class T>
 std::string_view WantedKind() {
-    if constexpr (std::is_same_v<T, RecordPtr>) {
+    if constexpr (std::is_enum_v<T>) {
+        return "enum";
+    } else if constexpr (std::is_same_v<T, RecordPtr>) {
         return "record";
     } else if constexpr (std::is_same_v<T, RecordListPtr>) {
         return "list";
@@ -98,11 +100,12 @@ std::string_view WantedKind() {
     }
 }
 
+// The stored value as a T, or nullopt when it is of another kind.
 template <class T>
-T ReadAs(const std::string& key, const StoredValue& stored) {
+std::optional<T> TryReadAs(const StoredValue& stored) {
     if constexpr (std::is_same_v<T, StoredValue>) {
         return stored;
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T> || std::is_same_v<T, std::int32_t>) {
         // Unboxing accepts any enumeration of the same width and the plain integer alike.
         if (const auto* e = std::get_if<EnumValue>(&stored)) {
             return static_cast<T>(e->value);
@@ -110,30 +113,30 @@ T ReadAs(const std::string& key, const StoredValue& stored) {
         if (const auto* i = std::get_if<std::int32_t>(&stored)) {
             return static_cast<T>(*i);
         }
-        ThrowCastError(key, KindName(stored), "enum");
-    } else if constexpr (std::is_same_v<T, std::int32_t>) {
-        if (const auto* e = std::get_if<EnumValue>(&stored)) {
-            return e->value;
-        }
-        if (const auto* i = std::get_if<std::int32_t>(&stored)) {
-            return *i;
-        }
-        ThrowCastError(key, KindName(stored), "int32");
-    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RecordPtr> ||
-                         std::is_same_v<T, RecordListPtr>) {
-        if (std::holds_alternative<std::monostate>(stored)) {
-            return T{};
-        }
-        if (const auto* v = std::get_if<T>(&stored)) {
-            return *v;
-        }
-        ThrowCastError(key, KindName(stored), WantedKind<T>());
+        return std::nullopt;
     } else {
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RecordPtr> ||
+                      std::is_same_v<T, RecordListPtr>) {
+            if (std::holds_alternative<std::monostate>(stored)) {
+                return T{};
+            }
+        }
         if (const auto* v = std::get_if<T>(&stored)) {
             return *v;
         }
-        ThrowCastError(key, KindName(stored), WantedKind<T>());
+        return std::nullopt;
     }
+}
+
+// "is float, read as int32": what is wrong with a read of the wrong kind.
+std::string WrongKindText(std::string_view stored, std::string_view wanted);
+
+template <class T>
+T ReadAs(const std::string& key, const StoredValue& stored) {
+    if (std::optional<T> value = TryReadAs<T>(stored)) {
+        return *std::move(value);
+    }
+    ThrowCastError(key, KindName(stored), WantedKind<T>());
 }
 
 template <class T>

@@ -27,13 +27,14 @@ void DataManager::OnApplicationPause(bool paused) {
 
 bool DataManager::ForceSaveData() {
     callBackBeforeSaveData.Invoke();
+    bool allSaved = true;
     for (const auto& source : dataSources) {
+        // One storage that cannot be written (logged by it) must not cost the others theirs.
         IDataStorage* storage = source.Value();
-        if (storage == nullptr || !storage->TrySaveData(true))
-            return false;
+        allSaved = storage != nullptr && storage->TrySaveData(true) && allSaved;
     }
     _lastSavedTime = GetTime();
-    return true;
+    return allSaved;
 }
 
 float DataManager::GetTime() const {
@@ -42,13 +43,9 @@ float DataManager::GetTime() const {
 
 engine::Task DataManager::IeAutoSave() {
     for (;;) {
-        if (GetTime() - _lastSavedTime > deltaMinutesSaveData * 60) {
-            if (!ForceSaveData()) {
-                // Like an error escaping the task: no more automatic saves until re-enabled.
-                core::Log::Error("Automatic save stopped: a storage could not be saved");
-                co_return;
-            }
-        }
+        // A pass that failed is tried again after the next interval: a full disk clears up.
+        if (GetTime() - _lastSavedTime > deltaMinutesSaveData * 60)
+            ForceSaveData();
         co_await engine::NextFrame{};
     }
 }

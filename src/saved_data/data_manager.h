@@ -23,8 +23,8 @@ class DataManager : public engine::Component {
     void OnApplicationPause(bool paused) override;
 
   private:
-    // Writes every storage in order. A storage that fails (or a missing one) ends the pass
-    // there, leaving `_lastSavedTime` as it was; false then.
+    // Writes every storage in order and restarts the interval. A storage that fails (or a
+    // missing one) is logged and the pass goes on with the next; false then.
     bool ForceSaveData();
     float GetTime() const;
     engine::Task IeAutoSave();

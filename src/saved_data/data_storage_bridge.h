@@ -21,6 +21,10 @@ class DataStorageBridge : public engine::Asset, public IDataStorage {
     void SetData(const std::string& key, StoredValue data) override {
         target.Value()->SetData(key, std::move(data));
     }
+    void ResetDamagedValue(const std::string& key, std::string_view problem,
+                           StoredValue defaultValue) override {
+        target.Value()->ResetDamagedValue(key, problem, std::move(defaultValue));
+    }
 };
 
 }  // namespace Packs

@@ -5,7 +5,6 @@
 #include "core/log.h"
 #include "platform/file_io.h"
 #include "saved_data/json_codec.h"
-#include "saved_data/set_aside.h"
 
 namespace Packs {
 
@@ -22,7 +21,7 @@ std::optional<DataDict> JsonDataStorage::GetDataFromFile(const std::filesystem::
             return dict;
         }
     }
-    const std::filesystem::path aside = SetAside(filePath);
+    const std::filesystem::path aside = platform::SetAside(filePath);
     if (aside.empty()) {
         core::Log::Error("Json Data Unreadable:{0} ({1}); could not move it aside, starting empty",
                          filePath.string(), error);

@@ -1,24 +1,18 @@
 #pragma once
 // Shows a persisted colour as an engine colour.
-#include "engine/component.h"
 #include "engine/event.h"
 #include "engine/math.h"
 #include "saved_data/saved_data_object.h"
+#include "saved_data/saved_value_view.h"
 
 namespace Packs {
 
-class SavedColorObjectView : public engine::Component {
+class SavedColorObjectView : public SavedTargetView<SavedDataColorObject> {
   public:
-    SavedDataColorObject* target = nullptr;
     engine::BoundEvent<engine::Color> updateColorCallback;
 
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
-    void TargetOnOnDataChanged(SerializedColor value);
-    void UpdateView();
+    void UpdateView() override;
 };
 
 }  // namespace Packs

@@ -4,7 +4,9 @@
 // entry: nothing is cached, and every assignment writes and raises the change events.
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/event.h"
 #include "engine/world.h"
@@ -20,20 +22,22 @@ class IEventDataObject {
     virtual std::string GetValueString() = 0;
 };
 
-// How a value kind is kept in a storage; SerializedColor travels as a record.
+// How a value kind is kept in a storage; SerializedColor travels as a record. TryFrom gives
+// nullopt for a stored value of another kind.
 template <class T>
 struct StoredTraits {
     static StoredValue To(const T& v) { return detail::ToStored(v); }
-    static T From(const std::string& key, const StoredValue& s) {
-        return detail::ReadAs<T>(key, s);
-    }
+    static std::optional<T> TryFrom(const StoredValue& s) { return detail::TryReadAs<T>(s); }
+    static std::string_view Kind() { return detail::WantedKind<T>(); }
 };
 template <>
 struct StoredTraits<SerializedColor> {
     static StoredValue To(const SerializedColor& v) { return v.ToRecord(); }
-    static SerializedColor From(const std::string& key, const StoredValue& s) {
-        return SerializedColor::FromRecord(detail::ReadAs<RecordPtr>(key, s));
+    static std::optional<SerializedColor> TryFrom(const StoredValue& s) {
+        const std::optional<RecordPtr> record = detail::TryReadAs<RecordPtr>(s);
+        return record ? SerializedColor::TryFromRecord(*record) : std::nullopt;
     }
+    static std::string_view Kind() { return SerializedColor::kTypeName; }
 };
 
 template <class T>
@@ -45,10 +49,13 @@ class AbstractSavedDataObject : public engine::Asset, public IEventDataObject {
     std::string dataKey;
     T defaultValue{};
 
+    // A stored value of another kind reads as the default, which replaces it (see
+    // IDataStorage::ResetDamagedValue).
     T Value() {
-        const std::string key = DataKey();
-        return StoredTraits<T>::From(
-            key, sourceData.Value()->GetDataValue(key, StoredTraits<T>::To(defaultValue)));
+        return sourceData.Value()->template ReadValue<T>(
+            DataKey(), defaultValue, StoredTraits<T>::To(defaultValue),
+            [](const StoredValue& s) { return StoredTraits<T>::TryFrom(s); },
+            StoredTraits<T>::Kind());
     }
     void SetValue(T value) {
         sourceData.Value()->SetData(DataKey(), StoredTraits<T>::To(value));

@@ -4,15 +4,6 @@
 
 namespace Packs {
 
-void SavedDoubleObjectView::OnEnable() {
-    target->OnDataChanged.Subscribe(this, &SavedDoubleObjectView::UpdateView);
-    UpdateView(target->Value());
-}
-
-void SavedDoubleObjectView::OnDisable() {
-    target->OnDataChanged.Unsubscribe(this, &SavedDoubleObjectView::UpdateView);
-}
-
 void SavedDoubleObjectView::UpdateView(double value) {
     // fmt's shortest form never consults the locale.
     actionChangedString.Invoke(fmt::format("{}", value));

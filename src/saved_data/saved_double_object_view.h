@@ -2,24 +2,21 @@
 // Shows a persisted double as text (always with a decimal point, whatever the device's
 // language) and as a number.
 #include <string>
-
-#include "engine/component.h"
 #include "engine/event.h"
 #include "saved_data/saved_data_object.h"
+#include "saved_data/saved_value_view.h"
 
 namespace Packs {
 
-class SavedDoubleObjectView : public engine::Component {
+class SavedDoubleObjectView : public SavedTargetView<SavedDataDoubleObject> {
   public:
-    SavedDataDoubleObject* target = nullptr;
     engine::BoundEvent<std::string> actionChangedString;
     engine::BoundEvent<double> actionChangedDouble;
 
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
+    void UpdateView() override { UpdateView(target->Value()); }
+    // Shows the value the event carries.
+    void TargetOnOnDataChanged(double value) override { UpdateView(value); }
     void UpdateView(double value);
 };
 

@@ -2,21 +2,6 @@
 
 namespace Packs {
 
-void SavedFloatObjectView::OnEnable() {
-    for (SavedDataFloatObject* target : targets)
-        target->OnDataChanged.Subscribe(this, &SavedFloatObjectView::TargetOnOnDataChanged);
-    UpdateView();
-}
-
-void SavedFloatObjectView::OnDisable() {
-    for (SavedDataFloatObject* target : targets)
-        target->OnDataChanged.Unsubscribe(this, &SavedFloatObjectView::TargetOnOnDataChanged);
-}
-
-void SavedFloatObjectView::TargetOnOnDataChanged(float) {
-    UpdateView();
-}
-
 void SavedFloatObjectView::UpdateView() {
     std::vector<float> values;
     for (SavedDataFloatObject* target : targets)

@@ -2,26 +2,22 @@
 // Shows persisted floats: the first value alone, then all of them.
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/event.h"
 #include "saved_data/saved_data_object.h"
+#include "saved_data/saved_value_view.h"
 
 namespace Packs {
 
-class SavedFloatObjectView : public engine::Component {
+class SavedFloatObjectView : public SavedValueView<SavedDataFloatObject> {
   public:
     std::vector<SavedDataFloatObject*> targets;
     // The first value, 0 when there is no target.
     engine::BoundEvent<float> updateCallBackFirstFloat;
     engine::BoundEvent<std::vector<float>> updateCallBackFloats;
 
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
-    void TargetOnOnDataChanged(float value);
-    void UpdateView();
+    std::vector<SavedDataFloatObject*> Sources() const override { return targets; }
+    void UpdateView() override;
 };
 
 }  // namespace Packs

@@ -2,19 +2,6 @@
 
 namespace Packs {
 
-void SavedIntConditionView::OnEnable() {
-    target->OnDataChanged.Subscribe(this, &SavedIntConditionView::TargetOnOnDataChanged);
-    UpdateView();
-}
-
-void SavedIntConditionView::OnDisable() {
-    target->OnDataChanged.Unsubscribe(this, &SavedIntConditionView::TargetOnOnDataChanged);
-}
-
-void SavedIntConditionView::TargetOnOnDataChanged(int) {
-    UpdateView();
-}
-
 void SavedIntConditionView::UpdateView() {
     const int value = target->Value();
     if (value > compareWithNumber)

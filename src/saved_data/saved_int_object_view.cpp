@@ -2,22 +2,6 @@
 
 namespace Packs {
 
-void SavedIntObjectView::OnEnable() {
-    for (SavedDataIntObject* target : targets)
-        target->OnDataChanged.Subscribe(this, &SavedIntObjectView::TargetOnOnDataChanged);
-    UpdateView();
-}
-
-void SavedIntObjectView::OnDisable() {
-    for (SavedDataIntObject* target : targets)
-        target->OnDataChanged.Unsubscribe(this, &SavedIntObjectView::TargetOnOnDataChanged);
-}
-
-// Any one target changing redraws them all from their current values.
-void SavedIntObjectView::TargetOnOnDataChanged(int) {
-    UpdateView();
-}
-
 void SavedIntObjectView::UpdateView() {
     std::vector<int> values;
     std::vector<std::string> texts;

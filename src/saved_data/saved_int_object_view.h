@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/event.h"
 #include "saved_data/saved_data_object.h"
+#include "saved_data/saved_value_view.h"
 
 namespace Packs {
 
-class SavedIntObjectView : public engine::Component {
+class SavedIntObjectView : public SavedValueView<SavedDataIntObject> {
   public:
     std::vector<SavedDataIntObject*> targets;
     int delta = 0;
@@ -21,13 +21,9 @@ class SavedIntObjectView : public engine::Component {
     engine::BoundEvent<std::string> updateFirstStringCallBack;
     engine::BoundEvent<std::vector<std::string>> updateStringCallBack;
 
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
-    void TargetOnOnDataChanged(int value);
-    void UpdateView();
+    std::vector<SavedDataIntObject*> Sources() const override { return targets; }
+    void UpdateView() override;
 };
 
 }  // namespace Packs

@@ -2,19 +2,6 @@
 
 namespace Packs {
 
-void SavedStringObjectView::OnEnable() {
-    target->OnDataChanged.Subscribe(this, &SavedStringObjectView::TargetOnOnDataChanged);
-    UpdateView();
-}
-
-void SavedStringObjectView::OnDisable() {
-    target->OnDataChanged.Unsubscribe(this, &SavedStringObjectView::TargetOnOnDataChanged);
-}
-
-void SavedStringObjectView::TargetOnOnDataChanged(std::string) {
-    UpdateView();
-}
-
 void SavedStringObjectView::UpdateView() {
     updateCallBack.Invoke(target->Value());
 }

@@ -1,25 +1,18 @@
 #pragma once
 // Shows a persisted string.
 #include <string>
-
-#include "engine/component.h"
 #include "engine/event.h"
 #include "saved_data/saved_data_object.h"
+#include "saved_data/saved_value_view.h"
 
 namespace Packs {
 
-class SavedStringObjectView : public engine::Component {
+class SavedStringObjectView : public SavedTargetView<SavedDataStringObject> {
   public:
-    SavedDataStringObject* target = nullptr;
     engine::BoundEvent<std::string> updateCallBack;
 
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
   private:
-    void TargetOnOnDataChanged(std::string value);
-    void UpdateView();
+    void UpdateView() override;
 };
 
 }  // namespace Packs

@@ -12,19 +12,22 @@ RecordPtr SerializedColor::ToRecord() const {
 }
 
 SerializedColor SerializedColor::FromRecord(const RecordPtr& record) {
+    if (std::optional<SerializedColor> c = TryFromRecord(record))
+        return *c;
+    throw StoredValueCastError("record is not a SerializedColor");
+}
+
+std::optional<SerializedColor> SerializedColor::TryFromRecord(const RecordPtr& record) {
     SerializedColor c;
     if (!record)
         return c;
-    auto channel = [&](const char* name) {
+    for (auto [name, channel] :
+         {std::pair{"r", &c.r}, std::pair{"g", &c.g}, std::pair{"b", &c.b}, std::pair{"a", &c.a}}) {
         const StoredValue* v = record->Find(name);
         if (!v || !std::holds_alternative<float>(*v))
-            throw StoredValueCastError("record is not a SerializedColor");
-        return std::get<float>(*v);
-    };
-    c.r = channel("r");
-    c.g = channel("g");
-    c.b = channel("b");
-    c.a = channel("a");
+            return std::nullopt;
+        *channel = std::get<float>(*v);
+    }
     return c;
 }
 

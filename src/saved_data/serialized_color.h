@@ -1,5 +1,7 @@
 #pragma once
 // A colour kept in a storage as a record of four floats.
+#include <optional>
+
 #include "engine/math.h"
 #include "saved_data/stored_value.h"
 
@@ -14,8 +16,10 @@ struct SerializedColor {
     bool operator==(const SerializedColor&) const = default;
 
     RecordPtr ToRecord() const;
-    // A null record reads as the zero colour.
+    // A null record reads as the zero colour; a record without the four float channels
+    // throws StoredValueCastError, or gives nullopt from TryFromRecord.
     static SerializedColor FromRecord(const RecordPtr& record);
+    static std::optional<SerializedColor> TryFromRecord(const RecordPtr& record);
 };
 
 }  // namespace Packs

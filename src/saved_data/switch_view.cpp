@@ -2,15 +2,6 @@
 
 namespace Packs {
 
-void SwitchView::OnEnable() {
-    boolObject->OnDataChanged.Subscribe(this, &SwitchView::BoolObjectOnOnDataChanged);
-    UpdateView();
-}
-
-void SwitchView::OnDisable() {
-    boolObject->OnDataChanged.Unsubscribe(this, &SwitchView::BoolObjectOnOnDataChanged);
-}
-
 void SwitchView::OnPointerClick(const engine::PointerEventData&) {
     if (isActiveAndEnabled() && IsInteractable())
         boolObject->SetValue(!boolObject->Value());
@@ -19,10 +10,6 @@ void SwitchView::OnPointerClick(const engine::PointerEventData&) {
 bool SwitchView::IsInteractable() const {
     const auto* control = entity()->GetComponent<engine::Selectable>();
     return control != nullptr && control->interactable;
-}
-
-void SwitchView::BoolObjectOnOnDataChanged(bool) {
-    UpdateView();
 }
 
 void SwitchView::UpdateView() {

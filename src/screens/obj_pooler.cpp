@@ -2,18 +2,6 @@
 
 namespace Packs {
 
-const char* EnumName(ObjPoolerStatus s) {
-    switch (s) {
-        case ObjPoolerStatus::DontKnow:
-            return "DontKnow";
-        case ObjPoolerStatus::Active:
-            return "Active";
-        case ObjPoolerStatus::Inactive:
-            return "Inactive";
-    }
-    return "?";
-}
-
 void ObjPooler::Active() {
     entity()->SetActive(true);
     PoolerStatus = ObjPoolerStatus::Active;

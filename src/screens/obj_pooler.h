@@ -1,21 +1,10 @@
 #pragma once
-// The element side of pooling: a view that a pool can hand out and take back.
+// The ready-made element of pooling, from which every poolable view derives.
 #include "engine/component.h"
 #include "engine/entity.h"
+#include "screens/obj_pooler_interface.h"
 
 namespace Packs {
-
-enum class ObjPoolerStatus : int { DontKnow = 0, Active = 1, Inactive = 2 };
-const char* EnumName(ObjPoolerStatus s);
-
-class IObjPooler {
-  public:
-    virtual ~IObjPooler() = default;
-    virtual void Inactive() = 0;
-    virtual engine::Entity* GetEntity() = 0;
-    virtual ObjPoolerStatus GetPoolerStatus() const = 0;
-    virtual void SetPoolerStatus(ObjPoolerStatus status) = 0;
-};
 
 class ObjPooler : public engine::Component, public IObjPooler {
   public:

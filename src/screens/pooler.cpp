@@ -5,9 +5,11 @@ namespace Packs {
 IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ) {
     if (templ == nullptr)
         return nullptr;
-    for (IObjPooler* element : _listObj)
-        if (element->GetPoolerStatus() == ObjPoolerStatus::Inactive)
-            return element;
+    // Elements destroyed with their scene or parent are gone for good.
+    std::erase_if(_listObj, [](const Element& e) { return e.Get() == nullptr; });
+    for (const Element& e : _listObj)
+        if (e.element->GetPoolerStatus() == ObjPoolerStatus::Inactive)
+            return e.element;
     engine::Entity* source = templ->GetEntity();
     engine::Entity* copy = source->world().Instantiate(source);
     if (copy == nullptr)
@@ -16,7 +18,8 @@ IObjPooler* Pooler::PoolerStore::GetObj(IObjPooler* templ) {
     if (element == nullptr)
         return nullptr;
     element->SetPoolerStatus(ObjPoolerStatus::DontKnow);
-    _listObj.push_back(element);
+    _listObj.push_back(
+        {engine::Ref<engine::Object>(dynamic_cast<engine::Object*>(element)), element});
     return element;
 }
 
@@ -33,8 +36,9 @@ Pooler::PoolerStore::ActiveRange Pooler::PoolerStore::ListActive() const {
 }
 
 void Pooler::PoolerStore::InactiveAll() {
-    for (IObjPooler* element : _listObj)
-        if (element->GetPoolerStatus() != ObjPoolerStatus::Inactive)
+    for (const Element& e : _listObj)
+        if (IObjPooler* element = e.Get();
+            element && element->GetPoolerStatus() != ObjPoolerStatus::Inactive)
             element->Inactive();
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/world.h"
 #include "screens/obj_pooler.h"
 
@@ -20,49 +21,16 @@ class Pooler {
         class ActiveRange;
         ActiveRange ListActive() const;
         void InactiveAll();
-        const std::vector<IObjPooler*>& all() const { return _listObj; }
 
       private:
-        std::vector<IObjPooler*> _listObj;
-    };
-
-    class PoolerStore::ActiveRange {
-      public:
-        class iterator {
-          public:
-            iterator(const std::vector<IObjPooler*>* list, std::size_t i) : list_(list), i_(i) {
-                Skip();
-            }
-            IObjPooler* operator*() const { return (*list_)[i_]; }
-            iterator& operator++() {
-                ++i_;
-                Skip();
-                return *this;
-            }
-            bool operator!=(const iterator& o) const { return i_ != o.i_; }
-
-          private:
-            void Skip() {
-                while (i_ < list_->size() &&
-                       (*list_)[i_]->GetPoolerStatus() != ObjPoolerStatus::Active)
-                    ++i_;
-            }
-            const std::vector<IObjPooler*>* list_;
-            std::size_t i_;
+        // An element made by the pool. Elements are scene entities that go with their scene
+        // or parent, so each is kept with a weak reference and reads as absent once destroyed.
+        struct Element {
+            engine::Ref<engine::Object> object;
+            IObjPooler* element = nullptr;
+            IObjPooler* Get() const { return object ? element : nullptr; }
         };
-        explicit ActiveRange(const std::vector<IObjPooler*>* list) : list_(list) {}
-        iterator begin() const { return {list_, 0}; }
-        iterator end() const { return {list_, list_->size()}; }
-        // A copy, for callers that show or hide elements while walking.
-        std::vector<IObjPooler*> ToList() const {
-            std::vector<IObjPooler*> out;
-            for (IObjPooler* p : *this)
-                out.push_back(p);
-            return out;
-        }
-
-      private:
-        const std::vector<IObjPooler*>* list_;
+        std::vector<Element> _listObj;
     };
 
     template <class T>
@@ -88,6 +56,48 @@ class Pooler {
   private:
     PoolerStore& GetPooler(int id);
     std::map<int, PoolerStore> _dict;
+};
+
+// Defined here, not inside Pooler: C++ allows a qualified nested-class definition only at
+// namespace scope (clang insists).
+class Pooler::PoolerStore::ActiveRange {
+  public:
+    class iterator {
+      public:
+        iterator(const std::vector<Element>* list, std::size_t i) : list_(list), i_(i) { Skip(); }
+        IObjPooler* operator*() const { return (*list_)[i_].Get(); }
+        iterator& operator++() {
+            ++i_;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i_ != o.i_; }
+
+      private:
+        void Skip() {
+            while (i_ < list_->size()) {
+                IObjPooler* element = (*list_)[i_].Get();
+                if (element && element->GetPoolerStatus() == ObjPoolerStatus::Active)
+                    break;
+                ++i_;
+            }
+        }
+        const std::vector<Element>* list_;
+        std::size_t i_;
+    };
+    explicit ActiveRange(const std::vector<Element>* list) : list_(list) {}
+    iterator begin() const { return {list_, 0}; }
+    iterator end() const { return {list_, list_->size()}; }
+    // A copy, for callers that show or hide elements while walking.
+    std::vector<IObjPooler*> ToList() const {
+        std::vector<IObjPooler*> out;
+        for (IObjPooler* p : *this)
+            out.push_back(p);
+        return out;
+    }
+
+  private:
+    const std::vector<Element>* list_;
 };
 
 }  // namespace Packs

@@ -33,7 +33,4 @@ class Popup : public engine::Component {
     bool _closing = false;
 };
 
-// The settings dialog: a popup that adds nothing.
-class PopupSetting : public Popup {};
-
 }  // namespace Packs

@@ -4,19 +4,6 @@
 
 namespace Packs {
 
-void PopupEvent::ShowPopup(engine::Entity* templ) {
-    if (OnCallShowPopup.Empty())
-        return;
-    OnCallShowPopup.Raise(templ);
-}
-
-void PopupEvent::ClosePopup(engine::Entity* templ) {
-    if (popupManager == nullptr)
-        return;
-    if (Popup* p = popupManager->GetPopup(templ))
-        p->Close();
-}
-
 std::string PopupManager::SimpleName(const std::type_info& type) {
     std::string full = engine::DemangledName(type);
     auto dot = full.rfind('.');
@@ -41,7 +28,7 @@ void PopupManager::Init() {
     if (defaultPopup)
         defaultPopup->Open();
     if (popupEvent) {
-        popupEvent->popupManager = this;
+        popupEvent->SetPopupManager(this);
         popupEvent->OnCallShowPopup.Subscribe(this, &PopupManager::PopupEventOnOnCallShowPopup);
     }
 }

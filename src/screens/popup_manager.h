@@ -1,6 +1,5 @@
 #pragma once
-// The one manager of the dialogs below it, and the channel through which anything
-// else asks it for a popup.
+// The one manager of the dialogs below it.
 #include <string>
 #include <vector>
 
@@ -9,19 +8,9 @@
 #include "engine/event.h"
 #include "engine/world.h"
 #include "screens/popup.h"
+#include "screens/popup_event.h"
 
 namespace Packs {
-
-class PopupManager;
-
-class PopupEvent : public engine::Asset {
-  public:
-    PopupManager* popupManager = nullptr;  // the live manager; set by it, never cleared
-    engine::Event<engine::Entity*> OnCallShowPopup;
-
-    void ShowPopup(engine::Entity* templ);
-    void ClosePopup(engine::Entity* templ);
-};
 
 class PopupManager : public engine::Component {
   public:

@@ -1,6 +1,7 @@
 #include "screens/ui_kit.h"
 
 #include "engine/world.h"
+#include "screens/button_template_helper.h"
 
 namespace Packs {
 

@@ -7,7 +7,8 @@
 #include "engine/entity.h"
 #include "engine/math.h"
 #include "engine/ui.h"
-#include "screens/button_template.h"
+#include "screens/play_sound_button_template.h"
+#include "screens/scale_anim_button_template.h"
 
 namespace Packs {
 
@@ -53,7 +54,6 @@ class UiKit {
 namespace palette {
 inline constexpr engine::Color kBackground{0.16f, 0.42f, 0.47f, 1};
 inline constexpr engine::Color kBand{0.10f, 0.27f, 0.32f, 1};
-inline constexpr engine::Color kTray{0.07f, 0.19f, 0.23f, 1};
 inline constexpr engine::Color kButton{0.98f, 0.71f, 0.20f, 1};
 inline constexpr engine::Color kButtonBlue{0.25f, 0.56f, 0.93f, 1};
 inline constexpr engine::Color kButtonGreen{0.30f, 0.74f, 0.38f, 1};

@@ -21,7 +21,8 @@ class PacingTest : public AdsTest {
         ads->enableAppOpenAd = false;
         ads->enableRewardInterstitial = false;
         storage = world.CreateAsset<testing_support::MemoryDataStorage>("storage");
-        level = testing_support::MakeSavedValue<Packs::SavedDataIntObject>(world, storage, "LevelIndex");
+        level = testing_support::MakeSavedValue<Packs::SavedDataIntObject>(world, storage,
+                                                                           "LevelIndex");
         controller = world.CreateAsset<Packs::AdsController>("AdsController");
         controller->adsManager = ads;
         controller->levelIndex = level;
@@ -59,9 +60,10 @@ TEST_F(PacingTest, AnInterstitialWaitsForItsGapAndTheLevel) {
     const auto lines = log->Messages();
     int refusals = 0;
     for (const std::string& line : lines)
-        if (line.rfind("Cannot Show Interstitial Because: adsManager.InterstitialReady() && "
-                       "GetTime() - _lastTimeShowInterstitial > deltaTimeShowInterstitial => True && ",
-                       0) == 0)
+        if (line.rfind(
+                "Cannot Show Interstitial Because: adsManager.InterstitialReady() && "
+                "GetTime() - _lastTimeShowInterstitial > deltaTimeShowInterstitial => True && ",
+                0) == 0)
             ++refusals;
     EXPECT_EQ(refusals, 2);
 }

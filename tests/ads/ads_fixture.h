@@ -27,7 +27,8 @@ namespace ads_test {
 // Notes when each load starts (in game seconds) and on which thread every callback runs.
 class RecordingSdk : public platform::IAdsSdk {
   public:
-    RecordingSdk(platform::HttpAdsSdk& inner, engine::World& world) : inner_(inner), world_(world) {}
+    RecordingSdk(platform::HttpAdsSdk& inner, engine::World& world)
+        : inner_(inner), world_(world) {}
 
     struct Load {
         std::string format;
@@ -56,7 +57,8 @@ class RecordingSdk : public platform::IAdsSdk {
     platform::AdSize AdaptiveBannerSize(platform::ScreenOrientation o) override {
         return inner_.AdaptiveBannerSize(o);
     }
-    std::shared_ptr<platform::BannerView> CreateBanner(const std::string& unit, platform::AdSize size,
+    std::shared_ptr<platform::BannerView> CreateBanner(const std::string& unit,
+                                                       platform::AdSize size,
                                                        platform::BannerPosition position) override {
         loads.push_back({"banner", world_.time.time});
         return inner_.CreateBanner(unit, size, position);
@@ -76,8 +78,8 @@ class RecordingSdk : public platform::IAdsSdk {
         loads.push_back({"rewarded_interstitial", world_.time.time});
         inner_.LoadRewardedInterstitial(u, r, Wrap(done));
     }
-    void LoadAppOpen(const std::string& u, platform::ScreenOrientation o, const platform::AdRequest& r,
-                     platform::LoadCallback done) override {
+    void LoadAppOpen(const std::string& u, platform::ScreenOrientation o,
+                     const platform::AdRequest& r, platform::LoadCallback done) override {
         loads.push_back({"app_open", world_.time.time});
         inner_.LoadAppOpen(u, o, r, Wrap(done));
     }

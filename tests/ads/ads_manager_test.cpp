@@ -244,14 +244,16 @@ TEST_F(AdsTest, ARewardedAdShownTwiceNeverPaysTwice) {
     ads->Init();
     ASSERT_TRUE(RunUntil([&] { return ads->RewardVideoReady(); }, 10));
     int success = 0, failed = 0;
-    ads->ShowReward({}, [&] { ++failed; }, {}, {}, [&] { ++success; });
+    ads->ShowReward(
+        {}, [&] { ++failed; }, {}, {}, [&] { ++success; });
     RunSeconds(0.05);
     presenter.EarnReward();
     presenter.Close();
     RunSeconds(0.5);
     EXPECT_EQ(success, 1);
     // No new ad has filled: the used one is not ready, and a second show pays nothing.
-    ads->ShowReward({}, [&] { ++failed; }, {}, {}, [&] { ++success; });
+    ads->ShowReward(
+        {}, [&] { ++failed; }, {}, {}, [&] { ++success; });
     RunSeconds(0.5);
     EXPECT_EQ(success, 1);
     EXPECT_EQ(failed, 1);

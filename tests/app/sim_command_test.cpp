@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -123,6 +125,43 @@ TEST(SimCommand, LogFileHoldsTheGamesLinesTaggedWithTheirLevel) {
     SimRun bad = Sim({"--levels", "1", "--log", "/nonexistent/dir/sim.log"});
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("cannot write the log file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// With --winnable every deal played is one the solver proved; a deal proven at once is played
+// exactly as without the option (the check draws nothing from the game's random stream).
+TEST(SimCommandTest, WinnableDealsAreProvenAndAFirstProvenDealPlaysAsWithoutTheOption) {
+    const auto log = std::filesystem::temp_directory_path() /
+                     ("tt_winnable_" + std::to_string(::getpid()) + ".log");
+    SimRun winnable = Sim({"--levels", "95-100", "--seed", "3", "--winnable", "--log", log.string()});
+    ASSERT_EQ(winnable.code, 0) << winnable.err;
+    const std::string said = ReadAll(log);
+    std::filesystem::remove(log);
+    EXPECT_EQ(said.find("No Deal Proven Winnable"), std::string::npos);
+    SimRun plain = Sim({"--levels", "95-100", "--seed", "3"});
+    const std::vector<std::string> a = Lines(winnable.out), b = Lines(plain.out);
+    ASSERT_EQ(a.size(), b.size());
+    int atOnce = 0;
+    for (int level = 95; level <= 100; ++level) {
+        const std::string tag = "[level " + std::to_string(level) + "] [Info] Winnable Deal After ";
+        const std::size_t at = said.find(tag);
+        ASSERT_NE(at, std::string::npos) << level;
+        if (said.compare(at + tag.size(), 2, "0 ") == 0) {
+            ++atOnce;
+            EXPECT_EQ(a[level - 95], b[level - 95]) << level;
+        }
+    }
+    EXPECT_GT(atOnce, 0);
 }
 
 }  // namespace

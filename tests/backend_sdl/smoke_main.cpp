@@ -251,7 +251,7 @@ void CheckTextEntry(backend::SdlBackend& backend, engine::World& world, const sm
     engine::TextEntryOptions options;
     options.placeholder = "Enter Your Name";
     options.characterLimit = 4;
-    auto entry = engine::TextEntry::Open(options);
+    auto entry = engine::TextEntry::Open(world, options);
     backend.RunFrames(world, 1);
     Check(SDL_IsTextInputActive(), "an open field turns text input on");
     PushText("Zo\xC3\xAB");
@@ -277,7 +277,7 @@ void CheckTextEntry(backend::SdlBackend& backend, engine::World& world, const sm
     Check(entry->text() == "Zo\xC3\xAB!", "typing is kept up to the limit: " + entry->text());
     Check(!SDL_IsTextInputActive(), "and text input is off again");
 
-    entry = engine::TextEntry::Open(options);
+    entry = engine::TextEntry::Open(world, options);
     backend.RunFrames(world, 1);
     PushText("Al");
     PushKey(SDLK_RETURN);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "board/level_and_map_reader.h"
 #include "board/number3.h"
 #include "board_fixture.h"
@@ -87,6 +89,25 @@ TEST_F(ReadersTest, TileOfTwoNumbersIsLoggedAndReadAsOrigin) {
     ASSERT_EQ(map.TotalIcon(), 1);
     EXPECT_EQ(map.layers[0].cells[0], (Number3{0, 0, 0}));
     EXPECT_EQ(Number3::FromArray({1, 2, 3}), (Number3{1, 2, 3}));
+}
+
+TEST_F(ReadersTest, NumbersAtTheEdgeOfTheirRangeDoNotOverflow) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    LevelConfigReader* reader =
+        Readers(R"([{"ID": 1, "MapID": -2147483648, "LevelID": -2147483647, "Map": -2147483648,
+                     "Difficulty": 3}])",
+                {})
+            ->levelConfigReader;
+    EXPECT_EQ(reader->GetConfig(0).mapId, kMin);
+    EXPECT_EQ(reader->GetConfig(0).levelId, kMin);
+    EXPECT_EQ(reader->GetConfig(0).map, kMin);
+
+    MapData map = MapReader::Parse(R"({"p": [2147483647, -2147483648, 0],
+        "l": [{"p": [1, -1, 0], "t": [[2147483647, -2147483648, 5]]}]})");
+    ASSERT_EQ(map.TotalIcon(), 1);
+    EXPECT_EQ(map.position + map.layers[0].position + map.layers[0].cells[0],
+              (Number3{kMax, kMin, 5}));
 }
 
 TEST_F(ReadersTest, MalformedTextsAreLoggedNeverThrown) {

@@ -53,7 +53,7 @@ TEST_F(BoardTest, ReleaseOutsideCancelsWithoutCollecting) {
     StartBoard(LevelTable({{1, 1}}), {RowMap(3)});
     IconCellView* tile = Tile(0);
     int requests = 0;
-    tile->OnRequestCollect().Subscribe(this, [&requests] { ++requests; });
+    auto counting = tile->OnRequestCollect().Subscribe([&requests] { ++requests; });
     Press(tile);
     backend.Release(ScreenOf(engine::Vec3{tile->GetWorldPosition().x + 1, 0, 0}));
     EXPECT_EQ(requests, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "board/rect_touch_helper.h"
 #include "board/rect_touch_helper_controller.h"
 #include "engine/camera.h"
@@ -129,6 +131,29 @@ TEST_F(TouchTest, DraggingOffAndReleasingIsOutside) {
     backend.Release(Screen({2, 2, 0}));
     EXPECT_FALSE(h->Pressing);
     EXPECT_EQ(calls.back(), "t outside");
+}
+
+// The simulator keeps a world per level; a press in one never reaches the areas of another,
+// and a world going leaves the touch dispatch of the others whole.
+TEST_F(TouchTest, EachWorldDispatchesToItsOwnAreas) {
+    std::vector<std::string> calls;
+    AddArea(0, true, &calls, "here");
+    auto other = std::make_unique<engine::World>();
+    {
+        backend::HeadlessBackend otherBackend(*other);
+        engine::Entity* camEntity = other->CreateEntity("cam");
+        camEntity->transform().localPosition = {0, 0, -10};
+        camEntity->AddComponent<engine::Camera>();
+        engine::Entity* e = other->CreateEntity("there");
+        auto* h = e->AddComponent<RectTouchHelper>();
+        h->onMouseDown.AddListener([&calls] { calls.push_back("there down"); });
+        otherBackend.Press(Screen({0, 0, 0}));
+        otherBackend.Release(Screen({0, 0, 0}));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"there down"}));
+    other.reset();
+    backend.Press(Screen({0, 0, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"there down", "here down"}));
 }
 
 }  // namespace

@@ -17,11 +17,13 @@ class TrayTest : public BoardTest {
     void StartWithIcons(const std::vector<int>& icons) {
         StartBoard(LevelTable({{1, 1}}), {RowMap(static_cast<int>(icons.size()))});
         SetIcons(icons);
-        map->OnWin().Subscribe(this, [this] { ++wins; });
-        map->OnLose().Subscribe(this, [this] { ++losses; });
+        onWin = map->OnWin().Subscribe([this] { ++wins; });
+        onLose = map->OnLose().Subscribe([this] { ++losses; });
     }
     int wins = 0;
     int losses = 0;
+    engine::Subscription onWin;
+    engine::Subscription onLose;
 };
 
 TEST_F(TrayTest, NewTileStandsRightOfItsIconOrOpensAGroupAtTheEnd) {

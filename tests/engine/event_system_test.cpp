@@ -7,12 +7,20 @@
 
 namespace {
 
+// Worlds live side by side (the simulator makes one per level): each has its own dispatcher,
+// and one going does not touch another's.
 TEST(EventSystemTest, CurrentIsGoneWithItsWorld) {
-    auto world = std::make_unique<engine::World>();
-    world->CreateEntity("events")->AddComponent<engine::EventSystem>();
-    ASSERT_NE(engine::EventSystem::current(), nullptr);
-    world.reset();
-    EXPECT_EQ(engine::EventSystem::current(), nullptr);
+    auto first = std::make_unique<engine::World>();
+    auto* firstEvents = first->CreateEntity("events")->AddComponent<engine::EventSystem>();
+    engine::World second;
+    EXPECT_EQ(second.eventSystem(), nullptr);
+    auto* secondEvents = second.CreateEntity("events")->AddComponent<engine::EventSystem>();
+    EXPECT_EQ(first->eventSystem(), firstEvents);
+    EXPECT_EQ(second.eventSystem(), secondEvents);
+    first.reset();
+    EXPECT_EQ(second.eventSystem(), secondEvents);
+    second.Destroy(secondEvents->entity());
+    EXPECT_EQ(second.eventSystem(), nullptr);
 }
 
 }  // namespace

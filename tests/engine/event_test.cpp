@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/component.h"
@@ -10,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-struct Listener {
+struct Listener : Object {
     Event<int>* source = nullptr;
     Listener* other = nullptr;
     std::vector<int> got;
@@ -85,6 +86,98 @@ TEST(EventTest, DestroyedObserverIsNeverCalled) {
     e.Raise();
     EXPECT_EQ(d->calls, 1);
     EXPECT_EQ(e.Count(), 0);
+}
+
+// The observer's handler touches the observer itself, as every `[this]` handler does; once
+// it is destroyed (and its memory freed at the end of the frame) a raise must not reach it.
+class Watcher : public Component {
+  public:
+    Event<>* source = nullptr;
+    int* calls = nullptr;
+    void Count() { ++*calls; }
+};
+
+TEST(EventTest, AnObserverDestroyedWhileSubscribedIsNeverCalled) {
+    struct Case {
+        const char* name;
+        void (*subscribe)(Watcher&);
+    };
+    const Case cases[] = {
+        {"member function", [](Watcher& w) { w.source->Subscribe(&w, &Watcher::Count); }},
+        {"handler with its owner",
+         [](Watcher& w) { w.source->Subscribe(&w, [&w] { w.Count(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Event<> e;
+        int calls = 0;
+        auto* w = world.CreateEntity("watcher")->AddComponent<Watcher>();
+        w->source = &e;
+        w->calls = &calls;
+        c.subscribe(*w);
+        e.Raise();
+        EXPECT_EQ(calls, 1);
+        world.Destroy(w->entity());
+        e.Raise();
+        world.Step(0.016f, 0.016f);  // frees the watcher's memory
+        e.Raise();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(e.Count(), 0);
+        EXPECT_TRUE(e.Empty());
+    }
+
+    // Not an engine object: the guard it keeps ends the subscription with it.
+    struct Plain {
+        int calls = 0;
+        Subscription held;
+    };
+    Event<> e;
+    auto plain = std::make_unique<Plain>();
+    int* seen = &plain->calls;
+    plain->held = e.Subscribe([p = plain.get()] { ++p->calls; });
+    e.Raise();
+    EXPECT_EQ(*seen, 1);
+    plain.reset();
+    e.Raise();
+    EXPECT_EQ(e.Count(), 0);
+}
+
+TEST(EventTest, HandlersWithAnOwnerGoOneByOneAndAGuardEndsItsOwn) {
+    World world;
+    auto* owner = world.CreateEntity("owner")->AddComponent<Watcher>();
+    Event<int> e;
+    std::vector<int> got;
+    e.Subscribe(owner, [&](int v) { got.push_back(v); });
+    e.Subscribe(owner, [&](int v) { got.push_back(10 * v); });
+    Subscription guard = e.Subscribe([&](int v) { got.push_back(100 * v); });
+    EXPECT_TRUE(guard.Active());
+    e.Raise(1);
+    e.Unsubscribe(owner);  // the most recent of the owner's handlers
+    e.Raise(2);
+    guard.Reset();
+    EXPECT_FALSE(guard.Active());
+    e.Raise(3);
+    EXPECT_EQ(got, (std::vector<int>{1, 10, 100, 2, 200, 3}));
+
+    Subscription moved;
+    {
+        Subscription inner = e.Subscribe([&](int v) { got.push_back(-v); });
+        moved = std::move(inner);
+    }
+    e.Raise(4);
+    EXPECT_EQ(got.back(), -4) << "a moved guard keeps its handler";
+}
+
+TEST(EventTest, AGuardMayOutliveItsEvent) {
+    Subscription guard;
+    {
+        Event<> e;
+        guard = e.Subscribe([] {});
+        EXPECT_EQ(e.Count(), 1);
+    }
+    EXPECT_FALSE(guard.Active());
+    guard.Reset();
 }
 
 TEST(EventTest, BoundEventInvokesListenersInOrder) {

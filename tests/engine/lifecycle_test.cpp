@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ std::vector<std::string>* g_calls = nullptr;
 
 class Recorder : public Component {
   public:
-    explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
+    // `failIn` names a call ("Update", "Pause", ...) that throws after it is recorded.
+    explicit Recorder(std::string tag, std::string failIn = {})
+        : tag_(std::move(tag)), failIn_(std::move(failIn)) {}
 
   protected:
     void Awake() override { Note("Awake"); }
@@ -33,8 +36,13 @@ class Recorder : public Component {
     bool logUpdates = false;
 
   private:
-    void Note(const char* what) { g_calls->push_back(tag_ + "." + what); }
+    void Note(const char* what) {
+        g_calls->push_back(tag_ + "." + what);
+        if (failIn_ == what)
+            throw std::runtime_error(std::string("broken ") + what);
+    }
     std::string tag_;
+    std::string failIn_;
 };
 
 class LifecycleTest : public testing_support::EngineTest {
@@ -130,6 +138,49 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButKeepsEntityActive) {
     r->SetEnabled(true);
     backend.Step();
     EXPECT_EQ(calls.back(), "a.Update");
+}
+
+TEST_F(LifecycleTest, AnErrorEscapingAnyLifecycleCallIsLoggedAndTheGameGoesOn) {
+    struct Case {
+        const char* recorded;
+        const char* call;  // as the log names it
+        int errors;
+    };
+    const Case cases[] = {{"Awake", "Awake", 1},
+                          {"OnEnable", "OnEnable", 1},
+                          {"Start", "Start", 1},
+                          {"Update", "Update", 2},  // every frame, and every frame goes on
+                          {"Pause", "OnApplicationPause", 1},
+                          {"OnDisable", "OnDisable", 1},
+                          {"OnDestroy", "OnDestroy", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        calls.clear();
+        log->Clear();
+        Entity* broken = world.CreateEntity("Broken");
+        auto* b = broken->AddComponent<Recorder>("b", c.recorded);
+        b->logUpdates = true;
+        const std::string message = std::string(c.call) + " of " + b->TypeName() +
+                                    " on 'Broken' ended by an error: broken " + c.recorded;
+        Entity* healthy = world.CreateEntity("Healthy");
+        healthy->AddComponent<Recorder>("h")->logUpdates = true;
+        backend.Step();
+        backend.Step();
+        world.SetApplicationPaused(true);
+        world.Destroy(broken);
+        world.Destroy(healthy);
+        backend.Step();
+
+        std::vector<std::string> brokenCalls, healthyCalls;
+        for (const std::string& call : calls)
+            (call[0] == 'b' ? brokenCalls : healthyCalls).push_back(call.substr(2));
+        const std::vector<std::string> everyCall = {"Awake",  "OnEnable", "Start",     "Update",
+                                                    "Update", "Pause",    "OnDisable", "OnDestroy"};
+        EXPECT_EQ(brokenCalls, everyCall) << "the broken component still gets every later call";
+        EXPECT_EQ(healthyCalls, everyCall);
+        EXPECT_EQ(log->Count(message), c.errors) << ::testing::PrintToString(log->Messages());
+        EXPECT_EQ(log->entries.size(), static_cast<std::size_t>(c.errors));
+    }
 }
 
 TEST(TransformTest, ReparentingKeepsWorldPlacement) {

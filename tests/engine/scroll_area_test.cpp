@@ -162,7 +162,7 @@ TEST_F(ScrollAreaTest, MasksCutPressesAndNestedMasksMeet) {
     Entity* leaf = world.CreateEntity("Leaf", inner);
     leaf->AddComponent<RectTransform>()->sizeDelta = {800, 100};
     backend.Step();
-    auto* events = EventSystem::current();
+    auto* events = world.eventSystem();
     EXPECT_EQ(events->RaycastTop({540, 600}), image) << "inside the viewport";
     EXPECT_NE(events->RaycastTop({540, 300}), image) << "the row's part below the viewport";
     Rect clip;

@@ -27,8 +27,7 @@ class Switch : public Component {
 using TemplateTest = testing_support::EngineTest;
 
 std::shared_ptr<const Recipe> LampRecipe() {
-    return std::make_shared<const Recipe>([](Entity* parent) {
-        World& w = World::Current();
+    return std::make_shared<const Recipe>([](World& w, Entity* parent) {
         Entity* root = w.CreateEntity("Lamp", parent);
         root->SetActive(false);
         Entity* bulb = w.CreateEntity("Bulb", root);

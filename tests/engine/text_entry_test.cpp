@@ -11,10 +11,10 @@ namespace {
 
 using TextEntryTest = testing_support::EngineTest;
 
-std::shared_ptr<TextEntry> OpenWithLimit(int limit) {
+std::shared_ptr<TextEntry> OpenWithLimit(World& world, int limit) {
     TextEntryOptions o;
     o.characterLimit = limit;
-    return TextEntry::Open(o);
+    return TextEntry::Open(world, o);
 }
 
 TEST_F(TextEntryTest, TypedTextIsCleanedAndCutAtTheLimitInUtf16Units) {
@@ -38,7 +38,7 @@ TEST_F(TextEntryTest, TypedTextIsCleanedAndCutAtTheLimitInUtf16Units) {
         {"\xED\xA0\x80z", 0, "z"},        // an encoded surrogate is not text
     };
     for (const Case& c : cases) {
-        auto entry = OpenWithLimit(c.limit);
+        auto entry = OpenWithLimit(world, c.limit);
         DeliverText(world, c.typed);
         EXPECT_EQ(entry->text(), c.kept) << c.typed;
     }
@@ -46,7 +46,7 @@ TEST_F(TextEntryTest, TypedTextIsCleanedAndCutAtTheLimitInUtf16Units) {
 }
 
 TEST_F(TextEntryTest, KeysEndTheEntryOrEditItAndNeverReachTheGameMeanwhile) {
-    auto entry = OpenWithLimit(0);
+    auto entry = OpenWithLimit(world, 0);
     DeliverText(world, "Zo\xC3\xAB");
     DeliverKey(world, KeyCode::Backspace);
     EXPECT_EQ(entry->text(), "Zo") << "backspace takes the whole last character";
@@ -57,7 +57,7 @@ TEST_F(TextEntryTest, KeysEndTheEntryOrEditItAndNeverReachTheGameMeanwhile) {
     EXPECT_TRUE(world.input.GetKeyDown(KeyCode::Escape)) << "with no entry open the game has it";
     backend.Step();
 
-    entry = OpenWithLimit(0);
+    entry = OpenWithLimit(world, 0);
     DeliverComposition(world, "\xE3\x81\x8B", 1);
     DeliverKey(world, KeyCode::Return);
     EXPECT_TRUE(entry->visible()) << "while composing, Return belongs to the input method";
@@ -87,7 +87,7 @@ TEST_F(TextEntryTest, APressOutsideTheFieldLosesFocusAndNoPressReachesTheGame) {
     auto* clicks = button->AddComponent<Clicks>();
     backend.Step();
 
-    auto entry = OpenWithLimit(0);
+    auto entry = OpenWithLimit(world, 0);
     Rect field = TextEntry::FieldRect(world.screen.width, world.screen.height);
     backend.Tap(field.Center());
     EXPECT_TRUE(entry->visible()) << "a press on the field keeps it";
@@ -97,8 +97,8 @@ TEST_F(TextEntryTest, APressOutsideTheFieldLosesFocusAndNoPressReachesTheGame) {
     backend.Tap({10, 10});
     EXPECT_EQ(clicks->clicks, 1) << "the next one does";
 
-    auto first = OpenWithLimit(0);
-    auto second = OpenWithLimit(0);
+    auto first = OpenWithLimit(world, 0);
+    auto second = OpenWithLimit(world, 0);
     EXPECT_EQ(first->status(), TextEntryStatus::LostFocus) << "one field at a time";
     EXPECT_EQ(TextEntry::Visible(world), second.get());
 }

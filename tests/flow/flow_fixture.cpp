@@ -117,7 +117,7 @@ void FlowTest::StartGenerator() {
     generator->onWin.AddListener([this](int level) { wonLevels.push_back(level); });
     generator->onLose.AddListener([this](int level) { lostLevels.push_back(level); });
     // The fixture's helpers act on the live board.
-    generator->OnMapGenerated().Subscribe(this, [this] {
+    mapGenerated = generator->OnMapGenerated().Subscribe([this] {
         ++generated;
         map = generator->CurrentMap();
         board = map->entity();

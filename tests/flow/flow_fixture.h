@@ -1,5 +1,5 @@
 #pragma once
-// The game scene's level flow as the editor wires it: the generator over board templates
+// The game scene's level flow as the game wires it: the generator over board templates
 // built from inline levels and maps, and the popup manager with the three result and pause
 // popups, their stars, bonus and rank labels, and an offline top-score cache.
 #include <string>
@@ -69,6 +69,7 @@ class FlowTest : public BoardTest {
     std::vector<engine::Sprite*> avatars;
     std::vector<int> wonLevels, lostLevels;
     int generated = 0;
+    engine::Subscription mapGenerated;
 
   private:
     void BuildPopups();

@@ -6,7 +6,7 @@
 
 #include "flow/star_progress.h"
 #include "flow_fixture.h"
-#include "leaderboard/capture_server.h"
+#include "support/capture_server.h"
 
 using namespace GameComponents;
 using board_testing::FlowTest;
@@ -236,7 +236,7 @@ TEST_F(ResultScreensTest, OfflineWinStillAddsTheScoreAndAnimatesTheBonus) {
     std::vector<engine::Sprite*> avatarShown;
     completed->actionSetAvatar.AddListener([&](engine::Sprite* s) { avatarShown.push_back(s); });
     int totalChanges = 0;
-    totalScore->OnDataChanged.Subscribe(this, [&](int) { ++totalChanges; });
+    auto counting = totalScore->OnDataChanged.Subscribe([&](int) { ++totalChanges; });
     totalScore->SetValue(100);
     totalChanges = 0;
 
@@ -281,13 +281,13 @@ class RankTest : public ResultScreensTest {
         capture.QueueReply(200, R"({"currentUser":{"id":"7","score":)" + std::to_string(ownScore) +
                                     R"(,"rank":9},"top":[)" + top + "]}");
         int before = fetched;
-        topScore->OnFetched.Subscribe(this, [this] { ++fetched; });
+        engine::Subscription counting = topScore->OnFetched.Subscribe([this] { ++fetched; });
         topScore->Fetch();
         for (int i = 0; i < 3000 && fetched == before; ++i) {
             backend.Step();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        topScore->OnFetched.Unsubscribe(this);
+        counting.Reset();
         ASSERT_GT(fetched, before) << "top list not fetched";
     }
     // The (old, new) rank labels after a win adding `bonus` to a total of `total`.
@@ -299,7 +299,7 @@ class RankTest : public ResultScreensTest {
         return {Labels(0, 0).second, Labels(0, 1).second};
     }
 
-    leaderboard_test::CaptureServer capture;
+    testing_support::CaptureServer capture;
     int fetched = 0;
 };
 

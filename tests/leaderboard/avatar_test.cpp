@@ -26,7 +26,7 @@ class AvatarTest : public testing_support::EngineTest {
         getter = world.CreateAsset<Packs::AvatarGetter>("AvatarGetter");
         getter->iconStore = store;
         getter->leaderboardManager = manager;
-        manager->CurrentPublicData.OnDataChanged.Subscribe(&changes, [this] { ++changes; });
+        counting = manager->CurrentPublicData.OnDataChanged.Subscribe([this] { ++changes; });
     }
 
     PopupChangeAvatar* MakePopup() {
@@ -61,6 +61,7 @@ class AvatarTest : public testing_support::EngineTest {
     Packs::AvatarGetter* getter = nullptr;
     engine::Sprite* preview = nullptr;
     int changes = 0;
+    engine::Subscription counting;
 };
 
 TEST_F(AvatarTest, GetterLooksUpByIndexWithWrapAround) {

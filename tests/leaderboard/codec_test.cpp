@@ -92,7 +92,7 @@ TEST(PublicData, FromJsonKeepsDefaultsForWhatIsMissingOrUnreadable) {
 TEST(PublicData, SettersRaiseOnlyOnChangeAndCopyFromAlways) {
     PublicData data;
     int raised = 0;
-    data.OnDataChanged.Subscribe(&raised, [&] { ++raised; });
+    auto counting = data.OnDataChanged.Subscribe([&] { ++raised; });
     data.SetAvatar(0);
     data.SetCountry("");
     EXPECT_EQ(raised, 0);

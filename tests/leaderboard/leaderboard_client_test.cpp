@@ -3,13 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "capture_server.h"
 #include "leaderboard/md5_util.h"
 #include "leaderboard_fixture.h"
 #include "platform/app_info.h"
 #include "platform/device_info.h"
 #include "platform/http_client.h"
 #include "platform/md5.h"
+#include "support/capture_server.h"
 
 namespace leaderboard_test {
 namespace {
@@ -18,6 +18,9 @@ using Packs::MD5Util;
 using Packs::TimeSpanType;
 using Packs::TopScoreData;
 using Packs::TopScoreType;
+using testing_support::CapturedRequest;
+using testing_support::CaptureServer;
+using testing_support::UnusedPort;
 using Names = std::vector<std::string>;
 
 const char* kLoginReply =
@@ -100,7 +103,7 @@ TEST_F(WireTest, TopListIsAGetWithTheQueryInOrderAndOnlyAuthorization) {
 
 TEST_F(WireTest, LoginReadsTheRecordAndNeverLogsTheToken) {
     int loggedIn = 0;
-    manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+    auto counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
     ASSERT_TRUE(LoginAndWait(manager));
     EXPECT_EQ(loggedIn, 1);
     EXPECT_TRUE(manager->LoggedIn());
@@ -149,9 +152,9 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
     for (const char* reply : {"<html>busy</html>", "[1,2]", R"({"leaderboard":"x"})"}) {
         capture.QueueReply(200, reply);
         int result = -1, loggedIn = 0;
-        manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+        engine::Subscription counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
         ASSERT_TRUE(Await(manager->Login([&](bool ok) { result = ok; })));
-        manager->OnLoggedIn.Unsubscribe(&loggedIn);
+        counting.Reset();
         EXPECT_EQ(result, 0) << reply;
         EXPECT_EQ(loggedIn, 0) << reply;
         EXPECT_EQ(manager->Token, "secret-token-42");
@@ -179,7 +182,7 @@ TEST_F(WireTest, RepliesThatAreNotJsonFailWithoutTouchingTheState) {
 TEST_F(WireTest, AReplyWithoutATokenStillReportsSuccessButStaysLoggedOut) {
     capture.QueueReply(200, R"({"leaderboard":{"userId":"9"}})");
     int loggedIn = 0;
-    manager->OnLoggedIn.Subscribe(&loggedIn, [&] { ++loggedIn; });
+    auto counting = manager->OnLoggedIn.Subscribe([&] { ++loggedIn; });
     EXPECT_TRUE(LoginAndWait(manager));
     EXPECT_EQ(loggedIn, 1);
     EXPECT_FALSE(manager->LoggedIn());

@@ -1,7 +1,6 @@
 // Score and profile sync, the country lookup and the fetch and post helpers.
 #include <gtest/gtest.h>
 
-#include "capture_server.h"
 #include "core/random.h"
 #include "leaderboard/auto_sync_public_data.h"
 #include "leaderboard/avatar_item_template.h"
@@ -13,12 +12,16 @@
 #include "leaderboard/top_score_data_object.h"
 #include "leaderboard_fixture.h"
 #include "platform/device_info.h"
+#include "support/capture_server.h"
 #include "support/memory_storage.h"
 
 namespace leaderboard_test {
 namespace {
 
 using Packs::PublicData;
+using testing_support::CapturedRequest;
+using testing_support::CaptureServer;
+using testing_support::UnusedPort;
 
 std::string LoginReply(int avatarId) {
     return R"({"success":true,"accessToken":"tok","country":"Chile","leaderboard":{"userId":"7",)"
@@ -32,7 +35,7 @@ TEST_F(LeaderboardTest, AFetchRetriesEveryTenSecondsUntilAListArrives) {
     top->leaderboardManager = manager;
     top->recordFetchCount = 10;
     int fetched = 0;
-    top->OnFetched.Subscribe(&fetched, [&] { ++fetched; });
+    auto counting = top->OnFetched.Subscribe([&] { ++fetched; });
 
     top->Fetch();
     ASSERT_TRUE(Run([&] { return log->Contains("Failed Login!"); }));

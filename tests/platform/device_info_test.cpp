@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_io.h"
 #include "platform/preference_store.h"
 #include "platform/region_names.h"
 #include "test_support.h"
@@ -117,7 +118,7 @@ TEST_F(DeviceLocale, NoLocaleMeansEnglish) {
     EXPECT_EQ(DeviceInfo::RegionEnglishName(), "");
 }
 
-TEST(DeviceInfo, IdentifierIsMadeOnceAndKept) {
+TEST(DeviceInfo, IdentifierIsMadeOnceAndKeptInAFileOfItsOwn) {
     platform_test::TempFolder folder;
     const auto file = folder.Path() / "preferences.json";
     std::string id;
@@ -128,13 +129,67 @@ TEST(DeviceInfo, IdentifierIsMadeOnceAndKept) {
         EXPECT_EQ(id.size(), 32u);
         EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
         EXPECT_EQ(device.DeviceUniqueIdentifier(), id);
+        EXPECT_EQ(device.IdentityFile(), folder.Path() / "device_id");
     }
+    EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "device_id"), id + "\n");
     platform::PreferenceStore reloaded(file);
-    EXPECT_EQ(reloaded.GetString(DeviceInfo::kDeviceIdKey), id);
+    EXPECT_FALSE(reloaded.HasKey(DeviceInfo::kDeviceIdKey));
     EXPECT_EQ(DeviceInfo(reloaded).DeviceUniqueIdentifier(), id);
 
-    platform::PreferenceStore otherDevice(folder.Path() / "other.json");
+    platform_test::TempFolder otherFolder;
+    platform::PreferenceStore otherDevice(otherFolder.Path() / "preferences.json");
     EXPECT_NE(DeviceInfo(otherDevice).DeviceUniqueIdentifier(), id);
+}
+
+// The identity ties the player to their leaderboard account: whatever happens to the
+// preferences, the same device logs in as the same player.
+TEST(DeviceInfo, IdentitySurvivesDamagedPreferencesAndMovesOutOfThem) {
+    const std::string legacy = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        const char* name;
+        bool keptInPreferences;    // as earlier versions kept it
+        const char* identityFile;  // nullptr: none yet
+    };
+    const Case cases[] = {
+        {"made by this version", false, nullptr},
+        {"kept by an earlier version", true, nullptr},
+        {"kept by an earlier version, identity file damaged", true, "not an id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_test::TempFolder folder;
+        const auto prefs = folder.Path() / "preferences.json";
+        const auto idFile = folder.Path() / "device_id";
+        if (c.identityFile != nullptr) {
+            ASSERT_TRUE(platform::AtomicWriteFile(idFile, c.identityFile));
+        }
+        std::string id;
+        {
+            platform::PreferenceStore store(prefs);
+            if (c.keptInPreferences) {
+                ASSERT_TRUE(store.SetString(DeviceInfo::kDeviceIdKey, legacy));
+            }
+            store.SetInt("IsFirstOpen", 1);
+            platform_test::LogCapture log;
+            id = DeviceInfo(store).DeviceUniqueIdentifier();
+            EXPECT_EQ(log.Count(core::LogLevel::Error), c.identityFile != nullptr ? 1u : 0u);
+        }
+        if (c.keptInPreferences) {
+            EXPECT_EQ(id, legacy);
+        }
+        if (c.identityFile != nullptr) {
+            EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "device_id.corrupt-1"),
+                      c.identityFile);
+        }
+
+        // Cut the preference file short, as a full disk or a crash of the file system might.
+        const std::string text = platform::ReadFileBytes(prefs).value_or("");
+        ASSERT_TRUE(platform::AtomicWriteFile(prefs, text.substr(0, text.size() / 2)));
+        platform::PreferenceStore damaged(prefs);
+        EXPECT_FALSE(damaged.HasKey("IsFirstOpen")) << "the damage is real";
+        EXPECT_EQ(DeviceInfo(damaged).DeviceUniqueIdentifier(), id);
+        EXPECT_EQ(platform::ReadFileBytes(idFile), id + "\n");
+    }
 }
 
 TEST(DeviceInfo, DescribesTheMachineAndReachability) {

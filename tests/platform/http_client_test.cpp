@@ -2,12 +2,12 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "flood_server.h"
 #include "http_test_server.h"
-#include "raw_socket_server.h"
+#include "support/capture_server.h"
 
 namespace {
 
@@ -16,10 +16,11 @@ using platform::HttpClient;
 using platform::HttpMethod;
 using platform::HttpRequest;
 using platform_test::HttpTestServer;
-using platform_test::RawSocketServer;
+using testing_support::CapturedRequest;
+using testing_support::CaptureServer;
 
 constexpr auto kWaitLimit = 10s;
-const std::string kOkReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+const std::string kOk = "ok";
 
 HttpRequest Get(std::string url) {
     HttpRequest request;
@@ -35,35 +36,8 @@ HttpRequest Post(std::string url, std::string body) {
     return request;
 }
 
-struct RawRequest {
-    std::string requestLine;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-};
-
-RawRequest ParseRaw(const std::string& raw) {
-    RawRequest parsed;
-    const size_t end = raw.find("\r\n\r\n");
-    std::istringstream lines(raw.substr(0, end));
-    std::string line;
-    std::getline(lines, line);
-    parsed.requestLine = line.substr(0, line.size() - 1);
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const size_t colon = line.find(':');
-        const size_t valueAt = line.find_first_not_of(' ', colon + 1);
-        parsed.headers.emplace_back(line.substr(0, colon), valueAt == std::string::npos
-                                                               ? std::string()
-                                                               : line.substr(valueAt));
-    }
-    parsed.body = end == std::string::npos ? std::string() : raw.substr(end + 4);
-    return parsed;
-}
-
 // The headers the caller did not ask for are only the ones HTTP/1.1 cannot do without.
-std::vector<std::pair<std::string, std::string>> CallerHeaders(const RawRequest& request) {
+std::vector<std::pair<std::string, std::string>> CallerHeaders(const CapturedRequest& request) {
     std::vector<std::pair<std::string, std::string>> rest;
     for (const auto& header : request.headers) {
         if (header.first != "Host" && header.first != "Content-Length") {
@@ -89,7 +63,7 @@ TEST(HttpClient, GetReadsStatusAndText) {
 }
 
 TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     // Over a megabyte, where curl would otherwise ask for 100-continue first.
     const std::string body = "{\"name\":\"" + std::string(1200000, 'x') + "\"}";
@@ -104,14 +78,14 @@ TEST(HttpClient, PostSendsExactlyTheGivenHeadersInOrderAndTheBody) {
     EXPECT_EQ(op->ResponseText(), "ok");
 
     ASSERT_EQ(server.Requests().size(), 1u);
-    const RawRequest received = ParseRaw(server.Requests()[0]);
+    const CapturedRequest received = server.Requests()[0];
     EXPECT_EQ(received.requestLine, "POST /user HTTP/1.1");
     EXPECT_EQ(CallerHeaders(received), request.headers);
     EXPECT_EQ(received.body, body);
 }
 
 TEST(HttpClient, GetAndEmptyPostCarryNoHeadersOfTheirOwn) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     HttpRequest get = Get(server.Url("/top?type=week&limit=50"));
     get.headers = {{"Authorization", "Bearer t"}};
@@ -121,10 +95,10 @@ TEST(HttpClient, GetAndEmptyPostCarryNoHeadersOfTheirOwn) {
         ASSERT_TRUE(client.Wait(*client.Send(request), kWaitLimit));
     }
     ASSERT_EQ(server.Requests().size(), 2u);
-    const RawRequest sentGet = ParseRaw(server.Requests()[0]);
+    const CapturedRequest sentGet = server.Requests()[0];
     EXPECT_EQ(sentGet.requestLine, "GET /top?type=week&limit=50 HTTP/1.1");
     EXPECT_EQ(CallerHeaders(sentGet), get.headers);
-    const RawRequest sentPost = ParseRaw(server.Requests()[1]);
+    const CapturedRequest sentPost = server.Requests()[1];
     EXPECT_EQ(sentPost.requestLine, "POST /login HTTP/1.1");
     EXPECT_EQ(CallerHeaders(sentPost), post.headers);
 }
@@ -162,7 +136,7 @@ TEST(HttpClient, StatusFrom400IsAFailureNamedByItsStatusLine) {
 }
 
 TEST(HttpClient, SilentServerEndsInATimeOut) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     HttpClient client;
     HttpRequest request = Post(server.Url("/login"), "{}");
     request.timeout = 300ms;
@@ -173,9 +147,58 @@ TEST(HttpClient, SilentServerEndsInATimeOut) {
     EXPECT_NE(op->Error().find("timed out"), std::string::npos) << op->Error();
 }
 
+// A broken or hostile server must not grow the game: past the cap the request fails as a
+// time-out does, the client stops reading, and nothing of the body is kept.
+TEST(HttpClient, AResponseBodyOverTheCapFailsTheRequestAndStopsTheReading) {
+    constexpr std::size_t kFlood = 256u << 20;
+    const std::string tooLarge = "Response body larger than 4194304 bytes";
+    for (const std::string& header :
+         {std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),  // until it hangs up
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFlood) + "\r\n\r\n"}) {
+        SCOPED_TRACE(header);
+        platform_test::FloodServer server(header, kFlood);
+        HttpClient client;
+        EXPECT_EQ(client.maxResponseBytes, 4u << 20) << "a few MiB unless set";
+        auto op = client.Send(Get(server.Url("/top")));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_EQ(op->Error(), tooLarge);
+        EXPECT_EQ(op->ResponseText().size(), 0u);
+        // The socket buffers hold a few MiB; the rest was never sent.
+        EXPECT_LT(server.BodyBytesSent(), client.maxResponseBytes + (32u << 20));
+    }
+}
+
+TEST(HttpClient, TheCapIsASettingAndABodyOfExactlyItsSizeIsWhole) {
+    struct Case {
+        std::size_t bodySize;
+        bool announced;  // with a Content-Length, or until the server hangs up
+        bool succeeds;
+    };
+    for (const Case& c : {Case{1000, true, true}, Case{1000, false, true}, Case{1001, true, false},
+                          Case{1001, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.bodySize) + (c.announced ? " announced" : " until close"));
+        const std::string body(c.bodySize, 'b');
+        CaptureServer server(testing_support::RawReply{
+            "HTTP/1.1 200 OK\r\nConnection: close\r\n" +
+            (c.announced ? "Content-Length: " + std::to_string(body.size()) + "\r\n"
+                         : std::string()) +
+            "\r\n" + body});
+        HttpClient client;
+        client.maxResponseBytes = 1000;
+        auto op = client.Send(Get(server.Url("/")));
+        ASSERT_TRUE(client.Wait(*op, kWaitLimit));
+        EXPECT_EQ(op->Succeeded(), c.succeeds) << op->Error();
+        EXPECT_EQ(op->ResponseText(), c.succeeds ? body : "");
+        if (!c.succeeds) {
+            EXPECT_EQ(op->Error(), "Response body larger than 1000 bytes");
+        }
+    }
+}
+
 TEST(HttpClient, TransportFailuresAreErrorsWithText) {
     const std::string refused =
-        "http://127.0.0.1:" + std::to_string(platform_test::UnusedPort()) + "/";
+        "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/";
     HttpClient client;
     for (const std::string& url :
          {refused, std::string("file:///etc/hostname"), std::string("not a url")}) {
@@ -190,7 +213,7 @@ TEST(HttpClient, TransportFailuresAreErrorsWithText) {
 }
 
 TEST(HttpClient, HeaderThatWouldSplitTheRequestIsRefusedBeforeSending) {
-    RawSocketServer server(kOkReply);
+    CaptureServer server(kOk);
     HttpClient client;
     for (const auto& header : std::vector<std::pair<std::string, std::string>>{
              {"X-Test", "a\r\nX-Injected: 1"}, {"Bad Name", "v"}, {"", "v"}, {"X:Y", "v"}}) {
@@ -235,7 +258,7 @@ TEST(HttpClient, SeveralRequestsAreInFlightAtOnce) {
 }
 
 TEST(HttpClient, DestroyingTheClientAbortsWhatIsInFlight) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     auto client = std::make_unique<HttpClient>();
     std::vector<std::shared_ptr<platform::HttpOperation>> ops;
     for (int i = 0; i < 3; ++i) {
@@ -254,7 +277,7 @@ TEST(HttpClient, DestroyingTheClientAbortsWhatIsInFlight) {
 }
 
 TEST(HttpClient, ReleasingOrCancellingAnOperationStopsItsTransfer) {
-    RawSocketServer server(std::nullopt);
+    CaptureServer server(std::nullopt);
     HttpClient client;
     auto released = client.Send(Get(server.Url("/a")));
     auto cancelled = client.Send(Get(server.Url("/b")));

@@ -83,8 +83,8 @@ TEST_F(PreferenceStoreTest, DeletionsAreWrittenToo) {
     EXPECT_FALSE(store.HasKey("c"));
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileReadsEmptyAndLogsAnError) {
-    const char* damaged[] = {
+TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideReadsEmptyAndLogsAnError) {
+    const std::string damaged[] = {
         "",
         "{\"int\": {\"a\": 1}",
         "[1, 2]",
@@ -92,17 +92,35 @@ TEST_F(PreferenceStoreTest, DamagedFileReadsEmptyAndLogsAnError) {
         "{\"string\": [\"x\"]}",
         "\xff\xfe garbage",
     };
-    for (const char* text : damaged) {
+    int n = 0;
+    for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
+        ++n;
         WriteFile(text);
         LogCapture log;
         PreferenceStore store(file_);
         EXPECT_FALSE(store.HasKey("a"));
         EXPECT_EQ(log.Count(core::LogLevel::Error), 1u);
-        // The next change replaces the damaged file with a good one.
+        const auto aside = folder_.Path() / ("preferences.json.corrupt-" + std::to_string(n));
+        EXPECT_EQ(platform::ReadFileBytes(aside), text) << "the damaged file is kept";
+        // The next change starts a new file beside it.
         EXPECT_TRUE(store.SetInt("a", 2));
         EXPECT_EQ(PreferenceStore(file_).GetInt("a"), 2);
+        EXPECT_EQ(platform::ReadFileBytes(aside), text);
     }
+}
+
+TEST_F(PreferenceStoreTest, TheTempFileOfAWriteCutShortIsRemovedOnOpening) {
+    {
+        PreferenceStore store(file_);
+        ASSERT_TRUE(store.SetInt("a", 1));
+    }
+    // What a kill between writing the temp file and renaming it leaves.
+    ASSERT_TRUE(platform::AtomicWriteFile(folder_.Path() / ".preferences.json.q1W2e3", "{"));
+    LogCapture log;
+    EXPECT_EQ(PreferenceStore(file_).GetInt("a"), 1);
+    EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"preferences.json"});
+    EXPECT_EQ(log.Count(core::LogLevel::Warning), 1u);
 }
 
 TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreSkippedWithAWarning) {

@@ -103,39 +103,37 @@ TEST_F(DataManagerTest, SavesAutomaticallyOnceTheIntervalOfScaledTimeHasPassed) 
     EXPECT_EQ(Saves("settings.json"), 6);
 }
 
-TEST_F(DataManagerTest, AFailedWriteEndsThePassAndTheAutomaticSavesButNotThePauseSave) {
+TEST_F(DataManagerTest, AStorageThatCannotBeSavedCostsNoOtherItsSaveAndSavingGoesOn) {
     holder->SetActive(true);
-    platform::SetAtomicWriteFailureHook(
-        [](platform::AtomicWriteStep s) { return s == platform::AtomicWriteStep::Rename; });
-    backend.RunSeconds(0.7f);
-    platform::SetAtomicWriteFailureHook({});
-
-    EXPECT_TRUE(log->Contains(core::LogLevel::Error,
-                              "Automatic save stopped: a storage could not be saved"));
+    // Every pass writes main.bin first: its writes are the odd ones, and they fail.
+    int writes = 0;
+    platform::SetAtomicWriteFailureHook([&writes](platform::AtomicWriteStep s) {
+        return s == platform::AtomicWriteStep::CreateTemp && writes++ % 2 == 0;
+    });
+    backend.RunSeconds(1.3f);
     EXPECT_EQ(Saves("main.bin"), 0);
-    EXPECT_EQ(Saves("settings.json"), 0);  // never reached
-    EXPECT_FALSE(std::filesystem::exists(Path("settings.json")));
-    EXPECT_EQ(manager->RunningTaskCount(), 0);
+    EXPECT_EQ(Saves("settings.json"), 2) << "two passes, each saving what it could";
+    EXPECT_EQ(
+        log->Count("Failed To Save Data:" + Path("main.bin").string() + " CreateTemp failed for " +
+                   Path("main.bin").string() + ": Input/output error"),
+        2);
+    EXPECT_EQ(manager->RunningTaskCount(), 1) << "automatic saving goes on";
 
-    backend.RunSeconds(2);
-    EXPECT_TRUE(SaveLines().empty());
-
-    world.SetApplicationPaused(true);
-    EXPECT_EQ(SaveLines(), (std::vector<std::string>{"main.bin", "settings.json"}));
-
-    // Enabled again, the manager saves automatically again.
-    holder->SetActive(false);
-    holder->SetActive(true);
+    // Once the file can be written again, the next pass writes it.
+    platform::SetAtomicWriteFailureHook({});
     backend.RunSeconds(0.7f);
-    EXPECT_EQ(SaveLines().size(), 4u);
+    EXPECT_EQ(Saves("main.bin"), 1);
+    world.SetApplicationPaused(true);
+    EXPECT_EQ(Saves("main.bin"), 2);
+    EXPECT_EQ(Saves("settings.json"), 4);
 }
 
-TEST_F(DataManagerTest, AMissingStorageEndsThePassLikeAFailedOne) {
+TEST_F(DataManagerTest, AMissingStorageIsSkippedLikeAFailedOne) {
     manager->dataSources.insert(manager->dataSources.begin() + 1, InterfaceObject<IDataStorage>());
     holder->SetActive(true);
     world.SetApplicationPaused(true);
     EXPECT_TRUE(log->Contains(core::LogLevel::Error, "IDataStorage cannot be null!"));
-    EXPECT_EQ(SaveLines(), std::vector<std::string>{"main.bin"});
+    EXPECT_EQ(SaveLines(), (std::vector<std::string>{"main.bin", "settings.json"}));
 }
 
 TEST_F(DataManagerTest, NothingIsSavedWhenDisabledOrDestroyed) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -7,8 +10,10 @@
 #include "platform/file_io.h"
 #include "saved_data/binary_data_storage.h"
 #include "saved_data/json_data_storage.h"
+#include "saved_data/saved_data_object.h"
 #include "saved_data/serialized_color.h"
 #include "storage_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace Packs {
 
@@ -228,6 +233,145 @@ TYPED_TEST(FileStorageTest, ASaveCutShortAtAnyStepLeavesTheOldContentOrTheNew) {
         EXPECT_EQ(this->Saves(), saves + 1);
         EXPECT_EQ(this->Fresh()->GetData("New", std::string()), std::string(500, 'n'));
     }
+}
+
+TYPED_TEST(FileStorageTest, AValueOfTheWrongKindReadsAsItsDefaultAndTheFileIsKeptAside) {
+    {
+        // What a flipped bit or two does: the level index now reads as a float, and so on.
+        auto* damaged = this->Fresh();
+        damaged->SetValue("LevelIndex", 7.0f);
+        damaged->SetValue("TotalScore", 250);
+        damaged->SetValue("Theme", 3);
+        damaged->SetValue("Sound", std::string("on"));
+        damaged->SaveData(true);
+    }
+    const std::string damage = ReadText(this->File());
+    this->log->Clear();
+
+    auto* storage = this->Fresh();
+    auto* level = this->world.template CreateAsset<SavedDataIntObject>("LevelIndex");
+    level->sourceData.SetValue(storage);
+    auto* theme = this->world.template CreateAsset<SavedDataColorObject>("Theme");
+    theme->sourceData.SetValue(storage);
+    EXPECT_EQ(level->Value(), 0);
+    EXPECT_EQ(theme->Value(), SerializedColor{});
+    EXPECT_EQ(storage->GetData("Sound", true), true);
+    EXPECT_EQ(storage->GetData("TotalScore", 0), 250) << "the rest of the progress stays";
+
+    const auto aside = this->Path(std::string(TestFixture::F::kFile) + ".corrupt-1");
+    EXPECT_EQ(ReadText(aside), damage) << "the damaged file is kept for a look";
+    const std::vector<std::string> problems = {
+        "\"LevelIndex\" is float, read as int32",
+        "\"Theme\" is int32, read as " + std::string(SerializedColor::kTypeName),
+        "\"Sound\" is string, read as bool"};
+    for (const std::string& problem : problems) {
+        EXPECT_TRUE(this->log->Contains(core::LogLevel::Error,
+                                        this->Line("Saved Data Wrong Kind:") + " " + problem +
+                                            "; using its default, file kept as " + aside.string()))
+            << problem << "\n"
+            << ::testing::PrintToString(this->log->Messages());
+    }
+    EXPECT_EQ(this->ErrorCount(), 3);
+
+    // The defaults took the damaged values' places, and the next save repairs the file.
+    EXPECT_EQ(level->Value(), 0);
+    storage->SaveData(false);
+    this->log->Clear();
+    auto* next = this->Fresh();
+    EXPECT_EQ(next->GetData("LevelIndex", -1), 0);
+    EXPECT_EQ(next->GetData("TotalScore", 0), 250);
+    EXPECT_EQ(this->ErrorCount(), 0);
+    EXPECT_EQ(ReadText(aside), damage);
+}
+
+// The game is run by a player whose save it may read but not write: a read-only file, a file
+// another user made, or a read-only folder.
+TYPED_TEST(FileStorageTest, ASaveThatCannotBeWrittenIsStillReadAndNeverReplaced) {
+    using testing_support::kOrdinaryGroup;
+    using testing_support::kOrdinaryUser;
+    enum class Lock { ReadOnlyFile, OtherUsersFile, ReadOnlyFolder };
+    const bool root = ::geteuid() == 0;
+    for (Lock lock : {Lock::ReadOnlyFile, Lock::OtherUsersFile, Lock::ReadOnlyFolder}) {
+        SCOPED_TRACE(static_cast<int>(lock));
+        if (lock == Lock::OtherUsersFile && !root)
+            continue;  // only root can give a file to another user
+        std::filesystem::remove(this->File());
+        {
+            auto* before = this->Fresh();
+            before->SetValue("LevelIndex", 4);
+            before->SetValue("TotalScore", 250);
+            before->SaveData(true);
+        }
+        const std::string saved = ReadText(this->File());
+        const auto listing = this->FolderListing();
+
+        const uid_t player = root ? kOrdinaryUser : ::geteuid();
+        const gid_t group = root ? kOrdinaryGroup : ::getegid();
+        ASSERT_EQ(::chown(this->folder.c_str(), player, group), 0);
+        ASSERT_EQ(::chmod(this->folder.c_str(), lock == Lock::ReadOnlyFolder ? 0555 : 0755), 0);
+        ASSERT_EQ(::chown(this->File().c_str(), lock == Lock::OtherUsersFile ? 0 : player, group),
+                  0);
+        ASSERT_EQ(::chmod(this->File().c_str(), lock == Lock::ReadOnlyFile ? 0444 : 0644), 0);
+
+        const std::string why =
+            lock == Lock::ReadOnlyFolder
+                ? "Cannot create files in " + this->folder.string() + ": Permission denied"
+                : "Cannot write " + this->File().string() + ": Permission denied";
+        const bool passed = testing_support::PassesAsOrdinaryUser([&] {
+            this->log->Clear();
+            auto* storage = this->Fresh();
+            EXPECT_EQ(storage->GetData("LevelIndex", 0), 4) << "the player's real progress";
+            EXPECT_TRUE(this->log->Contains(core::LogLevel::Error,
+                                            this->Line("Cannot Save Data:") + " (" + why +
+                                                "); progress of this run will not be kept"))
+                << ::testing::PrintToString(this->log->Messages());
+
+            // Leaving the game saves, and that save must not put anything over the file.
+            storage->SetValue("TotalScore", 300);
+            storage->SaveData(true);
+            EXPECT_EQ(this->Saves(), 0);
+            EXPECT_EQ(ReadText(this->File()), saved);
+            EXPECT_EQ(this->FolderListing(), listing);
+            return !::testing::Test::HasFailure();
+        });
+        EXPECT_TRUE(passed);
+        ASSERT_EQ(::chmod(this->folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(this->File().c_str(), 0644), 0);
+    }
+}
+
+TYPED_TEST(FileStorageTest, TheTempFileOfASaveKilledMidwayIsGoneAfterTheNextStart) {
+    auto* storage = this->Fresh();
+    storage->SetValue("LevelIndex", 4);
+    storage->SaveData(true);
+    WriteText(this->Path(".other.bin.Ab12Cd"), "another file's");
+
+    // Killed after writing the temp file, before the rename.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SetAtomicWriteFailureHook([](AtomicWriteStep step) {
+            if (step == AtomicWriteStep::Rename)
+                ::_exit(0);
+            return false;
+        });
+        storage->SetValue("LevelIndex", 5);
+        storage->SaveData(true);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto leftovers = this->FolderListing();
+    ASSERT_EQ(leftovers.size(), 3u) << ::testing::PrintToString(leftovers);
+    const std::string temp = leftovers[0] == ".other.bin.Ab12Cd" ? leftovers[1] : leftovers[0];
+
+    this->log->Clear();
+    EXPECT_EQ(this->Fresh()->GetData("LevelIndex", 0), 4);
+    EXPECT_EQ(this->FolderListing(),
+              (std::vector<std::string>{".other.bin.Ab12Cd", TestFixture::F::kFile}));
+    EXPECT_TRUE(this->log->Contains(core::LogLevel::Warning,
+                                    "Removed Unfinished Save:" + this->Path(temp).string()));
 }
 
 class BinaryStorageTest : public FileStorageTest<BinaryDataStorage> {};

@@ -41,11 +41,11 @@ TEST_F(SavedDataObjectTest, KeyIsDataKeyOrAssetNameAndEqualNamesShareAnEntry) {
 TEST_F(SavedDataObjectTest, AssigningRaisesBothEventsInOrderEvenWhenUnchanged) {
     auto* level = MakeSavedValue<SavedDataIntObject>(world, storage, "LevelIndex");
     std::vector<std::string> order;
-    level->OnDataChanged.Subscribe(this, [&](int v) {
+    auto changed = level->OnDataChanged.Subscribe([&](int v) {
         EXPECT_EQ(std::get<int>(*storage->data.Find("LevelIndex")), v) << "written first";
         order.push_back("changed " + std::to_string(v));
     });
-    level->OnDataObjectChanged.Subscribe(this, [&] { order.push_back("object"); });
+    auto objectChanged = level->OnDataObjectChanged.Subscribe([&] { order.push_back("object"); });
     level->SetValue(0);
     level->SetValue(0);
     EXPECT_EQ(order, (std::vector<std::string>{"changed 0", "object", "changed 0", "object"}));
@@ -54,7 +54,7 @@ TEST_F(SavedDataObjectTest, AssigningRaisesBothEventsInOrderEvenWhenUnchanged) {
 TEST_F(SavedDataObjectTest, TypedHelpers) {
     auto* sound = MakeSavedValue<SavedDataBoolObject>(world, storage, "Sound");
     std::vector<bool> seen;
-    sound->OnDataChanged.Subscribe(this, [&](bool v) { seen.push_back(v); });
+    auto seeing = sound->OnDataChanged.Subscribe([&](bool v) { seen.push_back(v); });
     sound->InvertValue();
     EXPECT_EQ(seen, (std::vector<bool>{true}));
     EXPECT_TRUE(sound->Value());
@@ -76,7 +76,7 @@ TEST_F(SavedDataObjectTest, TypedHelpers) {
 
     auto* money = MakeSavedValue<MoneyStoreObject>(world, storage, "Money");
     int moneyEvents = 0;
-    money->OnMoneyChanged.Subscribe(this, [&] { ++moneyEvents; });
+    auto counting = money->OnMoneyChanged.Subscribe([&] { ++moneyEvents; });
     money->AddMoney(30);
     EXPECT_DOUBLE_EQ(money->Money(), 30);
     EXPECT_EQ(moneyEvents, 1);

@@ -5,8 +5,11 @@
 
 #include "engine/entity.h"
 #include "engine/ui.h"
-#include "screens/button_template.h"
-#include "screens/interface_helpers.h"
+#include "screens/button_template_helper.h"
+#include "screens/play_sound_button_template.h"
+#include "screens/safe_area_view.h"
+#include "screens/scale_anim_button_template.h"
+#include "screens/text_format_view.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -72,6 +75,21 @@ TEST_F(ButtonTemplateTest, ReleaseResetsWhenAskedAndDisableRestoresRestingScale)
     b->transform().localScale = {5, 5, 1};
     b->entity()->SetActive(false);
     EXPECT_FLOAT_EQ(b->transform().localScale.x, 2);
+}
+
+TEST_F(ButtonTemplateTest, ANewButtonNeverInheritsTheRestingScaleOfADestroyedOne) {
+    // Memory freed by one button is often where the next one is made.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ButtonTemplateHelper* b = MakeButton(false);
+        const float scale = 1.0f + static_cast<float>(round);
+        b->transform().localScale = {scale, scale, 1};
+        b->TriggerOnPointDown();
+        EXPECT_FLOAT_EQ(zoom->GetDefaultScale(b, {9, 9, 9}).x, scale);
+        backend.RunFrames(3);  // destroyed while its zoom runs
+        world.Destroy(b->entity());
+        backend.Step();
+    }
 }
 
 TEST(TextFormatViewTest, PlaceholdersAndNumbers) {

@@ -16,8 +16,8 @@ class Item : public ObjPooler {
 class PoolerTest : public testing_support::EngineTest {
   protected:
     Item* MakeTemplate(const char* name) {
-        auto recipe = std::make_shared<const Recipe>([name](Entity* parent) {
-            Entity* e = World::Current().CreateEntity(name, parent);
+        auto recipe = std::make_shared<const Recipe>([name](World& w, Entity* parent) {
+            Entity* e = w.CreateEntity(name, parent);
             e->AddComponent<Item>()->content = 7;
             return e;
         });
@@ -25,10 +25,8 @@ class PoolerTest : public testing_support::EngineTest {
     }
     int ActiveCount(Pooler::PoolerStore& store) {
         int n = 0;
-        for (IObjPooler* p : store.ListActive()) {
-            (void)p;
+        for (auto it = store.ListActive().begin(); it != store.ListActive().end(); ++it)
             ++n;
-        }
         return n;
     }
     Entity* list = world.CreateEntity("list");
@@ -93,6 +91,24 @@ TEST_F(PoolerTest, ParentChangeKeepsWorldPlacement) {
     EXPECT_EQ(a->entity()->parent(), other);
     EXPECT_FLOAT_EQ(a->transform().position().x, 4);
     EXPECT_FLOAT_EQ(a->transform().localPosition.x, -6);
+}
+
+TEST_F(PoolerTest, ElementsDestroyedWithTheirParentReadAsGone) {
+    Item* templ = MakeTemplate("row");
+    Entity* row = world.CreateEntity("rows");
+    Item* shown = pooler.GetObj(templ, row);
+    shown->Active();
+    Item* hidden = pooler.GetObj(templ, row);
+    hidden->Inactive();
+    world.Destroy(row);
+    backend.Step();  // the rows' memory is freed at the end of the frame
+    Pooler::PoolerStore& store = pooler.GetPooler(templ);
+    EXPECT_EQ(ActiveCount(store), 0);
+    pooler.InActiveAll();
+    Item* fresh = pooler.GetObj(templ, list);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->PoolerStatus, ObjPoolerStatus::DontKnow) << "a new copy, not a freed one";
+    EXPECT_EQ(fresh->entity()->parent(), list);
 }
 
 }  // namespace

@@ -24,15 +24,15 @@ class PopupTest : public testing_support::EngineTest {
         b = world.CreateEntity("B", root)->AddComponent<PopupB>();
         manager = root->AddComponent<PopupManager>();
         manager->popupEvent = channel;
-        manager->OnPopupShowChanged.Subscribe(this, [this] { ++showChanged; });
+        showChangedCount = manager->OnPopupShowChanged.Subscribe([this] { ++showChanged; });
         for (Popup* p : {static_cast<Popup*>(a), static_cast<Popup*>(b)}) {
             p->EventOnClose.Subscribe(p, [this] { events.push_back("close"); });
             p->EventOnOpen.Subscribe(p, [this] { events.push_back("open"); });
         }
     }
     std::shared_ptr<const Recipe> Template(const char* name) {
-        return std::make_shared<const Recipe>([name](Entity* parent) {
-            Entity* e = World::Current().CreateEntity(name, parent);
+        return std::make_shared<const Recipe>([name](World& w, Entity* parent) {
+            Entity* e = w.CreateEntity(name, parent);
             e->AddComponent<PopupB>();
             e->SetActive(false);
             return e;
@@ -44,6 +44,7 @@ class PopupTest : public testing_support::EngineTest {
     PopupB* b = nullptr;
     PopupManager* manager = nullptr;
     int showChanged = 0;
+    Subscription showChangedCount;
     std::vector<std::string> events;
 };
 
@@ -54,7 +55,7 @@ TEST_F(PopupTest, StartUpHidesChildrenSilentlyAndOpensOnlyTheDefault) {
     EXPECT_TRUE(b->Showing());
     EXPECT_EQ(events, (std::vector<std::string>{"open"}));
     EXPECT_EQ(showChanged, 1);
-    EXPECT_EQ(channel->popupManager, manager);
+    EXPECT_EQ(channel->popupManager(), manager);
     EXPECT_EQ(root->children().back(), b->entity()) << "opening moves it on top";
 }
 
@@ -120,6 +121,19 @@ TEST_F(PopupTest, ShowRequestsOpenRegisteredChildTwiceButCopyTemplatesEachTime) 
 TEST_F(PopupTest, ShowRequestWithoutManagerDoesNothing) {
     Entity* t = world.Build(Template("X"));
     channel->ShowPopup(t);  // the manager has not woken
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PopupTest, TheChannelReportsADestroyedManagerMissing) {
+    root->SetActive(true);
+    ASSERT_EQ(channel->popupManager(), manager);
+    Entity* templ = world.Build(Template("A"), world.CreateEntity("templates"));
+    world.Destroy(root);
+    backend.Step();  // the manager's memory is freed at the end of the frame
+    EXPECT_EQ(channel->popupManager(), nullptr);
+    EXPECT_TRUE(channel->OnCallShowPopup.Empty());
+    channel->ShowPopup(templ);
+    channel->ClosePopup(templ);
     EXPECT_TRUE(events.empty());
 }
 

@@ -4,7 +4,10 @@
 
 #include "engine/entity.h"
 #include "engine/ui.h"
-#include "screens/startup.h"
+#include "screens/dont_destroy_entity.h"
+#include "screens/loading_bar.h"
+#include "screens/startup_config.h"
+#include "screens/startup_scene_view.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

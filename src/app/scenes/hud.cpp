@@ -11,7 +11,8 @@
 #include "leaderboard/install.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
-#include "screens/interface_helpers.h"
+#include "screens/popup_setting.h"
+#include "screens/text_format_view.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ namespace palette = Packs::palette;
 // Opens the popup of type P, when the manager and the popup exist.
 template <class P>
 void OpenPopup(Packs::PopupEvent* channel) {
-    if (auto* m = channel->popupManager)
+    if (auto* m = channel->popupManager())
         if (auto* p = m->GetPopup<P>())
             p->Open();
 }

@@ -2,8 +2,10 @@
 
 #include "leaderboard/popup_change_avatar.h"
 #include "saved_data/switch_view.h"
+#include "screens/button_template_helper.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
+#include "screens/popup_setting.h"
 
 namespace app {
 
@@ -47,7 +49,7 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
         palette::kButtonBlue,
         [channel] {
-            if (auto* m = channel->popupManager)
+            if (auto* m = channel->popupManager())
                 if (auto* p = m->GetPopup<Packs::PopupChangeAvatar>())
                     p->Open();
         },

@@ -3,7 +3,9 @@
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "screens/install.h"
-#include "screens/startup.h"
+#include "screens/loading_bar.h"
+#include "screens/startup_config.h"
+#include "screens/startup_scene_view.h"
 
 namespace app {
 

@@ -5,19 +5,20 @@
 #include <filesystem>
 #include <random>
 
+#include "ads/install.h"
 #include "app/game_config.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
-#include "ads/install.h"
 #include "board/install.h"
-#include "core/json_read.h"
 #include "board/level_config_reader.h"
 #include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
 #include "board/tutorial_view.h"
+#include "core/json_read.h"
 #include "core/random.h"
 #include "engine/camera.h"
 #include "saved_data/install.h"
+#include "solver/install.h"
 
 namespace app::sim {
 
@@ -70,7 +71,7 @@ bool LevelSimulator::Load(std::string& error) {
 bool LevelSimulator::OpenSession(std::string& error) {
     _board = nullptr;
     _map = nullptr;
-    // The old world goes first, so the new one is current from its start.
+    // The old world goes first: one level's world at a time.
     _session.reset();
     _session = std::make_unique<Session>();
     const core::AssetPaths paths{_options.assetsDir};
@@ -103,10 +104,15 @@ GameComponents::MapView* LevelSimulator::StartBoard(int levelNumber) {
     _board = world().Instantiate(_session->boardTemplate, _session->levelRoot);
     _map = _board->GetComponent<GameComponents::MapView>();
     // As the level flow does: listen first, then start the board.
-    _map->OnWin().Subscribe(this, [this] { _won = true; });
-    _map->OnLose().Subscribe(this, [this] { _lost = true; });
+    _onWin = _map->OnWin().Subscribe([this] { _won = true; });
+    _onLose = _map->OnLose().Subscribe([this] { _lost = true; });
     _map->onShuffleDone.AddListener([this] { ++_shufflesDone; });
     _map->Init(levelNumber - 1);
+    if (_options.winnable) {
+        solver::WinnableDealConfig config;
+        solver::ReadWinnableDealConfig(core::json_read::Section(_config, "solver"), config);
+        solver::MakeDealWinnable(*_map, config);
+    }
     return _map;
 }
 

@@ -16,6 +16,7 @@
 #include "backend/headless/headless_backend.h"
 #include "board/board_template.h"
 #include "board/map_view.h"
+#include "engine/event.h"
 #include "engine/installer.h"
 #include "engine/world.h"
 
@@ -77,6 +78,8 @@ class LevelSimulator {
     LevelLogSink* _sink = nullptr;
     bool _won = false;
     bool _lost = false;
+    engine::Subscription _onWin;
+    engine::Subscription _onLose;
     int _shufflesDone = 0;
 };
 

@@ -19,7 +19,7 @@ using sim::HelpsMode;
 
 constexpr const char* kUsage =
     "usage: tiletrio sim --levels A-B [--seed N] [--bot greedy|random] [--helps none|undo|all]\n"
-    "                    [--log FILE] [--assets DIR]\n";
+    "                    [--log FILE] [--assets DIR] [--winnable]\n";
 
 int Fail(std::ostream& err, const std::string& message, int code = 2, bool usage = true) {
     err << "tiletrio sim: " << message << '\n';
@@ -50,6 +50,7 @@ bool ParseOptions(const Flags& flags, sim::SimOptions& options, std::string& err
     }
     options.seed = static_cast<unsigned>(seed);
 
+    options.winnable = flags.Has("winnable");
     std::string bot = flags.Get("bot", "greedy");
     if (bot == "greedy")
         options.bot = BotKind::Greedy;
@@ -103,7 +104,7 @@ class LogCapture {
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
     std::optional<Flags> flags =
-        Flags::Parse(args, {"levels", "seed", "bot", "helps", "log", "assets"}, {}, error);
+        Flags::Parse(args, {"levels", "seed", "bot", "helps", "log", "assets"}, {"winnable"}, error);
     sim::SimOptions options;
     if (!flags || !ParseOptions(*flags, options, error))
         return Fail(err, error);

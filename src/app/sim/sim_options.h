@@ -24,6 +24,7 @@ struct SimOptions {
     HelpBudget budget;
     std::string assetsDir;
     std::string logFile;  // empty: the game's log is off during the run
+    bool winnable = false;  // deal again until the solver proves the deal winnable
 };
 
 }  // namespace app::sim

@@ -20,6 +20,13 @@ TILETRIO, SERVER, OUTDIR, DOCS, MODE = sys.argv[1:6]
 w.setup(TILETRIO, OUTDIR)
 
 
+def keep(path, name):
+    """A screenshot for the README, refreshed only when asked (TT_UPDATE_DOCS=1), so a test
+    run leaves the source tree as it found it."""
+    if os.environ.get("TT_UPDATE_DOCS"):
+        shutil.copy(path, os.path.join(DOCS, name))
+
+
 def network_events(url, unit):
     with urllib.request.urlopen("%s/ads/v1/events?unit=%s" % (url, unit), timeout=5) as r:
         return [e["event"] for e in json.loads(r.read())["events"]]
@@ -52,7 +59,7 @@ def shown(game, url, log_path):
     w.settle(game, 1.0)
     s = game.state()
     check_board_clear_of_banner(s)
-    shutil.copy(game.capture("ad-banner.png"), os.path.join(DOCS, "ad-banner.png"))
+    keep(game.capture("ad-banner.png"), "ad-banner.png")
 
     # No free shuffles: the shuffle costs a rewarded ad.
     game.wait("a rewarded ad", lambda s: s["ad"].get("rewardReady"), 30)
@@ -62,7 +69,7 @@ def shown(game, url, log_path):
     if not s["ad"]["countdown"].startswith("Reward in"):
         w.fail("the rewarded card shows no countdown: " + json.dumps(s["ad"]))
     w.settle(game, 0.3)
-    shutil.copy(game.capture("ad-rewarded.png"), os.path.join(DOCS, "ad-rewarded.png"))
+    keep(game.capture("ad-rewarded.png"), "ad-rewarded.png")
     press(game, "AdClose")
     game.wait("the card to close", lambda s: not s["ad"].get("card"), 10)
     w.settle(game, 1.0)
@@ -83,7 +90,7 @@ def shown(game, url, log_path):
     press(game, "Next")
     s = game.wait("the interstitial", lambda s: s["ad"].get("card"), 15)
     w.settle(game, 0.3)
-    shutil.copy(game.capture("ad-interstitial.png"), os.path.join(DOCS, "ad-interstitial.png"))
+    keep(game.capture("ad-interstitial.png"), "ad-interstitial.png")
     press(game, "AdClose")
     game.wait("the next level", lambda s: not s["ad"].get("card") and s.get("level") == 1, 15)
     game.quit()

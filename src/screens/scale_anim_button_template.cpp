@@ -1,55 +1,20 @@
-#include "screens/button_template.h"
+#include "screens/scale_anim_button_template.h"
 
 #include "engine/entity.h"
+#include "engine/world.h"
+#include "screens/button_template_helper.h"
 
 namespace Packs {
 
-engine::Selectable* ButtonTemplateHelper::Control() {
-    if (!_lookedUp) {
-        _lookedUp = true;
-        _selectable.Reset(entity()->GetComponent<engine::Selectable>());
-    }
-    return _selectable.Get();
-}
-
-bool ButtonTemplateHelper::Interactable() {
-    engine::Selectable* s = Control();
-    return s == nullptr || s->interactable;
-}
-
-void ButtonTemplateHelper::SetInteractable(bool value) {
-    if (engine::Selectable* s = Control())
-        s->interactable = value;
-}
-
-void ButtonTemplateHelper::OnPointerDown(const engine::PointerEventData&) {
-    for (auto* e : elements)
-        e->OnPointerDown(this);
-}
-void ButtonTemplateHelper::OnPointerUp(const engine::PointerEventData&) {
-    for (auto* e : elements)
-        e->OnPointerUp(this);
-}
-void ButtonTemplateHelper::OnPointerClick(const engine::PointerEventData&) {
-    for (auto* e : elements)
-        e->OnPointerClick(this);
-}
-void ButtonTemplateHelper::OnDisable() {
-    for (auto* e : elements)
-        e->OnViewDisable(this);
-}
-
-void PlaySoundButtonTemplate::OnPointerDown(ButtonTemplateHelper* helper) {
-    if (helper->Interactable())
-        playSoundEvent.Invoke();
-}
-
 engine::Vec3 ScaleAnimButtonTemplate::GetDefaultScale(ButtonTemplateHelper* helper,
                                                       engine::Vec3 current) {
-    auto it = _dictDefaultScale.find(helper);
+    auto it = _dictDefaultScale.find(helper->GetInstanceID());
     if (it != _dictDefaultScale.end())
-        return it->second;
-    _dictDefaultScale[helper] = current;
+        return it->second.scale;
+    // Buttons destroyed since need no resting scale any more.
+    std::erase_if(_dictDefaultScale, [](const auto& entry) { return !entry.second.helper; });
+    _dictDefaultScale[helper->GetInstanceID()] = {engine::Ref<ButtonTemplateHelper>(helper),
+                                                  current};
     return current;
 }
 
@@ -76,15 +41,17 @@ void ScaleAnimButtonTemplate::OnViewDisable(ButtonTemplateHelper* helper) {
 }
 
 void ScaleAnimButtonTemplate::StopFrameTaskAtHelper(ButtonTemplateHelper* helper) {
+    const engine::InstanceId id = helper->GetInstanceID();
     for (auto& a : _animatingData)
-        if (a.key == helper && a.helper)
+        if (a.id == id && a.helper)
             a.task.Stop();
-    std::erase_if(_animatingData, [&](const Animating& a) { return a.key == helper || !a.helper; });
+    std::erase_if(_animatingData, [&](const Animating& a) { return a.id == id || !a.helper; });
 }
 
 void ScaleAnimButtonTemplate::StartFrameTaskAtHelper(ButtonTemplateHelper* helper) {
     engine::TaskHandle task = helper->StartTask(IeZoom(helper));
-    _animatingData.push_back({engine::Ref<ButtonTemplateHelper>(helper), helper, task});
+    _animatingData.push_back(
+        {engine::Ref<ButtonTemplateHelper>(helper), helper->GetInstanceID(), task});
 }
 
 engine::Task ScaleAnimButtonTemplate::IeZoom(ButtonTemplateHelper* helper) {

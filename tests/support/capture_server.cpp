@@ -1,4 +1,4 @@
-#include "capture_server.h"
+#include "support/capture_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,11 +11,8 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace leaderboard_test {
+namespace testing_support {
 namespace {
-
-using testing_support::ListenOnLoopback;
-using testing_support::Readable;
 
 // Headers, then Content-Length body bytes; bounded so a broken client cannot hang a test.
 std::string ReadRaw(int fd) {
@@ -46,6 +43,7 @@ std::string ReadRaw(int fd) {
 
 CapturedRequest Split(const std::string& raw) {
     CapturedRequest request;
+    request.raw = raw;
     const size_t end = raw.find("\r\n\r\n");
     const std::string head = raw.substr(0, end);
     if (end != std::string::npos)
@@ -62,9 +60,10 @@ CapturedRequest Split(const std::string& raw) {
             first = false;
         } else if (!line.empty()) {
             const size_t colon = line.find(':');
-            std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
-            if (!value.empty() && value.front() == ' ')
-                value.erase(0, 1);
+            const size_t valueAt = colon == std::string::npos
+                                       ? std::string::npos
+                                       : line.find_first_not_of(' ', colon + 1);
+            std::string value = valueAt == std::string::npos ? "" : line.substr(valueAt);
             request.headers.emplace_back(line.substr(0, colon), value);
         }
         at = next + 2;
@@ -112,6 +111,11 @@ CaptureServer::CaptureServer(std::optional<std::string> defaultBody, int default
     thread_ = std::thread([this] { Run(); });
 }
 
+CaptureServer::CaptureServer(RawReply reply) : raw_(std::move(reply.bytes)) {
+    listenFd_ = ListenOnLoopback(&port_);
+    thread_ = std::thread([this] { Run(); });
+}
+
 CaptureServer::~CaptureServer() {
     stop_ = true;
     thread_.join();
@@ -149,7 +153,7 @@ void CaptureServer::Run() {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (!defaultBody_) {
+        if (!defaultBody_ && !raw_) {
             silent_.push_back(fd);
             continue;
         }
@@ -158,7 +162,9 @@ void CaptureServer::Run() {
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(std::move(request));
-            if (!queued_.empty()) {
+            if (raw_) {
+                reply = *raw_;
+            } else if (!queued_.empty()) {
                 reply = Response(queued_.front().first, queued_.front().second);
                 queued_.pop_front();
             } else {
@@ -170,4 +176,4 @@ void CaptureServer::Run() {
     }
 }
 
-}  // namespace leaderboard_test
+}  // namespace testing_support

@@ -1,11 +1,8 @@
-#include "screens/interface_helpers.h"
+#include "screens/text_format_view.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
-
-#include "engine/entity.h"
-#include "engine/world.h"
 
 namespace Packs {
 
@@ -37,29 +34,6 @@ void TextFormatView::SetFormat(const std::string& newFormat) {
     format = newFormat;
     if (_hasInputs)
         SetString(_lastInputs);
-}
-
-void RelayEventHelper::TriggerActions() {
-    for (auto* a : actions)
-        if (a)
-            a->Invoke();
-}
-
-void SafeAreaView::OnRectTransformDimensionsChange() {
-    Apply();
-}
-
-void SafeAreaView::Apply() {
-    auto* rt = entity()->GetComponent<engine::RectTransform>();
-    if (!rt)
-        return;
-    const engine::Screen& s = world().screen;
-    if (s.width <= 0 || s.height <= 0)
-        return;
-    float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    const engine::Rect& a = s.safeArea;
-    rt->anchorMin = {a.x / w, a.y / h};
-    rt->anchorMax = {(a.x + a.width) / w, (a.y + a.height) / h};
 }
 
 }  // namespace Packs

@@ -1,18 +1,21 @@
 #pragma once
-// A loopback HTTP listener that keeps every request exactly as it came off the wire and
-// answers from a script: queued replies first, then the default one. Silent, it accepts and
-// never answers, which is how a hung server looks to the client.
+// A loopback HTTP listener that keeps every request exactly as it came off the wire, so a test
+// can check header order and spot headers nobody asked for, and answers from a script: queued
+// replies first, then the default one. Silent, it accepts and never answers, which is how a
+// hung server looks to a client.
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-namespace leaderboard_test {
+namespace testing_support {
 
 struct CapturedRequest {
+    std::string raw;          // every byte received
     std::string requestLine;  // "POST /login HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
@@ -22,10 +25,16 @@ struct CapturedRequest {
     std::string Path() const;  // "/top?type=..." from the request line
 };
 
+// Bytes sent as they stand in answer to every request, for replies no script would write.
+struct RawReply {
+    std::string bytes;
+};
+
 class CaptureServer {
   public:
     // An empty optional: silent.
     explicit CaptureServer(std::optional<std::string> defaultBody, int defaultStatus = 200);
+    explicit CaptureServer(RawReply reply);
     ~CaptureServer();
     CaptureServer(const CaptureServer&) = delete;
     CaptureServer& operator=(const CaptureServer&) = delete;
@@ -41,7 +50,8 @@ class CaptureServer {
     void Run();
 
     std::optional<std::string> defaultBody_;
-    int defaultStatus_;
+    int defaultStatus_ = 200;
+    std::optional<std::string> raw_;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -55,4 +65,4 @@ class CaptureServer {
 // A loopback port on which nothing listens.
 int UnusedPort();
 
-}  // namespace leaderboard_test
+}  // namespace testing_support

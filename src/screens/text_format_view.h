@@ -1,11 +1,10 @@
 #pragma once
-// Small interface helpers: placeholder texts, relayed events, and the safe area.
+// Fills the numbered placeholders of a format text and hands the result to a label.
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/event.h"
-#include "engine/ui.h"
 
 namespace Packs {
 
@@ -24,18 +23,6 @@ class TextFormatView : public engine::Component {
   private:
     std::vector<std::string> _lastInputs;
     bool _hasInputs = false;
-};
-
-class RelayEventHelper : public engine::Component {
-  public:
-    std::vector<engine::BoundEvent<>*> actions;
-    void TriggerActions();
-};
-
-class SafeAreaView : public engine::Component, public engine::IRectDimensionsListener {
-  public:
-    void OnRectTransformDimensionsChange() override;
-    void Apply();
 };
 
 }  // namespace Packs

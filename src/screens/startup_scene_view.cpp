@@ -1,29 +1,8 @@
-#include "screens/startup.h"
+#include "screens/startup_scene_view.h"
 
-#include <algorithm>
-
-#include "core/log.h"
-#include "engine/entity.h"
 #include "engine/world.h"
 
 namespace Packs {
-
-void StartupConfig::Awake() {
-    auto& app = world().application;
-    app.targetFrameRate = targetFrameRate;
-    app.vSyncCount = 0;
-    app.runInBackground = false;
-    core::Log::SetEnabled(logEnabled);
-    for (auto* e : onInit)
-        if (e)
-            e->Invoke();
-}
-
-void LoadingBar::SetPercent(float percent) {
-    if (!innerBound || !innerView)
-        return;
-    innerView->SetSizeWithCurrentAnchors(true, innerBound->size().x * percent);
-}
 
 void StartupSceneView::Start() {
     if (loadingBar)
@@ -59,10 +38,6 @@ engine::Task StartupSceneView::IeUpdate() {
 
 void StartupSceneView::DestroyThis() {
     world().UnloadSceneAsync(world().activeScene());
-}
-
-void DontDestroyEntity::Start() {
-    world().DontDestroyOnLoad(entity());
 }
 
 }  // namespace Packs
