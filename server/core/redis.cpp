@@ -171,7 +171,7 @@ redisContext* Redis::Open(std::string& error) const {
     redisSetTimeout(context, tv);
     redisEnableKeepAlive(context);
     if (address_.db != 0) {
-        const RedisValue selected = Send(context, {"SELECT", std::to_string(address_.db)});
+        const RedisValue selected = Send(context, {"SELECT", std::to_string(address_.db)}, nullptr);
         if (!selected.Ok()) {
             error = selected.text;
             redisFree(context);
@@ -204,7 +204,8 @@ void Redis::Give(redisContext* context) {
     idle_.push_back(context);
 }
 
-RedisValue Redis::Send(redisContext* context, const std::vector<std::string>& args) const {
+RedisValue Redis::Send(redisContext* context, const std::vector<std::string>& args,
+                       int* ioError) const {
     std::vector<const char*> argv;
     std::vector<size_t> lengths;
     argv.reserve(args.size());
@@ -216,6 +217,9 @@ RedisValue Redis::Send(redisContext* context, const std::vector<std::string>& ar
     auto* reply = static_cast<redisReply*>(
         redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (reply == nullptr) {
+        if (ioError != nullptr) {
+            *ioError = errno;
+        }
         return Failure(context->errstr[0] != '\0' ? context->errstr : "no answer");
     }
     RedisValue value = FromReply(*reply);
@@ -230,20 +234,20 @@ RedisValue Redis::Command(const std::vector<std::string>& args) {
     if (context == nullptr) {
         return Failure(error);
     }
-    RedisValue value = Send(context, args);
+    int ioError = 0;
+    RedisValue value = Send(context, args, &ioError);
     // A pooled connection that Redis closed meanwhile (a restart, an idle time-out) fails at
-    // once; the command did not reach Redis, so it goes again on a fresh connection. A time-out
-    // is never repeated: the command may have run.
+    // once, and the command goes again on a fresh connection. A time-out is never repeated.
     const int failure = context->err;
     const bool closed = failure == REDIS_ERR_EOF ||
-                        (failure == REDIS_ERR_IO && (errno == ECONNRESET || errno == EPIPE));
+                        (failure == REDIS_ERR_IO && (ioError == ECONNRESET || ioError == EPIPE));
     if (value.kind == RedisValue::Kind::Failed && reused && closed) {
         redisFree(context);
         context = Open(error);
         if (context == nullptr) {
             return Failure(error);
         }
-        value = Send(context, args);
+        value = Send(context, args, nullptr);
     }
     Give(context);
     return value;

@@ -64,6 +64,9 @@ class Redis {
     Redis(const Redis&) = delete;
     Redis& operator=(const Redis&) = delete;
 
+    // When a pooled connection turns out closed (Redis restarted, or dropped it idle), the
+    // command goes again on a fresh one; Redis may have run it before it closed, so send only
+    // commands that may run twice.
     RedisValue Command(const std::vector<std::string>& args);
     // EVALSHA, or EVAL when Redis answers that it does not know the script.
     RedisValue Run(const RedisScript& script, const std::vector<std::string>& keys,
@@ -79,7 +82,9 @@ class Redis {
     // A pooled connection, or a new one; `reused` tells which.
     redisContext* Take(bool& reused, std::string& error);
     void Give(redisContext* context);
-    RedisValue Send(redisContext* context, const std::vector<std::string>& args) const;
+    // `ioError` (when given) receives errno of a failed exchange.
+    RedisValue Send(redisContext* context, const std::vector<std::string>& args,
+                    int* ioError) const;
 
     RedisAddress address_;
     std::chrono::milliseconds timeout_;

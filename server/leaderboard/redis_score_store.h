@@ -16,8 +16,10 @@ namespace server::leaderboard {
 // The records in a Redis server that any number of server processes share (see
 // server/README.md for the keys). Every call is one Lua script, token check included, which
 // Redis runs whole before any other command: a call is atomic across all the processes and
-// costs one round trip. A player's name and public data sit in a hash per app beside the
-// player's own hash, so a page of a table is read with one lookup per hash.
+// costs one round trip. Each may run twice without harm (a login adds one more token, an
+// update finds its work done), as the client may send one again after a broken connection. A
+// player's name and public data sit in a hash per app beside the player's own hash, so a page of a
+// table is read with one lookup per hash.
 //
 // A table is a sorted set whose score is the negated player score, so the best comes first,
 // and whose member is the time the score was reached and the player id, both zero-padded:
