@@ -392,12 +392,13 @@ void HttpLoop::Run(Clock::time_point deadline) {
             inFlight_ = 0;
             return;
         }
+        // Rounded up: a wait of under a millisecond would otherwise poll without sleeping.
         int waitMs = 5;
         if (!timers_.empty()) {
             const auto until =
-                std::chrono::duration_cast<std::chrono::milliseconds>(timers_.begin()->first - now)
+                std::chrono::duration_cast<std::chrono::microseconds>(timers_.begin()->first - now)
                     .count();
-            waitMs = static_cast<int>(std::clamp<int64_t>(until, 0, 5));
+            waitMs = static_cast<int>(std::clamp<int64_t>((until + 999) / 1000, 0, 5));
         }
         const int n = epoll_wait(epoll_, events, 512, waitMs);
         for (int i = 0; i < n; ++i) {

@@ -50,6 +50,7 @@ struct Options {
     std::chrono::seconds duration{120};
     milliseconds timeout{10'000};
     bool retry = false;
+    bool timeline = false;  // print the latency of each quarter second of the run
     int topLimit = 50;
     int aroundLimit = 10;
     std::vector<int> sizes{1000, 10'000, 100'000};
@@ -63,7 +64,7 @@ struct Options {
                  "tiletrio-load: %s\n"
                  "usage: tiletrio-load crowd|grow --server HOST:PORT [--server ...]\n"
                  "  [--players N] [--rounds N] [--threads N] [--sources N] [--think MS]\n"
-                 "  [--ramp MS]\n"
+                 "  [--ramp MS] [--timeline]\n"
                  "  [--duration S] [--timeout MS] [--retry] [--top-limit N] [--around-limit N]\n"
                  "  [--sizes N,N,...] [--probes N] [--fill-connections N] [--app NAME]\n"
                  "  [--device-prefix TEXT] [--label TEXT]\n",
@@ -84,6 +85,10 @@ Options Parse(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--retry") {
             o.retry = true;
+            continue;
+        }
+        if (flag == "--timeline") {
+            o.timeline = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -172,6 +177,9 @@ struct Stats {
     std::map<std::string, std::vector<float>> millis;  // by request kind
     std::map<std::string, int64_t> errors;             // "update 500", "top timeout", ...
     int64_t wrongAnswers = 0;
+    Clock::time_point firstFailure = Clock::time_point::max();
+    // When each answered request was sent, in milliseconds since the start, and its latency.
+    std::vector<std::pair<float, float>> timeline;
 
     void Merge(const Stats& other) {
         for (const auto& [kind, values] : other.millis) {
@@ -182,6 +190,8 @@ struct Stats {
             errors[kind] += count;
         }
         wrongAnswers += other.wrongAnswers;
+        firstFailure = std::min(firstFailure, other.firstFailure);
+        timeline.insert(timeline.end(), other.timeline.begin(), other.timeline.end());
     }
     int64_t Errors() const {
         int64_t sum = 0;
@@ -231,6 +241,7 @@ struct Player {
     std::string id;
     std::vector<int64_t> posted;
     int64_t bestAcknowledged = -1;
+    Clock::time_point bestAcknowledgedAt;
     int64_t planned = 0;     // the highest score handed to a request so far
     int64_t seenScore = -1;  // own-rank read: the stored score and rank
     int64_t seenRank = -1;
@@ -243,7 +254,10 @@ struct Player {
 class Worker {
   public:
     Worker(const Options& options, Clock::time_point deadline)
-        : options_(options), deadline_(deadline), random_(std::random_device{}()) {}
+        : options_(options),
+          deadline_(deadline),
+          started_(Clock::now()),
+          random_(std::random_device{}()) {}
 
     // Gives each player a connection of its own, to `serverOf(player)`.
     void OwnConnections(std::vector<Player*> players, const std::function<size_t(int)>& serverOf) {
@@ -266,6 +280,7 @@ class Worker {
     size_t Connect() { return loop_.ConnectAll(std::chrono::seconds(10)); }
 
     void Run() {
+        started_ = Clock::now();
         for (size_t i = 0; i < parallel_; ++i) {
             StartNext(pool_.empty() ? -1 : pool_[i]);
         }
@@ -341,12 +356,20 @@ class Worker {
         const Json json = Json::parse(reply.body, nullptr, false);
         bool ok = reply.status == 200 && json.is_object();
         if (ok) {
-            stats_.millis[kind].push_back(static_cast<float>(reply.micros / 1000.0));
+            const auto millis = static_cast<float>(reply.micros / 1000.0);
+            stats_.millis[kind].push_back(millis);
+            if (options_.timeline) {
+                const double sentAt =
+                    std::chrono::duration<double, std::milli>(Clock::now() - started_).count() -
+                    millis;
+                stats_.timeline.emplace_back(static_cast<float>(sentAt), millis);
+            }
             ok = Take(p, step, json);
         }
         if (!ok) {
             ++stats_.errors[std::string(kind) + " " +
                             (reply.status != 0 ? std::to_string(reply.status) : reply.failure)];
+            stats_.firstFailure = std::min(stats_.firstFailure, Clock::now());
             const bool retry = options_.retry && Clock::now() + milliseconds(200) < deadline_;
             if (!retry && step.kind == Step::Login) {
                 p.gaveUp = true;
@@ -379,7 +402,10 @@ class Worker {
                 return !p.token.empty() && !p.id.empty();
             case Step::Update:
                 if (json.value("success", false)) {
-                    p.bestAcknowledged = std::max(p.bestAcknowledged, step.score);
+                    if (step.score > p.bestAcknowledged) {
+                        p.bestAcknowledged = step.score;
+                        p.bestAcknowledgedAt = Clock::now();
+                    }
                     return true;
                 }
                 return false;
@@ -427,6 +453,7 @@ class Worker {
 
     const Options& options_;
     Clock::time_point deadline_;
+    Clock::time_point started_;
     HttpLoop loop_;
     std::mt19937_64 random_;
     std::map<Player*, int> connectionOf_;
@@ -522,11 +549,15 @@ struct Verdict {
     int64_t ranksWrong = 0;
     int64_t tableRows = 0;
     bool tableOrdered = true;
+    // Of those, the ones whose best was acknowledged before the first failed request.
+    int64_t acknowledgedBeforeFailure = 0;
+    int64_t keptBeforeFailure = 0;
 };
 
 // Every acknowledged best score in the full table, and every player's own rank, asked of
 // another server than the one it played on, where the table puts it.
-Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time_point deadline) {
+Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time_point deadline,
+               Clock::time_point firstFailure = Clock::time_point::max()) {
     Verdict v;
     const Player* reader = nullptr;
     for (const Player& p : players) {
@@ -605,8 +636,11 @@ Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time
         const auto row = table.find(p.id);
         const bool posted = row != table.end() && std::find(p.posted.begin(), p.posted.end(),
                                                             row->second.first) != p.posted.end();
+        const bool before = p.bestAcknowledgedAt < firstFailure;
+        v.acknowledgedBeforeFailure += before ? 1 : 0;
         if (posted && row->second.first >= p.bestAcknowledged && p.seenScore == row->second.first) {
             ++v.kept;
+            v.keptBeforeFailure += before ? 1 : 0;
         } else {
             ++v.lost;
             if (shown++ < 5) {
@@ -666,8 +700,19 @@ int Crowd(const Options& options) {
                 static_cast<long long>(requests), seconds, static_cast<double>(requests) / seconds,
                 static_cast<long long>(stats.Errors()), static_cast<long long>(unfinished));
     PrintLatencies(stats, {"login", "update", "top", "around"});
+    if (options.timeline) {
+        std::map<int, std::vector<float>> windows;
+        for (const auto& [at, millis] : stats.timeline) {
+            windows[static_cast<int>(at / 250)].push_back(millis);
+        }
+        std::printf("%-12s %8s %9s %9s\n", "sent at s", "count", "p50 ms", "p99 ms");
+        for (auto& [window, values] : windows) {
+            std::printf("%5.2f-%5.2f  %8zu %9.2f %9.2f\n", window * 0.25, window * 0.25 + 0.25,
+                        values.size(), Percentile(values, 0.5), Percentile(values, 0.99));
+        }
+    }
 
-    const Verdict v = Verify(options, players, deadline);
+    const Verdict v = Verify(options, players, deadline, stats.firstFailure);
     std::printf(
         "verified: %lld players with an acknowledged best score, %lld kept, %lld lost; own ranks "
         "exact %lld, wrong %lld; table of %lld rows %s; %lld answers inconsistent\n",
@@ -675,6 +720,14 @@ int Crowd(const Options& options) {
         static_cast<long long>(v.lost), static_cast<long long>(v.ranksExact),
         static_cast<long long>(v.ranksWrong), static_cast<long long>(v.tableRows),
         v.tableOrdered ? "in order" : "OUT OF ORDER", static_cast<long long>(stats.wrongAnswers));
+    if (stats.firstFailure != Clock::time_point::max()) {
+        std::printf(
+            "first failure %.2f s into the run; %lld best scores acknowledged before it, "
+            "%lld of them kept\n",
+            std::chrono::duration<double>(stats.firstFailure - start).count(),
+            static_cast<long long>(v.acknowledgedBeforeFailure),
+            static_cast<long long>(v.keptBeforeFailure));
+    }
     const Json result = {{"mode", "crowd"},
                          {"label", options.label},
                          {"players", options.players},
@@ -693,6 +746,8 @@ int Crowd(const Options& options) {
                          {"acknowledged", v.acknowledged},
                          {"kept", v.kept},
                          {"lost", v.lost},
+                         {"acknowledged_before_failure", v.acknowledgedBeforeFailure},
+                         {"kept_before_failure", v.keptBeforeFailure},
                          {"ranks_exact", v.ranksExact},
                          {"ranks_wrong", v.ranksWrong},
                          {"table_ordered", v.tableOrdered},
@@ -810,6 +865,7 @@ int Grow(const Options& options) {
 }  // namespace load
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const load::Options options = load::Parse(argc, argv);
     return options.mode == "crowd" ? load::Crowd(options) : load::Grow(options);
 }
