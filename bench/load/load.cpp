@@ -8,7 +8,9 @@
 //          server than the one it played on.
 //   grow   fills the table to each of the given sizes (login and one post per player), and at
 //          each size measures, one request at a time, the top list, the list around a random
-//          player and a score update.
+//          player and a score update. Afterwards the full table must hold every acknowledged
+//          best score, and --rank-checks players (spread evenly) must find their own rank
+//          where the table puts them.
 //
 // Bounded in count (players, rounds, probes) and in time (--duration). Prints a table and a
 // last line "RESULT {json}" for scripts; exits 1 when a score was lost or a rank was wrong,
@@ -56,6 +58,7 @@ struct Options {
     std::vector<int> sizes{1000, 10'000, 100'000};
     int probes = 2000;
     int fillConnections = 32;
+    int rankChecks = -1;  // players whose own rank is asked afterwards; -1: every player
     std::string label;
 };
 
@@ -66,7 +69,8 @@ struct Options {
                  "  [--players N] [--rounds N] [--threads N] [--sources N] [--think MS]\n"
                  "  [--ramp MS] [--timeline]\n"
                  "  [--duration S] [--timeout MS] [--retry] [--top-limit N] [--around-limit N]\n"
-                 "  [--sizes N,N,...] [--probes N] [--fill-connections N] [--app NAME]\n"
+                 "  [--sizes N,N,...] [--probes N] [--fill-connections N] [--rank-checks N]\n"
+                 "  [--app NAME]\n"
                  "  [--device-prefix TEXT] [--label TEXT]\n",
                  problem.c_str());
     std::exit(64);
@@ -131,6 +135,8 @@ Options Parse(int argc, char** argv) {
             o.aroundLimit = number();
         } else if (flag == "--probes") {
             o.probes = number();
+        } else if (flag == "--rank-checks") {
+            o.rankChecks = number();
         } else if (flag == "--fill-connections") {
             o.fillConnections = std::max(1, number());
         } else if (flag == "--app") {
@@ -245,6 +251,7 @@ struct Player {
     int64_t planned = 0;     // the highest score handed to a request so far
     int64_t seenScore = -1;  // own-rank read: the stored score and rank
     int64_t seenRank = -1;
+    bool askRank = false;
     std::vector<Step> steps;
     size_t next = 0;
     bool gaveUp = false;
@@ -596,10 +603,19 @@ Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time
         }
         v.tableRows = static_cast<int64_t>(table.size());
     }
+    // Every player's own rank, or an evenly spread sample of them: a table of a store that
+    // counts ranks row by row takes long to ask 100,000 times.
+    const size_t every =
+        options.rankChecks < 0 || static_cast<size_t>(options.rankChecks) >= players.size()
+            ? 1
+            : players.size() / static_cast<size_t>(std::max(1, options.rankChecks));
     for (Player& p : players) {
         p.steps = {Step{Step::OwnRank}};
         p.next = 0;
-        p.gaveUp = p.token.empty();
+        p.seenRank = -1;
+        p.seenScore = -1;
+        p.askRank = !p.token.empty() && static_cast<size_t>(p.index) % every == 0;
+        p.gaveUp = !p.askRank;
     }
     Options readers = options;
     readers.retry = true;
@@ -638,7 +654,8 @@ Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time
                                                             row->second.first) != p.posted.end();
         const bool before = p.bestAcknowledgedAt < firstFailure;
         v.acknowledgedBeforeFailure += before ? 1 : 0;
-        if (posted && row->second.first >= p.bestAcknowledged && p.seenScore == row->second.first) {
+        if (posted && row->second.first >= p.bestAcknowledged &&
+            (!p.askRank || p.seenScore == row->second.first)) {
             ++v.kept;
             v.keptBeforeFailure += before ? 1 : 0;
         } else {
@@ -649,6 +666,9 @@ Verdict Verify(const Options& options, std::vector<Player>& players, Clock::time
                             static_cast<long long>(row != table.end() ? row->second.first : -1),
                             static_cast<long long>(p.seenScore));
             }
+        }
+        if (!p.askRank) {
+            continue;
         }
         if (row != table.end() && p.seenRank == row->second.second) {
             ++v.ranksExact;
