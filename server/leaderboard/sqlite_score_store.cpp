@@ -135,7 +135,8 @@ void SqliteScoreStore::DropExpiredTokens(int64_t nowMillis) {
 
 SqliteScoreStore::Outcome SqliteScoreStore::TakeLogin(const std::string& address, int64_t nowMillis,
                                                       int64_t& retryAfterMillis) {
-    return logins_.Allow(address, nowMillis, &retryAfterMillis) ? Outcome::Done : Outcome::Refused;
+    return logins_.Allow(address, nowMillis, &retryAfterMillis) ? Outcome::Done
+                                                                : Outcome::TooManyLogins;
 }
 
 SqliteScoreStore::Outcome SqliteScoreStore::Login(const LoginAttempt& attempt, PlayerRecord& player,

@@ -239,6 +239,7 @@ TEST_F(TopListTest, RefusesBadRequestsWithJsonError) {
         {"type=all&appName=elsewhere&mode=normal&limit=5", player.token, 400},
         {"type=all&appName=tiletrio&mode=normal&limit=5", "", 401},
         {"type=all&appName=tiletrio&mode=normal&limit=5", "not-a-token", 401},
+        {"type=month&appName=elsewhere&mode=normal&limit=5", "not-a-token", 401},
     };
     for (const Case& c : cases) {
         const Reply reply = Get(std::string("/top?") + c.query, c.token);
