@@ -7,14 +7,18 @@
 #include <string>
 
 #include "server/ads/ad_network_module.h"
+#include "server/analytics/collector_module.h"
 #include "server/core/flags.h"
 #include "server/core/server.h"
 #include "server/leaderboard/leaderboard_module.h"
+#include "server/remote_config/config_module.h"
 
 int main(int argc, char** argv) {
     server::Server host;
     host.AddModule(std::make_unique<server::leaderboard::LeaderboardModule>());
     host.AddModule(std::make_unique<server::ads::AdNetworkModule>());
+    host.AddModule(std::make_unique<server::analytics::CollectorModule>());
+    host.AddModule(std::make_unique<server::remote_config::ConfigModule>());
 
     server::Flags flags;
     host.AddFlags(flags);

@@ -26,6 +26,10 @@ void LeaderboardModule::AddFlags(Flags& flags) {
     flags.Integer("level-bonus", "the largest level bonus; 0: read it from the level table",
                   &config_.levelBonus, 0, ScoreApi::kMaxScore);
     flags.Duration("shortest-level", "the least time a level takes to win", &config_.shortestLevel);
+    flags.Integer("seed-players",
+                  "synthetic players to put in every table at start, to try the game against a "
+                  "full table; 0: none",
+                  &config_.seedPlayers, 0, 1'000'000);
 }
 
 bool LeaderboardModule::Start(ModuleContext& context, std::string& error) {
@@ -52,6 +56,16 @@ bool LeaderboardModule::Start(ModuleContext& context, std::string& error) {
         store_ = RedisScoreStore::Open(*address, config_, context, error);
         if (!store_) {
             return false;
+        }
+    }
+    if (config_.seedPlayers > 0) {
+        for (const std::string& app : config_.apps) {
+            if (!store_->Seed(context.Secret(), app, config_.seedPlayers, context.NowMillis(),
+                              error)) {
+                return false;
+            }
+            context.Log("seeded " + std::to_string(config_.seedPlayers) +
+                        " synthetic players for " + app);
         }
     }
     api_ = std::make_unique<ScoreApi>(*store_, config_, context,

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "server/leaderboard/periods.h"
+#include "server/leaderboard/synthetic_players.h"
 
 namespace server::leaderboard {
 namespace {
@@ -257,6 +258,48 @@ end
 return answer
 )lua");
 
+// KEYS: devices of the app, next player id. ARGV: app, today's and this week's period keys
+// and how long each set is kept, then for each player its device hash, name, public data,
+// score, when it was reached and the tables it enters besides all time ('d' today, 'w' this
+// week). A player made before keeps its name and public data; its score is set again.
+const RedisScript kSeedScript(kCommonLua + R"lua(
+local app = ARGV[1]
+for i = 6, #ARGV, 6 do
+  local device, score, at, enter = ARGV[i], ARGV[i + 3], ARGV[i + 4], ARGV[i + 5]
+  local id = redis.call('HGET', KEYS[1], device)
+  local before = nil
+  if id then
+    before = entry(redis.call('HGET', PLAYER .. id, 'scoreAt'), id)
+    redis.call('HSET', PLAYER .. id, 'score', score, 'scoreAt', at)
+  else
+    id = string.format('%d', redis.call('INCR', KEYS[2]))
+    redis.call('HSET', PLAYER .. id, 'app', app, 'device', device, 'privateData', '',
+               'score', score, 'scoreAt', at, 'createdAt', at, 'updatedAt', at,
+               'lastLoginAt', at)
+    redis.call('HSET', NAMES .. app, id, ARGV[i + 1])
+    redis.call('HSET', PUBLIC .. app, id, ARGV[i + 2])
+    redis.call('HSET', KEYS[1], device, id)
+  end
+  local after = entry(at, id)
+  local sets = {RANKS .. app .. ':all'}
+  if string.find(enter, 'w', 1, true) then
+    table.insert(sets, RANKS .. app .. ':' .. ARGV[3])
+  end
+  if string.find(enter, 'd', 1, true) then
+    table.insert(sets, RANKS .. app .. ':' .. ARGV[2])
+  end
+  for _, set in ipairs(sets) do
+    if before and before ~= after then
+      redis.call('ZREM', set, before)
+    end
+    redis.call('ZADD', set, string.format('%d', -tonumber(score)), after)
+  end
+end
+redis.call('PEXPIRE', RANKS .. app .. ':' .. ARGV[2], ARGV[4])
+redis.call('PEXPIRE', RANKS .. app .. ':' .. ARGV[3], ARGV[5])
+return {'done'}
+)lua");
+
 int64_t IntegerAt(const RedisValue& value, size_t index) {
     return index < value.items.size() ? value.items[index].Integer().value_or(0) : 0;
 }
@@ -454,6 +497,35 @@ ScoreStore::Outcome RedisScoreStore::Top(const std::string& tokenHash, const std
                             {}});
     }
     return Outcome::Done;
+}
+
+bool RedisScoreStore::Seed(const ServerSecret& secret, const std::string& app, int64_t count,
+                           int64_t nowMillis, std::string& error) {
+    const PeriodKeys keys = PeriodKeysAt(nowMillis);
+    // A few hundred players a script, so no one script holds Redis up for long.
+    constexpr int64_t kBatch = 500;
+    for (int64_t first = 0; first < count; first += kBatch) {
+        std::vector<std::string> args{
+            app, keys.day, keys.week,
+            std::to_string(keys.dayEndsAt - nowMillis + kPastPeriodKeptMillis),
+            std::to_string(keys.weekEndsAt - nowMillis + kPastPeriodKeptMillis)};
+        for (int64_t i = first; i < std::min(count, first + kBatch); ++i) {
+            const SyntheticPlayer p = SyntheticPlayerAt(i, nowMillis);
+            const PeriodKeys at = PeriodKeysAt(p.reachedAt);
+            std::string enter = "-";
+            enter += at.week == keys.week ? "w" : "";
+            enter += at.day == keys.day ? "d" : "";
+            args.insert(args.end(), {SyntheticDeviceHash(secret, i), p.name, p.publicData,
+                                     std::to_string(p.score), std::to_string(p.reachedAt), enter});
+        }
+        const RedisValue answer = redis_->Run(kSeedScript, {DevicesKey(app), kNextPlayerId}, args);
+        if (!answer.Ok() || TextAt(answer, 0) != "done") {
+            error = "seeding players in " + redis_->Address().Url() + ": " +
+                    (answer.text.empty() ? "unexpected answer" : answer.text);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace server::leaderboard

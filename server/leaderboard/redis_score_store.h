@@ -43,6 +43,8 @@ class RedisScoreStore : public ScoreStore {
                    const ScoreBound& bound, PlayerRecord& stored) override;
     Outcome Top(const std::string& tokenHash, const std::string& app, Period period, TopMode mode,
                 int64_t limit, int64_t nowMillis, TopList& list) override;
+    bool Seed(const ServerSecret& secret, const std::string& app, int64_t count, int64_t nowMillis,
+              std::string& error) override;
 
     // A known but expired token is told apart from a strange one for this long after it
     // expired; then its key is gone.

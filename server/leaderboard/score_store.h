@@ -74,6 +74,12 @@ class ScoreStore {
     virtual Outcome Top(const std::string& tokenHash, const std::string& app, Period period,
                         TopMode mode, int64_t limit, int64_t nowMillis, TopList& list) = 0;
 
+    // Makes synthetic players 0 … count − 1 of `app` (see synthetic_players.h), or finds the
+    // ones a previous start made, and enters each in the tables its turn gives it as of
+    // `nowMillis`. False with `error` set when the store failed.
+    virtual bool Seed(const ServerSecret& secret, const std::string& app, int64_t count,
+                      int64_t nowMillis, std::string& error) = 0;
+
     static constexpr int64_t kTokensKeptPerPlayer = 8;
 };
 

@@ -5,6 +5,7 @@
 
 #include "server/leaderboard/name_filter.h"
 #include "server/leaderboard/periods.h"
+#include "server/leaderboard/synthetic_players.h"
 
 namespace server::leaderboard {
 namespace {
@@ -384,6 +385,11 @@ SqliteScoreStore::Outcome SqliteScoreStore::Top(const std::string& tokenHash,
             {rows.Int64At(0), rows.TextAt(1), rows.Int64At(2), rank, rows.TextAt(3), {}});
     }
     return rc == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
+}
+
+bool SqliteScoreStore::Seed(const ServerSecret& secret, const std::string& app, int64_t count,
+                            int64_t nowMillis, std::string& error) {
+    return SeedSyntheticPlayers(db_, secret, app, count, nowMillis, error);
 }
 
 }  // namespace server::leaderboard

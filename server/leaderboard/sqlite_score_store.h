@@ -38,6 +38,8 @@ class SqliteScoreStore : public ScoreStore {
                    const ScoreBound& bound, PlayerRecord& stored) override;
     Outcome Top(const std::string& tokenHash, const std::string& app, Period period, TopMode mode,
                 int64_t limit, int64_t nowMillis, TopList& list) override;
+    bool Seed(const ServerSecret& secret, const std::string& app, int64_t count, int64_t nowMillis,
+              std::string& error) override;
 
   private:
     // PlayerByTokenHash under a lock the caller holds.

@@ -18,6 +18,8 @@ void HelpAllowance::Refill(int level) {
     helpsLevel->SetValue(level);
     undoLeft->SetValue(config.freeUndos);
     shuffleLeft->SetValue(config.freeShuffles);
+    if (hintLeft)
+        hintLeft->SetValue(config.freeHints);
     freeContinueLeft->SetValue(config.freeContinue ? 1 : 0);
 }
 
@@ -34,7 +36,10 @@ void HelpAllowance::PayWithAd(std::function<void()> action) {
     }
     adsManager->ShowReward(
         {}, [this] { onAdNotReady.Invoke("The ad could not be shown"); }, {}, {},
-        std::move(action));
+        [this, action = std::move(action)] {
+            OnHelpGiven.Raise();
+            action();
+        });
 }
 
 void HelpAllowance::Undo() {
@@ -47,6 +52,7 @@ void HelpAllowance::Undo() {
     if (undoLeft->Value() > 0) {
         undoLeft->SetValue(undoLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Undo();
         return;
     }
@@ -58,6 +64,7 @@ void HelpAllowance::Shuffle() {
     if (shuffleLeft->Value() > 0) {
         shuffleLeft->SetValue(shuffleLeft->Value() - 1);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         help->Shuffle();
         return;
     }
@@ -65,10 +72,24 @@ void HelpAllowance::Shuffle() {
     PayWithAd([slot] { slot->Shuffle(); });
 }
 
+void HelpAllowance::Hint() {
+    if (!canHint || !showHint || !canHint())
+        return;
+    if (hintLeft && hintLeft->Value() > 0) {
+        hintLeft->SetValue(hintLeft->Value() - 1);
+        OnChanged.Raise();
+        OnHelpGiven.Raise();
+        showHint();
+        return;
+    }
+    PayWithAd(showHint);
+}
+
 void HelpAllowance::Continue(std::function<void()> doContinue) {
     if (freeContinueLeft->Value() > 0) {
         freeContinueLeft->SetValue(0);
         OnChanged.Raise();
+        OnHelpGiven.Raise();
         doContinue();
         return;
     }
@@ -81,6 +102,10 @@ std::string HelpAllowance::UndoBadge() const {
 
 std::string HelpAllowance::ShuffleBadge() const {
     return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : "Ad";
+}
+
+std::string HelpAllowance::HintBadge() const {
+    return hintLeft && hintLeft->Value() > 0 ? std::to_string(hintLeft->Value()) : "Ad";
 }
 
 }  // namespace Packs

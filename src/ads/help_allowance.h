@@ -1,6 +1,6 @@
 #pragma once
 // How many helps a level attempt gets for free, and what the rest cost: after the free uses,
-// undo and shuffle (and the continue, once its free use is spent) each cost a rewarded ad.
+// undo, shuffle and hint (and the continue, once its free use is spent) each cost a rewarded ad.
 // The counts are kept with the attempt in the player's storage, so quitting mid-level and
 // starting again does not refill them; a new attempt (the next level, a replay) does.
 #include <functional>
@@ -18,6 +18,7 @@ namespace Packs {
 struct HelpAllowanceConfig {
     int freeUndos = 3;
     int freeShuffles = 2;
+    int freeHints = 3;
     bool freeContinue = true;
 };
 
@@ -32,14 +33,22 @@ class HelpAllowance : public engine::Asset {
     SavedDataIntObject* undoLeft = nullptr;
     SavedDataIntObject* shuffleLeft = nullptr;
     SavedDataIntObject* freeContinueLeft = nullptr;
+    SavedDataIntObject* hintLeft = nullptr;
+    // The hint lives with the solver, above this layer: it is handed in as two calls.
+    std::function<bool()> canHint;
+    std::function<void()> showHint;
 
     // Raised whenever a count changes, so the buttons can show it.
     engine::Event<> OnChanged;
+    // Raised for each help given, free or paid for.
+    engine::Event<> OnHelpGiven;
     // A paid help whose ad is not ready: the player is told why nothing happened.
     engine::BoundEvent<std::string> onAdNotReady;
 
     void Undo();
     void Shuffle();
+    // Nothing to hint (no tiles, a full tray, tiles on their way back): no use is spent.
+    void Hint();
     // Runs `doContinue` when the continue is free or its ad has paid.
     void Continue(std::function<void()> doContinue);
     // A board was built: the first one of a run carries on the saved attempt of its level,
@@ -49,6 +58,7 @@ class HelpAllowance : public engine::Asset {
     // "3", or "Ad" once the free uses are spent.
     std::string UndoBadge() const;
     std::string ShuffleBadge() const;
+    std::string HintBadge() const;
     bool CanPayWithAd() const;
 
   private:

@@ -49,6 +49,12 @@ void HelpBadges::Refresh() {
             shuffleCount->text = badge;
         Dim(shuffleCount, badge == "Ad" && !canPay);
     }
+    if (hintCount) {
+        const std::string badge = allowance->HintBadge();
+        if (hintCount->text != badge)
+            hintCount->text = badge;
+        Dim(hintCount, badge == "Ad" && !canPay);
+    }
 }
 
 }  // namespace Packs

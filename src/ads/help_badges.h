@@ -12,6 +12,7 @@ class HelpBadges : public engine::Component {
     HelpAllowance* allowance = nullptr;
     engine::Text* undoCount = nullptr;
     engine::Text* shuffleCount = nullptr;
+    engine::Text* hintCount = nullptr;
 
   protected:
     void OnEnable() override;

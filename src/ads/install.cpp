@@ -52,6 +52,7 @@ void AdsConfig::Read(const nlohmann::json& ads, const nlohmann::json& helpsSecti
     Read(ads, "requestTimeoutSeconds", requestTimeoutSeconds);
     Read(helpsSection, "freeUndos", helps.freeUndos);
     Read(helpsSection, "freeShuffles", helps.freeShuffles);
+    Read(helpsSection, "freeHints", helps.freeHints);
     Read(helpsSection, "freeContinue", helps.freeContinue);
 }
 
@@ -107,6 +108,7 @@ void AdsInstaller::Create(engine::Installation& installation) {
     a->shuffleLeft = data.Value<SavedDataIntObject>(world, data.assets.progress, "ShuffleLeft");
     a->freeContinueLeft =
         data.Value<SavedDataIntObject>(world, data.assets.progress, "FreeContinueLeft");
+    a->hintLeft = data.Value<SavedDataIntObject>(world, data.assets.progress, "HintLeft");
 }
 
 void AdsInstaller::Wire(engine::Installation& installation, const engine::SceneSlots& slots) {

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "ads/install.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
@@ -11,11 +15,15 @@
 #include "board/slot_view.h"
 #include "engine/camera.h"
 #include "engine/entity.h"
+#include "engine/text_entry.h"
 #include "engine/ui.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
+#include "flow/rank_area_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/item_view.h"
 #include "screens/install.h"
+#include "solver/install.h"
 
 namespace app {
 
@@ -33,6 +41,96 @@ void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_j
             continue;
         out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
     }
+}
+
+nlohmann::ordered_json Box(const engine::Rect& screen, const ToWindow& toWindow) {
+    // Window y runs down: the rectangle's upper edge is its smallest y there.
+    engine::Vec2 a = toWindow({screen.x, screen.y + screen.height});
+    engine::Vec2 b = toWindow({screen.x + screen.width, screen.y});
+    return {{"x", static_cast<int>(a.x + 0.5f)},
+            {"y", static_cast<int>(a.y + 0.5f)},
+            {"w", static_cast<int>(b.x - a.x + 0.5f)},
+            {"h", static_cast<int>(b.y - a.y + 0.5f)}};
+}
+
+std::string ChildText(engine::Entity* e, const char* name) {
+    engine::Entity* child = e ? e->FindChild(name) : nullptr;
+    auto* text = child ? child->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+// The texts of a row, as the player reads them.
+nlohmann::ordered_json RowTexts(engine::Entity* e) {
+    return {{"rank", ChildText(e, "Rank")},
+            {"name", ChildText(e, "Name")},
+            {"score", ChildText(e, "Score")},
+            {"country", ChildText(e, "Country")}};
+}
+
+nlohmann::ordered_json RankArea(engine::World& world) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (Packs::RankAreaView* area : world.FindObjectsOfType<Packs::RankAreaView>()) {
+        for (auto [key, view] :
+             {std::pair{"higher", area->higherView}, std::pair{"lower", area->lowerView}}) {
+            if (view && view->entity()->activeInHierarchy())
+                out[key] = RowTexts(view->entity());
+            else
+                out[key] = nullptr;
+        }
+    }
+    return out;
+}
+
+// The open leaderboard: the rows in the list and how many row objects are live, so a test
+// can hold the list to its promise of keeping objects only for what is in sight.
+nlohmann::ordered_json Leaderboard(const Packs::LeaderboardPopupParts& parts,
+                                   const ToWindow& toWindow) {
+    nlohmann::ordered_json out;
+    Packs::SmartListView* list = parts.list;
+    const engine::Vec2 row = list->ItemSize();
+    const float step = row.y + list->layoutConfig.spacing.y;
+    const float view = list->viewport->size().y;
+    out["tab"] = nullptr;
+    for (Packs::ButtonTimeSpan* b : parts.group->buttons)
+        if (auto* on = b->entity()->FindChild("On"); on && on->activeSelf())
+            out["tab"] = EnumName(b->type);
+    out["rows"] = list->itemCount();
+    int live = 0;
+    auto rows = nlohmann::ordered_json::array();
+    for (engine::Entity* child : list->contentView->entity()->children()) {
+        auto* item = child->GetComponent<Packs::ItemView>();
+        if (!item || !child->activeSelf() || item->PoolerStatus != Packs::ObjPoolerStatus::Active)
+            continue;
+        ++live;
+        nlohmann::ordered_json r = RowTexts(child);
+        auto found = list->placedItems().find(item);
+        r["index"] = found == list->placedItems().end() ? -1 : found->second;
+        r["player"] = item->isPlayer();
+        auto box = Box(child->GetComponent<engine::RectTransform>()->ScreenRect(), toWindow);
+        for (auto& [k, v] : box.items())
+            r[k] = v;
+        rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a["index"] < b["index"]; });
+    out["live"] = live;
+    // Rows that can be in sight at once: a partly shown one at each end.
+    out["inView"] = step > 0 ? static_cast<int>(std::ceil(view / step)) + 1 : 0;
+    out["activeItemCount"] = list->activeItemCount;
+    out["list"] = Box(list->viewport->ScreenRect(), toWindow);
+    out["visible"] = rows;
+    engine::Entity* failed = parts.failed->entity();
+    out["failed"] =
+        !failed->activeInHierarchy()
+            ? nlohmann::ordered_json(nullptr)
+            : nlohmann::ordered_json(parts.failed->noInternetView->activeSelf() ? "noInternet"
+                                                                                : "serverFailed");
+    engine::Entity* panel = parts.popup->entity()->FindChild("Panel");
+    engine::Entity* mine = panel ? panel->FindChild("PlayerRecord") : nullptr;
+    out["player"] = mine && mine->activeSelf() ? RowTexts(mine) : nlohmann::ordered_json(nullptr);
+    out["loading"] = panel && panel->FindChild("Loading")->activeSelf();
+    out["status"] = parts.status->text;
+    return out;
 }
 
 }  // namespace
@@ -64,6 +162,13 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         tiles.push_back(p);
     }
     j["boardTiles"] = shown;
+    if (solver::Hint* hint = installation.Get<solver::SolverInstaller>().assets.hint)
+        if (GameComponents::IconCellView* tile = hint->Hinted(); tile && cam) {
+            engine::Vec3 s = cam->WorldToScreenPoint(tile->GetWorldPosition());
+            auto p = Point(toWindow({s.x, s.y}));
+            p["icon"] = tile->IconIndex();
+            j["hint"] = p;
+        }
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView())
@@ -109,10 +214,21 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (ads.allowance) {
         ad["undoLeft"] = ads.allowance->undoLeft->Value();
         ad["shuffleLeft"] = ads.allowance->shuffleLeft->Value();
+        ad["hintLeft"] = ads.allowance->hintLeft->Value();
         ad["rewardReady"] = ads.allowance->CanPayWithAd();
     }
     j["ad"] = ad;
     j["buttons"] = buttons;
+    j["rankArea"] = RankArea(world);
+    const auto& board = leaderboard.leaderboardPopup;
+    if (board.popup && board.popup->Showing())
+        j["leaderboard"] = Leaderboard(board, toWindow);
+    if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
+        j["textEntry"] = {
+            {"text", entry->text()},
+            {"field",
+             Box(engine::TextEntry::FieldRect(world.screen.width, world.screen.height), toWindow)}};
+    }
     return j.dump();
 }
 

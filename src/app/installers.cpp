@@ -1,13 +1,18 @@
 #include "app/installers.h"
 
 #include "ads/install.h"
+#include "analytics/install.h"
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "net/install.h"
+#include "reminders/install.h"
+#include "remote_config/install.h"
+#include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "solver/install.h"
+#include "stats/install.h"
 
 namespace app {
 
@@ -20,6 +25,11 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<GameComponents::FlowInstaller>();
     installation.Add<Packs::AdsInstaller>();
     installation.Add<solver::SolverInstaller>();
+    installation.Add<resume::ResumeInstaller>();
+    installation.Add<stats::StatsInstaller>();
+    installation.Add<Packs::AnalyticsInstaller>();
+    installation.Add<Packs::RemoteConfigInstaller>();
+    installation.Add<Packs::RemindersInstaller>();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reminders_command.h"
 #include "app/sim/sim_command.h"
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
@@ -13,11 +14,12 @@ namespace {
 
 int Usage(std::ostream& out, int code) {
     out << "usage: tiletrio [play] [--data-dir DIR] [--server URL] [--level N] [--seed N]\n"
-           "                       [--window WxH]\n"
+           "                       [--window WxH] [--clock TIME]\n"
            "       tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
            "                    [--helps none|undo|all] [--log FILE]\n"
            "       tiletrio levels check [--levels FILE] [--maps DIR]\n"
-           "       tiletrio save dump FILE\n";
+           "       tiletrio save dump FILE\n"
+           "       tiletrio reminders --once|--daemon [--data-dir DIR] [--now TIME]\n";
     return code;
 }
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
         return app::RunLevelsCommand(args, std::cout, std::cerr);
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
+    if (command == "reminders")
+        return app::RunRemindersCommand(args, std::cout, std::cerr);
     if (command == "sim")
         return app::RunSimCommand(args, std::cout, std::cerr);
     if (command == "play") {

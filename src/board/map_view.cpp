@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "board/bottom_tray_view.h"
+#include "board/cell_in_tray.h"
 #include "board/list_utilities.h"
 #include "board/map_camera_view.h"
 #include "board/map_shuffle_helper.h"
@@ -105,6 +106,64 @@ int MapView::GetCellCount() const {
 
 void MapView::ShowCell(IIconCellView* cellView) {
     cellView->Show();
+}
+
+MapView::Position MapView::CurrentPosition() const {
+    Position p;
+    std::vector<IIconCellView*> cells = FindAllIconCellView(true);
+    std::vector<std::pair<int, int>> taken;  // (order taken, tile)
+    std::vector<CellInTray*> tray =
+        bottomTrayView ? bottomTrayView->GetListCellInTray() : std::vector<CellInTray*>{};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        p.icons.push_back(cells[i]->IconIndex());
+        p.onBoard.push_back(cells[i]->Showing());
+        for (CellInTray* c : tray)
+            // A triple on its way out is gone already.
+            if (c->CellInBoardView() == cells[i] && !c->Destroying)
+                taken.push_back({c->AddIndex, static_cast<int>(i)});
+    }
+    std::sort(taken.begin(), taken.end());
+    for (auto [order, tile] : taken)
+        p.tray.push_back(tile);
+    return p;
+}
+
+bool MapView::RestorePosition(const Position& position) {
+    std::vector<IIconCellView*> cells = FindAllIconCellView(true);
+    const std::size_t n = cells.size();
+    if (position.icons.size() != n || position.onBoard.size() != n || !bottomTrayView ||
+        position.tray.size() > bottomTrayView->slotViews.size())
+        return false;
+    std::vector<int> dealt, saved = position.icons;
+    for (IIconCellView* cell : cells)
+        dealt.push_back(cell->IconIndex());
+    std::sort(dealt.begin(), dealt.end());
+    std::sort(saved.begin(), saved.end());
+    if (dealt != saved)
+        return false;
+    // A tile the fresh board does not show (a pooled one) is nowhere in a position of it.
+    for (std::size_t i = 0; i < n; ++i)
+        if (!cells[i]->Showing() && position.onBoard[i])
+            return false;
+    std::vector<bool> inTray(n, false);
+    for (int t : position.tray) {
+        if (t < 0 || static_cast<std::size_t>(t) >= n || position.onBoard[t] || inTray[t] ||
+            !cells[t]->Showing())
+            return false;
+        inTray[t] = true;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        cells[i]->SetIconIndex(position.icons[i]);
+    for (int t : position.tray) {
+        cells[t]->SetColorAsActive();
+        bottomTrayView->Add(cells[t]);
+        cells[t]->Hide();
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!position.onBoard[i] && !inTray[i])
+            cells[i]->Hide();
+    CheckCanCollectStatus();
+    return true;
 }
 
 void MapView::CheckCanCollectStatus() {

@@ -56,6 +56,19 @@ class MapView : public engine::Component {
     void Undo();
     void DoLose() { _onLose.Raise(); }
 
+    // A position as a saved snapshot holds it, over every tile of the board in
+    // FindAllIconCellView(true) order: each tile's icon, whether it is still on the board, and
+    // the tiles in the tray in the order they were taken.
+    struct Position {
+        std::vector<int> icons;
+        std::vector<bool> onBoard;
+        std::vector<int> tray;
+    };
+    Position CurrentPosition() const;
+    // Puts a freshly dealt board in `position`; false (and the board untouched) when the
+    // position does not fit this board.
+    bool RestorePosition(const Position& position);
+
     bool Reviving() const { return _reviving; }
     const LevelConfig& CurrentLevelConfig() const { return _currentLevelConfig; }
     const LevelAndMapReader::Data& LevelAndMapData() const { return _levelAndMapData; }

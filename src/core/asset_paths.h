@@ -14,7 +14,10 @@ struct AssetPaths {
     std::string IconPicture() const { return root + "/icons/icons.png"; }
     std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
     std::string HandPicture() const { return root + "/ui/hand.png"; }
+    std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
+    // Pictures a desktop notification names, as <name>.png.
+    std::string NotificationIconsFolder() const { return root + "/ui"; }
 
     // $TILETRIO_ASSETS when set, else the source tree's assets folder.
     static AssetPaths Default();

@@ -7,7 +7,7 @@
 namespace engine {
 
 // The keys the game reads; text itself arrives through text entry (text_entry.h).
-enum class KeyCode { Return, Escape, Backspace };
+enum class KeyCode { Return, Escape, Backspace, H };
 
 class Input {
   public:

@@ -157,6 +157,8 @@ void TextEntry::Key(KeyCode key) {
             text_.resize(end > 0 ? end - 1 : 0);
             break;
         }
+        case KeyCode::H:  // a letter: it arrives as text
+            break;
     }
 }
 

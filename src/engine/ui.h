@@ -111,6 +111,8 @@ class Text : public Graphic {
     int fontSize = 48;  // canvas units
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Off: one line, however long; what runs past the rectangle is left to masks.
+    bool wrap = true;
 };
 
 // Drawing and presses of everything below it are cut to its rectangle.

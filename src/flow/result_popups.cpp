@@ -10,6 +10,7 @@
 #include "flow/popup_pause.h"
 #include "flow/star_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/popup_leaderboard.h"
 #include "saved_data/install.h"
 #include "screens/float_tween.h"
 #include "screens/install.h"
@@ -82,6 +83,17 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
+    // The table the rank above comes from.
+    Packs::PopupEvent* channel = screens.assets.popupEvent;
+    ui.Button(
+        f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}), "Leaderboard",
+        palette::kButton,
+        [channel] {
+            if (auto* manager = channel->popupManager())
+                if (auto* board = manager->GetPopup<Packs::PopupLeaderboard>())
+                    board->Open();
+        },
+        46);
     installation.Get<FlowInstaller>().assets.nextButton = ui.Button(
         f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
         [popup] { popup->Next(); }, 64);

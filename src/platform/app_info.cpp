@@ -14,4 +14,20 @@ std::string_view AppIdentifier() {
     return "org.tiletrio.game";
 }
 
+namespace {
+#ifdef TT_DEVELOPMENT_BUILD
+bool developmentBuild = true;
+#else
+bool developmentBuild = false;
+#endif
+}  // namespace
+
+bool IsDevelopmentBuild() {
+    return developmentBuild;
+}
+
+void SetDevelopmentBuild(bool development) {
+    developmentBuild = development;
+}
+
 }  // namespace platform

@@ -19,6 +19,8 @@ std::filesystem::path& Override() {
     return folder;
 }
 
+}  // namespace
+
 std::filesystem::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
         return home;
@@ -28,6 +30,15 @@ std::filesystem::path HomeFolder() {
     }
     return ".";
 }
+
+std::filesystem::path ConfigFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    return HomeFolder() / ".config";
+}
+
+namespace {
 
 std::filesystem::path DefaultFolder() {
     // Relative values are invalid for XDG variables and must be ignored.

@@ -9,6 +9,11 @@ namespace platform {
 // cannot be created is logged and still returned, so the failure shows at the first write.
 std::filesystem::path DataFolder();
 
+// The user's home folder: $HOME, else the password database's entry.
+std::filesystem::path HomeFolder();
+// Where the user's desktop settings live: $XDG_CONFIG_HOME, else ~/.config. Not created.
+std::filesystem::path ConfigFolder();
+
 // Overrides the data folder (the --data-dir option, tests). An empty path restores the default.
 void SetDataFolder(std::filesystem::path folder);
 

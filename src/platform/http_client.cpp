@@ -33,14 +33,28 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
 
 namespace {
 
-// Keeps the last status line: redirects and interim replies each start a new one.
+// Keeps the head of the last response: redirects and interim replies each start a new one.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& head = *static_cast<HttpResponseHead*>(user);
     std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.remove_suffix(1);
+    }
     if (line.starts_with("HTTP/")) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
-            line.remove_suffix(1);
+        head.statusLine = std::string(line);
+        head.headers.clear();
+        return size * count;
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
         }
-        *static_cast<std::string*>(user) = std::string(line);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+            value.remove_suffix(1);
+        }
+        head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
     return size * count;
 }
@@ -133,6 +147,15 @@ void GlobalInit() {
 
 }  // namespace
 
+std::optional<std::string> HttpResponseHead::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (SameName(key, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 HttpClient::HttpClient() {
     GlobalInit();
     multi_ = curl_multi_init();
@@ -210,7 +233,7 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
     // A length announced beyond the cap fails before any of the body is read.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &op.statusLine_);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &op.head_);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &op);
     if (req.method == HttpMethod::Post) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -258,7 +281,7 @@ void HttpClient::Poll() {
             error = op->curlError_[0] != '\0' ? std::string(op->curlError_.data())
                                               : std::string(curl_easy_strerror(result));
         } else if (status >= 400) {
-            error = StatusError(status, op->statusLine_);
+            error = StatusError(status, op->head_.statusLine);
         }
         op->Finish(status, std::move(error));
     }

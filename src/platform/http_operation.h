@@ -28,6 +28,7 @@ class HttpOperation {
     // The server's status, or 0 when no response arrived.
     long StatusCode() const { return status_; }
     const std::string& ResponseText() const { return response_; }
+    const HttpResponseHead& ResponseHead() const { return head_; }
     // Empty on success; the transport's message, or a status line such as
     // "HTTP/1.1 404 Not Found" for a status of 400 or above.
     const std::string& Error() const { return error_; }
@@ -48,7 +49,7 @@ class HttpOperation {
     void* easy_ = nullptr;
     void* headerList_ = nullptr;
     std::array<char, 256> curlError_{};
-    std::string statusLine_;
+    HttpResponseHead head_;
     std::string response_;
     std::size_t maxResponseBytes_ = 0;
     bool responseTooLarge_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,16 @@ struct HttpRequest {
     std::string body;
     // Limit for the whole transfer; zero waits for ever.
     std::chrono::milliseconds timeout{0};
+};
+
+// The status line and headers of the response that ended the exchange; those of a redirect
+// or an interim reply are dropped when the next one starts.
+struct HttpResponseHead {
+    std::string statusLine;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The first header of that name, compared without case.
+    std::optional<std::string> Header(std::string_view name) const;
 };
 
 }  // namespace platform

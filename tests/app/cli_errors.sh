@@ -37,6 +37,11 @@ expect 1 "not a binary or JSON storage" -- save dump "$work/junk.dat"
 expect 1 "damaged" -- save dump "$work/cut.bin"
 expect 1 "" -- save dump "$work/missing.dat"
 expect 2 "usage" -- save
+expect 2 "usage: tiletrio reminders" -- reminders
+expect 2 "usage: tiletrio reminders" -- reminders --once --daemon
+expect 2 "unknown option --every" -- reminders --every
+expect 2 "--now wants" -- reminders --once --now yesterday
+expect 2 "--clock wants" -- play --clock noon
 expect 1 "map_001.json" -- levels check --levels "$work/levels.json" --maps "$work/maps"
 expect 2 "outside the level table" -- sim --levels 9999
 expect 2 "" -- sim --levels 3-1

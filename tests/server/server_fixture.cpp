@@ -58,6 +58,15 @@ std::unique_ptr<Server> ServerFixture::AnotherServer(const std::string& name) {
     return other;
 }
 
+void ServerFixture::ForgetEverything() {
+    StopServer();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (StoreUnderTest() == "redis") {
+        EXPECT_TRUE(TestRedis::Shared().Command({"FLUSHALL"}).Ok());
+    }
+}
+
 std::vector<std::string> ServerFixture::LogLines() const {
     std::lock_guard lock(logMutex_);
     return log_;

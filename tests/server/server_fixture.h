@@ -49,6 +49,9 @@ class ServerFixture : public ::testing::Test {
     // Another server like the first, over the same store and key, with a database file of
     // its own named `name`.
     std::unique_ptr<Server> AnotherServer(const std::string& name);
+    // Stops the server and forgets every record: the database folder emptied and, in a run
+    // over Redis, the shared test Redis too.
+    void ForgetEverything();
     // Requests go to `server` from now on; null: the fixture's own.
     void SendTo(const Server* server) { target_ = server; }
     void SetTime(int64_t millis) { now_ = millis; }

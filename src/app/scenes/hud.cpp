@@ -7,8 +7,11 @@
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
 #include "flow/popup_pause.h"
+#include "flow/rank_area_view.h"
 #include "leaderboard/current_avatar_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/popup_leaderboard.h"
+#include "leaderboard/user_element_view.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
 #include "screens/popup_setting.h"
@@ -30,6 +33,72 @@ void OpenPopup(Packs::PopupEvent* channel) {
             p->Open();
 }
 
+constexpr float kRankAreaHeight = 150;
+
+// One row of the rank area: avatar, then "#rank name" over "score country".
+Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* parent,
+                                         const std::string& name, float x,
+                                         Packs::AvatarGetter* avatars) {
+    engine::RectTransform* rt =
+        ui.Rect(parent, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {470, 130}, {x, 0}});
+    engine::Entity* e = rt->entity();
+    auto* view = e->AddComponent<Packs::UserElementView>();
+    view->avatarGetter = avatars;
+    view->maxNameCharacterCount = 12;
+    engine::Image* avatar =
+        ui.Panel(e, "Avatar", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {55, 0}},
+                 Color::White(), false);
+    auto label = [&](const char* n, Packs::Anchors a, int size, engine::Color c, bool bold,
+                     engine::TextAnchor align) {
+        engine::Text* t = ui.Label(e, n, a, "", size, c, bold);
+        t->alignment = align;
+        t->wrap = false;
+        return t;
+    };
+    const engine::Color dim{0.80f, 0.88f, 0.90f, 1};
+    engine::Text* rank = label("Rank", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {110, 56}, {115, 28}}, 36,
+                               {1, 0.85f, 0.4f, 1}, true, engine::TextAnchor::MiddleLeft);
+    engine::Text* who = label("Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {250, 56}, {220, 28}}, 36,
+                              palette::kText, true, engine::TextAnchor::MiddleLeft);
+    engine::Text* score = label("Score", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 50}, {115, -30}},
+                                30, palette::kText, false, engine::TextAnchor::MiddleLeft);
+    engine::Text* country =
+        label("Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {215, 50}, {255, -30}}, 26, dim, false,
+              engine::TextAnchor::MiddleLeft);
+    view->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+    view->actionSetRankString.AddListener([rank](std::string s) { rank->text = s; });
+    view->actionSetNameString.AddListener([who](std::string s) { who->text = s; });
+    view->actionSetScoreString.AddListener([score](std::string s) { score->text = s; });
+    view->actionSetLocationString.AddListener([country](std::string s) { country->text = s; });
+    e->SetActive(false);
+    return view;
+}
+
+engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity* canvas,
+                              float topEdge, Packs::PopupEvent* channel) {
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
+    const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
+    Packs::UiKit& ui = *screens.assets.ui;
+    // The whole area opens the leaderboard.
+    engine::Button* area = ui.Button(
+        canvas, "RankArea", {{0, topEdge}, {1, topEdge}, {0.5f, 1}, {0, kRankAreaHeight}, {0, 0}},
+        "", {0.13f, 0.34f, 0.39f, 1}, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
+    engine::Entity* e = area->entity();
+    auto* view = e->AddComponent<Packs::RankAreaView>();
+    view->levelGeneratorInstance = flow.levelGenerator;
+    view->topScoreDataObject = leaderboard.topScore;
+    view->leaderboardManager = leaderboard.leaderboard;
+    view->score = leaderboard.totalScore;
+    view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
+    view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
+    view->vsText =
+        ui.Label(e, "VS", Packs::Anchors::Centered({90, 80}), "VS", 40, {1, 0.85f, 0.4f, 1}, true)
+            ->entity();
+    view->vsText->SetActive(false);
+    return e;
+}
+
 }  // namespace
 
 engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas) {
@@ -42,8 +111,11 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
 
     engine::Image* top = ui.Panel(
         canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}}, palette::kBand, true);
+    // The rank area hangs under the band; the board fits below both.
+    Packs::PopupEvent* popupChannel = screens.assets.popupEvent;
+    engine::Entity* rankArea = BuildRankArea(installation, canvas, topEdge, popupChannel);
     auto* marker =
-        ui.Rect(top->entity(), "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        ui.Rect(rankArea, "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     marker->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.botOfTop;
 
@@ -96,10 +168,13 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
     engine::Button* undo = ui.Button(
-        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {-180, 40}}, "Undo",
+        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {-320, 40}}, "Undo",
         palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
+    engine::Button* hint = ui.Button(
+        bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {0, 40}}, "Hint",
+        palette::kButtonBlue, [allowance] { allowance->Hint(); }, 56);
     engine::Button* shuffle = ui.Button(
-        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 130}, {180, 40}},
+        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {320, 40}},
         "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
@@ -109,10 +184,12 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     };
     engine::Text* undoCount = badge(undo);
     engine::Text* shuffleCount = badge(shuffle);
+    engine::Text* hintCount = badge(hint);
     auto* counts = bottom->entity()->AddComponent<Packs::HelpBadges>();
     counts->allowance = allowance;
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
+    counts->hintCount = hintCount;
     return bottom->entity();
 }
 

@@ -6,6 +6,7 @@
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/popup_setting.h"
+#include "stats/player_statistics.h"
 
 namespace app {
 
@@ -40,13 +41,13 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
     auto* popup = Packs::MakePopup<Packs::PopupSetting>(
-        ui, popups, "PopupSetting", {860, 900}, "Settings", screens.config.popupCloseSeconds, f);
-    Switch(ui, f.panel, "Sound", 200, screens.assets.soundOn);
-    Switch(ui, f.panel, "Music", 70, screens.assets.musicOn);
-    Switch(ui, f.panel, "Vibration", -60, screens.assets.vibrationOn);
+        ui, popups, "PopupSetting", {860, 1040}, "Settings", screens.config.popupCloseSeconds, f);
+    Switch(ui, f.panel, "Sound", 270, screens.assets.soundOn);
+    Switch(ui, f.panel, "Music", 140, screens.assets.musicOn);
+    Switch(ui, f.panel, "Vibration", 10, screens.assets.vibrationOn);
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -210}), "Change Avatar",
+        f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -130}), "Change Avatar",
         palette::kButtonBlue,
         [channel] {
             if (auto* m = channel->popupManager())
@@ -55,7 +56,16 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         },
         52);
     ui.Button(
-        f.panel, "Close", Anchors::Centered({600, 120}, {0, -350}), "Close", palette::kButton,
+        f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -265}), "Statistics",
+        palette::kButtonBlue,
+        [channel] {
+            if (auto* m = channel->popupManager())
+                if (auto* p = m->GetPopup<stats::PopupStatistics>())
+                    p->Open();
+        },
+        52);
+    ui.Button(
+        f.panel, "Close", Anchors::Centered({600, 120}, {0, -400}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 56);
 }
 

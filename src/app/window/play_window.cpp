@@ -19,6 +19,7 @@
 #include "flow/install.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
+#include "platform/wall_clock.h"
 
 namespace app {
 
@@ -71,7 +72,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state", "set"},
+                               "capture", "debug-state", "set", "clock"},
                               {"hidden", "software"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -90,6 +91,16 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (flags->Has("level") && level < 1) {
         err << "tiletrio play: --level counts from 1\n";
         return 2;
+    }
+    if (flags->Has("clock")) {
+        const auto start = platform::ParseIsoDateTime(flags->Get("clock"));
+        if (!start) {
+            err << "tiletrio play: --clock wants a local date and time such as "
+                   "2024-05-01T09:55:00\n";
+            return 2;
+        }
+        // The game's wall clock starts there and runs on: for trying out the daily reminders.
+        platform::WallClock::StartAt(*start);
     }
     const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
     if (!CheckAssets(paths, err))

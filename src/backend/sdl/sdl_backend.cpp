@@ -241,6 +241,9 @@ void SdlBackend::HandleKey(engine::World& world, const SDL_Event& e) {
         case SDLK_BACKSPACE:
             key = engine::KeyCode::Backspace;
             break;
+        case SDLK_h:
+            key = engine::KeyCode::H;
+            break;
         default:
             return;
     }

@@ -7,6 +7,8 @@ screen captures out. Run under a virtual display (xvfb-run).
 tap      one tap on a free tile: it must leave the board and show up in the tray
 level    plays level 1 to its end and sees the level-completed popup, then a game over
 restart  progress and switches survive quitting and starting again
+resume   killed mid-level, the game starts again on the same board and tray
+hint     the hint (key H and button) pulses a free tile; following hints clears a level
 """
 import json
 import os
@@ -34,7 +36,7 @@ def free_port():
 
 
 class Game:
-    def __init__(self, data_dir, server_url, extra=()):
+    def __init__(self, data_dir, server_url, extra=(), settings=""):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
@@ -43,7 +45,7 @@ class Game:
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
              # These tests are about play; the ads have window tests of their own.
-             "--set", "ads.enableAds=false", *extra],
+             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])), *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
@@ -83,6 +85,9 @@ class Game:
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         time.sleep(0.06)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
 
     def capture(self, name):
         path = os.path.join(OUTDIR, name)
@@ -208,6 +213,10 @@ def main():
                 s = game.state()
                 if "PopupGameOver" in s.get("popups", []):
                     break
+                # A full tray is a loss on its way: a tap now could land on the popup's
+                # Continue as it opens.
+                if len(s["tray"]) >= len(s["slots"]):
+                    break
                 icons = set(s["tray"])
                 fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
                 game.click(fresh[0]["x"], fresh[0]["y"])
@@ -250,12 +259,100 @@ def main():
                                   capture_output=True, text=True, check=True).stdout
             if json.loads(dump)["SoundOn"]["value"] is not False:
                 fail("the sound switch did not survive: " + dump)
+        elif MODE == "resume":
+            game = Game(data, url, ["--level", "6"])
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            for _ in range(5):
+                s = game.state()
+                before = (s["boardTiles"], len(s["tray"]))
+                t = pick(s)
+                game.click(t["x"], t["y"])
+                game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
+                settle(game, 0.5)
+            settle(game, 1.0)
+            mid = game.state()
+            if not mid["tray"] or mid["popups"]:
+                fail("no tray to carry over: " + json.dumps(mid))
+            game.proc.kill()  # no chance to save on the way out
+            game.proc.wait(10)
+            game.log.close()
+            game = Game(data, url)
+            game.find_window()
+            game.wait("the game scene again", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.5)
+            again = game.state()
+            settings = again["buttons"]["Settings"]
+            game.click(settings["x"], settings["y"])
+            s = game.wait("the settings popup", lambda n: "PopupSetting" in n["popups"])
+            settle(game, 0.4)
+            b = game.state()["buttons"]["Statistics"]
+            game.click(b["x"], b["y"])
+            game.wait("the statistics popup", lambda n: "PopupStatistics" in n["popups"])
+            settle(game, 0.6)
+            game.capture("statistics.png")
+            game.quit()
+            dump = json.loads(subprocess.run(
+                [TILETRIO, "save", "dump", os.path.join(data, "progress.dat")],
+                capture_output=True, text=True, check=True).stdout)
+            if dump.get("StatsPlayed", {}).get("value") != 1:
+                fail("the resumed level was counted again: " + json.dumps(dump.get("StatsPlayed")))
+            for key in ("level", "boardTiles", "tray"):
+                if again[key] != mid[key]:
+                    fail("%s after the restart: %s, before the kill: %s" % (key, again[key], mid[key]))
+            if sorted(map(json.dumps, again["free"])) != sorted(map(json.dumps, mid["free"])):
+                fail("the free tiles differ after the restart: %s vs %s" % (again["free"], mid["free"]))
+            with open(os.path.join(data, "game.log")) as f:
+                if "Resumed Level 5" not in f.read():
+                    fail("no log line of the resume")
+        elif MODE == "hint":
+            game = Game(data, url, ["--level", "4"], "helps.freeHints=200")
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            for move in range(200):
+                s = game.state()
+                if "PopupLevelCompleted" in s.get("popups", []):
+                    break
+                if "PopupGameOver" in s.get("popups", []):
+                    fail("following the hints lost the level: " + json.dumps(s))
+                left = s["ad"]["hintLeft"]
+                # The key and the button take turns.
+                if move % 2 == 0:
+                    game.key("h")
+                else:
+                    b = s["buttons"]["Hint"]
+                    game.click(b["x"], b["y"])
+                s = game.wait("a hint", lambda n: "hint" in n or n.get("popups"), 10)
+                if s.get("popups"):
+                    continue
+                h = s["hint"]
+                if not any(abs(t["x"] - h["x"]) < 3 and abs(t["y"] - h["y"]) < 3 for t in s["free"]):
+                    fail("the hint is not on a free tile: " + json.dumps(s))
+                if s["ad"]["hintLeft"] != left - 1:
+                    fail("the hint was not counted: %s left, %s before" % (s["ad"]["hintLeft"], left))
+                if move == 0:
+                    settle(game, 0.2)
+                    game.capture("hint.png")
+                before = (s["boardTiles"], len(s["tray"]))
+                game.click(h["x"], h["y"])
+                game.wait("the hinted tap to land",
+                          lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
+                          10)
+                game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
+                settle(game, 0.45)
+            game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
+            game.quit()
         else:
             fail("unknown mode " + MODE)
     finally:
         server.terminate()
         server.wait(10)
-        shutil.rmtree(work, ignore_errors=True)
+        if os.environ.get("KEEP_WINDOW_WORK"):
+            print("work folder: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     print("ok: " + MODE)
 
 
