@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "ads/install.h"
+#include "app/scenes/play_layout.h"
+#include "board/board_look.h"
 #include "board/bottom_tray_view.h"
 #include "board/cell_in_tray.h"
 #include "board/icon_cell_view.h"
+#include "board/install.h"
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
 #include "board/slot_view.h"
@@ -31,6 +35,20 @@ namespace {
 
 nlohmann::ordered_json Point(engine::Vec2 p) {
     return {{"x", static_cast<int>(p.x + 0.5f)}, {"y", static_cast<int>(p.y + 0.5f)}};
+}
+
+// The icon whose picture a tray tile shows: the one whose place in the atlas it draws.
+int PictureOf(const engine::Installation& installation, GameComponents::CellInTray* cell) {
+    auto* icons = installation.Get<GameComponents::BoardInstaller>().assets.board.iconManager;
+    GameComponents::IconStore* store = icons ? icons->iconStore : nullptr;
+    if (!store || !cell->meshRenderer)
+        return -1;
+    engine::Vec4 shown = cell->meshRenderer->propertyBlock().GetVector("_MinMax");
+    const auto& all = store->GetAllIcons();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i] && all[i]->UvMinMax() == shown)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // Every active button below `root`, by entity name, at its centre.
@@ -133,6 +151,70 @@ nlohmann::ordered_json Leaderboard(const Packs::LeaderboardPopupParts& parts,
     return out;
 }
 
+// A screen rectangle in window coordinates (origin upper-left).
+nlohmann::ordered_json Box(engine::Vec2 lo, engine::Vec2 hi, const ToWindow& toWindow) {
+    engine::Vec2 a = toWindow(lo), b = toWindow(hi);
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    auto r = [](float v) { return static_cast<int>(std::lround(v)); };
+    return {{"x", r(x0)}, {"y", r(y0)}, {"w", r(x1 - x0)}, {"h", r(y1 - y0)}};
+}
+
+nlohmann::ordered_json BoxOf(engine::Entity* e, const ToWindow& toWindow) {
+    auto* rt = e ? e->GetComponent<engine::RectTransform>() : nullptr;
+    return rt ? Box(rt->ScreenRect(), toWindow) : nlohmann::ordered_json();
+}
+
+engine::Entity* Named(engine::Entity* root, const std::string& name) {
+    for (engine::RectTransform* rt : root->GetComponentsInChildren<engine::RectTransform>(false))
+        if (rt->entity()->name == name)
+            return rt->entity();
+    return nullptr;
+}
+
+// What the in-play screen is made of, for checks that nothing overlaps or leaves the window.
+nlohmann::ordered_json Layout(const engine::World& world, GameComponents::MapView* map,
+                              engine::Camera* cam, const ToWindow& toWindow) {
+    nlohmann::ordered_json j;
+    auto views = world.FindObjectsOfType<PlayLayoutView>();
+    if (!views.empty())
+        j["arrangement"] = EnumName(views.front()->current().arrangement);
+    auto onScreen = [cam](engine::Vec3 p) {
+        engine::Vec3 s = cam->WorldToScreenPoint(p);
+        return engine::Vec2{s.x, s.y};
+    };
+    engine::Vec2 a = toWindow(onScreen({0, 0, 0})), b = toWindow(onScreen({1, 0, 0}));
+    j["tile"] = static_cast<int>(std::lround(std::abs(b.x - a.x)));
+    float inf = std::numeric_limits<float>::infinity();
+    engine::Vec2 lo{inf, inf}, hi{-inf, -inf};
+    for (GameComponents::IIconCellView* cell : map->FindAllIconCellView(false)) {
+        engine::Vec3 p = cell->GetWorldPosition();
+        lo = {std::min(lo.x, p.x - 0.5f), std::min(lo.y, p.y - 0.5f)};
+        hi = {std::max(hi.x, p.x + 0.5f), std::max(hi.y, p.y + 0.5f)};
+    }
+    if (lo.x <= hi.x)
+        j["board"] = Box(onScreen({lo.x, lo.y, 0}), onScreen({hi.x, hi.y, 0}), toWindow);
+    if (auto* tray = map->GetBottomTrayView()) {
+        engine::Vec3 c = tray->transform().position();
+        engine::Vec2 half = GameComponents::TrayShelfSize(GameComponents::BoardConfig{}) / 2;
+        if (!tray->slotViews.empty()) {
+            float span = std::abs(tray->slotViews.back()->transform().position().x -
+                                  tray->slotViews.front()->transform().position().x);
+            half.x = std::max(half.x, span / 2 + 0.5f);
+        }
+        j["tray"] = Box(onScreen({c.x - half.x, c.y - half.y, 0}),
+                        onScreen({c.x + half.x, c.y + half.y, 0}), toWindow);
+    }
+    for (engine::Canvas* c : engine::Canvas::AllSorted(world)) {
+        if (c->entity()->name != "HudCanvas")
+            continue;
+        for (const char* name : {"TopBand", "RankArea", "Undo", "Hint", "Shuffle"})
+            if (engine::Entity* e = Named(c->entity(), name))
+                j[name] = BoxOf(e, toWindow);
+    }
+    return j;
+}
+
 }  // namespace
 
 std::string DescribeGameState(const engine::Installation& installation, const ToWindow& toWindow) {
@@ -145,6 +227,11 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     GameComponents::LevelGenerator* generator = flow.levelGenerator->Instance();
     GameComponents::MapView* map = generator ? generator->CurrentMap() : nullptr;
     j["scene"] = map ? "game" : "startup";
+    engine::Vec2 corner = toWindow({static_cast<float>(world.screen.width), 0});
+    j["window"] = {{"w", static_cast<int>(std::lround(corner.x))},
+                   {"h", static_cast<int>(std::lround(corner.y))}};
+    j["fullScreen"] = world.screen.fullScreen;
+    j["paused"] = world.application.isPaused;
     if (!map)
         return j.dump();
     j["level"] = flow.levelIndex->Value();
@@ -171,10 +258,23 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         }
     j["free"] = tiles;
     auto tray = nlohmann::ordered_json::array();
+    auto trayTiles = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView())
-        for (GameComponents::CellInTray* c : t->GetListCellInTray())
+        for (GameComponents::CellInTray* c : t->GetListCellInTray()) {
             tray.push_back(c->IconIndex());
+            nlohmann::ordered_json tile;
+            if (cam) {
+                engine::Vec3 s = cam->WorldToScreenPoint(c->transform().position());
+                tile = Point(toWindow({s.x, s.y}));
+            }
+            tile["icon"] = c->IconIndex();
+            // The icon its picture shows, to check against the icon it counts as.
+            tile["picture"] = PictureOf(installation, c);
+            trayTiles.push_back(tile);
+        }
     j["tray"] = tray;
+    j["trayTiles"] = trayTiles;
+    j["restoring"] = map->GetBottomTrayView() ? map->GetBottomTrayView()->RestoringCount() : 0;
     auto slots = nlohmann::ordered_json::array();
     if (auto* t = map->GetBottomTrayView(); t && cam)
         for (auto* slot : t->slotViews) {
@@ -191,6 +291,14 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         }
     }
     j["popups"] = popups;
+    nlohmann::ordered_json panels = nlohmann::ordered_json::object();
+    if (auto* manager = popupEvent->popupManager())
+        for (Packs::Popup* p : manager->GetShowingPopup())
+            if (engine::Entity* panel = Named(p->entity(), "Panel"))
+                panels[p->entity()->name] = BoxOf(panel, toWindow);
+    j["panels"] = panels;
+    if (cam)
+        j["layout"] = Layout(world, map, cam, toWindow);
     if (popups.empty())
         for (engine::Canvas* c : engine::Canvas::AllSorted(world))
             Buttons(c->entity(), toWindow, buttons);

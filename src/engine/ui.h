@@ -171,16 +171,27 @@ class IScrollHandler {
     virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
+// Switches every control below its entity off at once, whatever their own flags say: a
+// dialog that is closing takes no more presses.
+class CanvasGroup : public Component {
+  public:
+    bool interactable = true;
+};
+
 // A control that can be made non-interactable.
 class Selectable : public Component {
   public:
     bool interactable = true;
+    // Its own flag and every canvas group above it.
+    bool IsInteractable() const;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
   public:
     BoundEvent<> onClick;
     void OnPointerClick(const PointerEventData& e) override;
+    // A press from the keyboard: the same as a click, under the same conditions.
+    void Press() { OnPointerClick({}); }
 };
 
 // Finds what the pointer is over and sends the interface's pointer notifications:

@@ -94,9 +94,10 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
                     board->Open();
         },
         46);
-    installation.Get<FlowInstaller>().assets.nextButton = ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
         [popup] { popup->Next(); }, 64);
+    installation.Get<FlowInstaller>().assets.nextButton = popup->defaultButton;
     ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
@@ -122,9 +123,13 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     auto& flowAssets = installation.Get<FlowInstaller>().assets;
     flowAssets.continueButton = revive;
     flowAssets.gameOverPopup = popup;
-    ui.Button(
+    engine::Button* replay = ui.Button(
         f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
+    // Enter continues while the continue is offered, and replays after.
+    popup->onOpen.AddListener([popup, revive, replay] {
+        popup->defaultButton = revive->entity()->activeSelf() ? revive : replay;
+    });
 }
 
 void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
@@ -132,15 +137,22 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     const auto& flow = installation.Get<FlowInstaller>();
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "Paused",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 900}, "Paused",
                                                screens.config.popupCloseSeconds, f);
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
         [popup] { popup->Close(); }, 64);
+    popup->closeOnBack = true;
     ui.Button(
         f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
         [popup] { popup->Replay(); }, 56);
+    const char* keys[] = {"Esc back  \u00b7  Enter OK", "Ctrl+Z undo  \u00b7  H hint",
+                          "F11 full screen  \u00b7  Ctrl+Q save and quit"};
+    for (int i = 0; i < 3; ++i)
+        ui.Label(f.panel, "Keys" + std::to_string(i),
+                 Anchors::Centered({800, 56}, {0, -250 - 62 * static_cast<float>(i)}), keys[i], 38,
+                 palette::kDarkText);
 }
 
 }  // namespace GameComponents

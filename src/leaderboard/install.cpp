@@ -119,9 +119,10 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float cl
         });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save", palette::kButtonGreen,
         [popup] { popup->Save(); }, 60);
+    popup->closeOnBack = true;
     return popup;
 }
 

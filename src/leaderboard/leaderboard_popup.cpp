@@ -275,9 +275,10 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",
         palette::kButtonGreen, [edit] { edit->TriggerShowEdit(); }, 52);
     PopupLeaderboard* popup = parts.popup;
-    ui.Button(
+    popup->defaultButton = ui.Button(
         panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 52);
+    popup->closeOnBack = true;
 
     // The chain: period → fetch → split → list and own record; failures → the panel.
     LeaderboardGetTopHelper* getTop = parts.getTop;

@@ -56,9 +56,10 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
         popup->lines.push_back(ui.Label(f.panel, names[i],
                                         Packs::Anchors::Centered({760, 90}, {0, 230.0f - 105 * i}),
                                         "", 54, Packs::palette::kDarkText, true));
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), "Close",
         Packs::palette::kButton, [popup] { popup->Close(); }, 56);
+    popup->closeOnBack = true;
 }
 
 }  // namespace stats

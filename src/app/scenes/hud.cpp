@@ -2,10 +2,15 @@
 
 #include "ads/help_badges.h"
 #include "ads/install.h"
+#include "app/scenes/play_layout.h"
+#include "board/board_look.h"
 #include "board/install.h"
+#include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
+#include "flow/level_generator.h"
 #include "flow/popup_pause.h"
 #include "flow/rank_area_view.h"
 #include "leaderboard/current_avatar_view.h"
@@ -33,7 +38,7 @@ void OpenPopup(Packs::PopupEvent* channel) {
             p->Open();
 }
 
-constexpr float kRankAreaHeight = 150;
+constexpr float kRankAreaHeight = kRankHeight;
 
 // One row of the rank area: avatar, then "#rank name" over "score country".
 Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* parent,
@@ -101,7 +106,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
 
 }  // namespace
 
-engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas) {
+HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& board = installation.Get<GameComponents::BoardInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
@@ -144,11 +149,13 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
+        top->entity(), "Pause",
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}}, "",
-        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings =
+        ui.Button(top->entity(), "Settings",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -190,7 +197,31 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
     counts->hintCount = hintCount;
-    return bottom->entity();
+
+    // The bands and buttons above are placed for the window's shape, every time it changes.
+    auto* layout = canvas->AddComponent<PlayLayoutView>();
+    layout->canvas = canvas->GetComponent<engine::Canvas>();
+    layout->topBand = top->entity()->GetComponent<engine::RectTransform>();
+    layout->rankArea = rankArea->GetComponent<engine::RectTransform>();
+    layout->levelLabel = level->entity()->GetComponent<engine::RectTransform>();
+    layout->scoreLabel = score->entity()->GetComponent<engine::RectTransform>();
+    layout->bottomBand = bottom;
+    for (engine::Button* b : {undo, hint, shuffle})
+        layout->helps.push_back(b->entity()->GetComponent<engine::RectTransform>());
+    const engine::Vec2 shelf = GameComponents::TrayShelfSize(board.config);
+    layout->trayWidth = shelf.x;
+    layout->trayCentre = -board.config.traySpace;
+    layout->trayDepth = -board.config.traySpace + shelf.y / 2;
+    GameComponents::LevelGeneratorInstance* generator = flow.levelGenerator;
+    layout->framedBoard = [generator](engine::Vec2& framed) {
+        GameComponents::LevelGenerator* g = generator->Instance();
+        GameComponents::MapView* map = g ? g->CurrentMap() : nullptr;
+        if (!map || !map->mapCameraView)
+            return false;
+        framed = map->mapCameraView->FramedBoardSize();
+        return true;
+    };
+    return {bottom->entity(), undo};
 }
 
 }  // namespace app

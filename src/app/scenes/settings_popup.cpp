@@ -64,9 +64,10 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
                     p->Open();
         },
         52);
-    ui.Button(
+    popup->defaultButton = ui.Button(
         f.panel, "Close", Anchors::Centered({600, 120}, {0, -400}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 56);
+    popup->closeOnBack = true;
 }
 
 }  // namespace app

@@ -143,7 +143,8 @@ def main():
         os.makedirs(data)
         settings = ("ads.deltaTimeShowInterstitial=0;ads.minLevelIndexToShowAds=0;"
                     "ads.enableAppOpenAd=false;helps.freeShuffles=0")
-        game = w.Game(data, url, ["--level", "1", "--set", settings])
+        # The game's log, which these checks read, goes to the console only when verbose.
+        game = w.Game(data, url, ["--level", "1", "--set", settings, "--verbose"])
         game.find_window()
         if MODE == "shown":
             shown(game, url, os.path.join(data, "game.log"))

@@ -45,7 +45,9 @@ class Game:
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
              # These tests are about play; the ads have window tests of their own.
-             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])), *extra],
+             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])),
+             # Some checks read the game's log, which the console shows only when verbose.
+             "--verbose", *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
