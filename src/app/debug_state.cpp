@@ -26,6 +26,9 @@
 #include "flow/rank_area_view.h"
 #include "leaderboard/install.h"
 #include "leaderboard/item_view.h"
+#include "localisation/button_select_language.h"
+#include "localisation/current_language.h"
+#include "localisation/text_localize.h"
 #include "screens/install.h"
 #include "solver/install.h"
 
@@ -59,6 +62,20 @@ void Buttons(engine::Entity* root, const ToWindow& toWindow, nlohmann::ordered_j
             continue;
         out[b->entity()->name] = Point(toWindow(rt->ScreenRect().Center()));
     }
+}
+
+// Every text drawn on the interface, with the name of its localised text when it has one.
+nlohmann::ordered_json Texts(const engine::World& world) {
+    auto out = nlohmann::ordered_json::array();
+    for (engine::Canvas* c : engine::Canvas::AllSorted(world))
+        for (engine::Text* t : c->entity()->GetComponentsInChildren<engine::Text>(false)) {
+            if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
+                continue;
+            auto* localize = t->entity()->GetComponent<Packs::TextLocalize>();
+            out.push_back({{"key", localize && localize->data ? localize->data->name : ""},
+                           {"text", t->text}});
+        }
+    return out;
 }
 
 nlohmann::ordered_json Box(const engine::Rect& screen, const ToWindow& toWindow) {
@@ -327,6 +344,24 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     }
     j["ad"] = ad;
     j["buttons"] = buttons;
+    j["language"] = Packs::CurrentLanguage::SelectedLanguage();
+    // The language list's buttons share one name, so they are listed by language.
+    auto languages = nlohmann::ordered_json::array();
+    if (auto* manager = popupEvent->popupManager())
+        for (Packs::Popup* p : manager->GetShowingPopup())
+            for (auto* b :
+                 p->entity()->GetComponentsInChildren<Packs::ButtonSelectLanguage>(false)) {
+                auto* rt = b->entity()->GetComponent<engine::RectTransform>();
+                if (!rt || !b->language())
+                    continue;
+                auto point = Point(toWindow(rt->ScreenRect().Center()));
+                point["code"] = b->language()->twoLetterIsoLanguageName;
+                point["current"] =
+                    b->language()->twoLetterIsoLanguageName == j["language"].get<std::string>();
+                languages.push_back(point);
+            }
+    j["languages"] = languages;
+    j["texts"] = Texts(world);
     j["rankArea"] = RankArea(world);
     const auto& board = leaderboard.leaderboardPopup;
     if (board.popup && board.popup->Showing())

@@ -8,6 +8,7 @@
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
 #include "app/window/play_window.h"
+#include "backend/sdl/text_meter.h"
 #endif
 
 namespace {
@@ -29,6 +30,9 @@ const char* const kSimUsage =
 const char* const kLevelsUsage =
     "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n"
     "  Reads the level table and every map and reports each problem.\n";
+const char* const kTextsUsage =
+    "usage: tiletrio texts check [--texts DIR]\n"
+    "  Checks the text tables in every language and measures every label in each.\n";
 const char* const kRemindersUsage =
     "usage: tiletrio reminders --once|--daemon [--data-dir DIR] [--now TIME]\n"
     "  Delivers the daily reminders that are due.\n";
@@ -37,7 +41,7 @@ const char* const kSaveUsage =
     "  Prints a binary or JSON save file as JSON.\n";
 
 int Usage(std::ostream& out, int code) {
-    out << kPlayUsage << kSimUsage << kLevelsUsage << kSaveUsage << kRemindersUsage;
+    out << kPlayUsage << kSimUsage << kLevelsUsage << kTextsUsage << kSaveUsage << kRemindersUsage;
     return code;
 }
 
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         const char* usage = command == "play"        ? kPlayUsage
                             : command == "sim"       ? kSimUsage
                             : command == "levels"    ? kLevelsUsage
+                            : command == "texts"     ? kTextsUsage
                             : command == "save"      ? kSaveUsage
                             : command == "reminders" ? kRemindersUsage
                                                      : nullptr;
@@ -73,6 +78,20 @@ int main(int argc, char** argv) {
     }
     if (command == "levels")
         return app::RunLevelsCommand(args, std::cout, std::cerr);
+    if (command == "texts") {
+#ifdef TT_HAVE_SDL
+        // Measured with the window's own fonts, so a label that fits here fits on screen.
+        backend::TextMeter meter;
+        auto measure = [&meter](const std::string& text, int px, bool bold, int wrap) {
+            const backend::TextMeter::Size s = meter.Measure(text, px, bold, wrap);
+            return Packs::MeasuredText{s.width, s.height, s.widestWord, s.missingGlyphs,
+                                       s.measured};
+        };
+        return app::RunTextsCommand(args, std::cout, std::cerr, measure);
+#else
+        return app::RunTextsCommand(args, std::cout, std::cerr);
+#endif
+    }
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
     if (command == "reminders")

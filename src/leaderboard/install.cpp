@@ -10,6 +10,8 @@
 #include "leaderboard/avatar_item.h"
 #include "leaderboard/avatar_item_template.h"
 #include "leaderboard/sync_score.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "net/install.h"
 #include "platform/device_info.h"
 #include "saved_data/install.h"
@@ -93,11 +95,12 @@ void LeaderboardInstaller::Create(engine::Installation& installation) {
 
 namespace {
 
-PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float closeSeconds,
-                                     const LeaderboardAssets& a) {
+PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Entity* popups,
+                                     float closeSeconds, const LeaderboardAssets& a) {
     PopupFrame f;
-    auto* popup = MakePopup<PopupChangeAvatar>(ui, popups, "PopupChangeAvatar", {960, 1300},
-                                               "Choose Avatar", closeSeconds, f);
+    auto* popup = MakePopup<PopupChangeAvatar>(ui, popups, "PopupChangeAvatar", {960, 1300}, "",
+                                               closeSeconds, f);
+    Localize(f.title, texts.Text("ChooseAvatar"));
     popup->avatarGetter = a.avatars;
     popup->leaderboardManager = a.leaderboard;
     engine::RectTransform* grid =
@@ -119,9 +122,9 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float cl
         });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
-    popup->defaultButton = ui.Button(
-        f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save", palette::kButtonGreen,
-        [popup] { popup->Save(); }, 60);
+    popup->defaultButton = LocalizedButton(
+        ui, f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), texts.Text("Save"),
+        palette::kButtonGreen, [popup] { popup->Save(); }, 60);
     popup->closeOnBack = true;
     return popup;
 }
@@ -144,7 +147,8 @@ void LeaderboardInstaller::Wire(engine::Installation& installation,
     start->onStart.AddListener([top] { top->Fetch(); });
 
     auto& screens = installation.Get<ScreensInstaller>();
-    assets.changeAvatar = BuildChangeAvatar(*screens.assets.ui, slots.popups,
+    TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
+    assets.changeAvatar = BuildChangeAvatar(*screens.assets.ui, texts, slots.popups,
                                             screens.config.popupCloseSeconds, assets);
     LeaderboardPopupNeeds needs;
     needs.leaderboard = assets.leaderboard;
@@ -153,6 +157,7 @@ void LeaderboardInstaller::Wire(engine::Installation& installation,
     for (int i = 0; i < 3; ++i)
         needs.medals[i] = assets.medals[i];
     needs.closeSeconds = screens.config.popupCloseSeconds;
+    needs.texts = &texts;
     assets.leaderboardPopup =
         BuildLeaderboardPopup(*screens.assets.ui, slots.popups, needs, config.popup);
 }

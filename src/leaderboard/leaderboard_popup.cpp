@@ -14,6 +14,7 @@
 #include "leaderboard/tab_views.h"
 #include "leaderboard/top_score_data_view.h"
 #include "leaderboard/util.h"
+#include "localisation/localized_ui.h"
 #include "screens/popup_frame.h"
 
 namespace Packs {
@@ -132,9 +133,16 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
                                             const LeaderboardPopupNeeds& needs,
                                             const LeaderboardPopupConfig& config) {
     LeaderboardPopupParts parts;
+    // A label keeps its English words when there are no tables (tests of the popup alone).
+    auto localize = [&needs](engine::Text* label, const char* key) {
+        if (needs.texts)
+            Localize(label, needs.texts->Text(key));
+        return label;
+    };
     PopupFrame f;
     parts.popup = MakePopup<PopupLeaderboard>(ui, popups, "PopupLeaderboard", kPanel, "Leaderboard",
                                               needs.closeSeconds, f);
+    localize(f.title, "Leaderboard");
     Entity* panel = f.panel;
     const float top = kPanel.y / 2;
 
@@ -157,9 +165,10 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         TimeSpanType type;
         const char* name;
         const char* label;
-    } periods[] = {{TimeSpanType::Today, "TabToday", "Today"},
-                   {TimeSpanType::Week, "TabWeek", "This Week"},
-                   {TimeSpanType::All, "TabAll", "All Time"}};
+        const char* key;
+    } periods[] = {{TimeSpanType::Today, "TabToday", "Today", "LeaderboardToday"},
+                   {TimeSpanType::Week, "TabWeek", "This Week", "LeaderboardWeek"},
+                   {TimeSpanType::All, "TabAll", "All Time", "LeaderboardAllTime"}};
     float x = -315;
     for (const auto& period : periods) {
         GroupLeaderboardView* group = parts.group;
@@ -173,10 +182,13 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         auto* tab = button->entity()->AddComponent<ButtonTabView>();
         engine::Image* on =
             ui.Panel(button->entity(), "On", Anchors::Fill(), palette::kButtonBlue, false);
-        ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, palette::kText, true);
+        localize(ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, palette::kText,
+                          true),
+                 period.key);
         engine::Image* off = ui.Panel(button->entity(), "Off", Anchors::Fill(), kTabOff, false);
-        ui.Label(off->entity(), "Label", Anchors::Fill(), period.label, 44, palette::kDarkText,
-                 false);
+        localize(ui.Label(off->entity(), "Label", Anchors::Fill(), period.label, 44,
+                          palette::kDarkText, false),
+                 period.key);
         tab->groupActive = on->entity();
         tab->groupInactive = off->entity();
         tab->SetActive(false);
@@ -218,8 +230,9 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     smart->smartListView = list;
 
     engine::Text* loading =
-        ui.Label(panel, "Loading", Anchors::Centered({800, 100}, {0, listCentre}), "Loading...", 48,
-                 kGreyText);
+        localize(ui.Label(panel, "Loading", Anchors::Centered({800, 100}, {0, listCentre}),
+                          "Loading...", 48, kGreyText),
+                 "Loading");
     loading->entity()->SetActive(false);
 
     // The failure panel over the table.
@@ -228,18 +241,23 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
                  kListBack, true);
     parts.failed = failedPanel->entity()->AddComponent<FailedToLoadView>();
     parts.failed->serverFailedView =
-        ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 300}, {0, 140}),
-                 "The leaderboard server\ndid not answer.\nPlease try again later.", 44,
-                 palette::kDarkText)
+        localize(
+            ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 300}, {0, 140}),
+                     "The leaderboard server\ndid not answer.\nPlease try again later.", 44,
+                     palette::kDarkText),
+            "LeaderboardServerFailed")
             ->entity();
     parts.failed->noInternetView =
-        ui.Label(failedPanel->entity(), "NoInternet", Anchors::Centered({860, 240}, {0, 120}),
-                 "No internet connection.\nConnect, then try again.", 44, palette::kDarkText)
+        localize(
+            ui.Label(failedPanel->entity(), "NoInternet", Anchors::Centered({860, 240}, {0, 120}),
+                     "No internet connection.\nConnect, then try again.", 44, palette::kDarkText),
+            "LeaderboardNoInternet")
             ->entity();
     GroupLeaderboardView* group = parts.group;
-    ui.Button(
+    engine::Button* retry = ui.Button(
         failedPanel->entity(), "Retry", Anchors::Centered({400, 110}, {0, -120}), "Retry",
         palette::kButtonBlue, [group] { group->RefreshView(); }, 52);
+    localize(retry->entity()->FindChild("Label")->GetComponent<engine::Text>(), "LeaderboardRetry");
     failedPanel->entity()->SetActive(false);
 
     // The player's own record under the table.
@@ -271,14 +289,18 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     parts.editName->leaderboardManager = needs.leaderboard;
     parts.editName->characterLimit = config.nameCharacterLimit;
     EditNameView* edit = parts.editName;
-    ui.Button(
+    engine::Button* rename = ui.Button(
         panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",
         palette::kButtonGreen, [edit] { edit->TriggerShowEdit(); }, 52);
+    localize(rename->entity()->FindChild("Label")->GetComponent<engine::Text>(),
+             "LeaderboardRename");
     PopupLeaderboard* popup = parts.popup;
     popup->defaultButton = ui.Button(
         panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close", palette::kButton,
         [popup] { popup->Close(); }, 52);
     popup->closeOnBack = true;
+    localize(popup->defaultButton->entity()->FindChild("Label")->GetComponent<engine::Text>(),
+             "Close");
 
     // The chain: period → fetch → split → list and own record; failures → the panel.
     LeaderboardGetTopHelper* getTop = parts.getTop;
@@ -316,8 +338,12 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         itemTemplate->UpdateCurrentPlayerName(s);
         name->text = "(You)" + Util::TruncateName(s.empty() ? "No Name" : s, nameLength - 5);
     });
-    edit->onFailedChangeName.AddListener(
-        [status](std::string) { status->text = "Could not change the name. Please try again."; });
+    TextLocalizeData* renameFailed =
+        needs.texts ? needs.texts->Text("LeaderboardRenameFailed") : nullptr;
+    edit->onFailedChangeName.AddListener([status, renameFailed](std::string) {
+        status->text =
+            renameFailed ? renameFailed->GetText() : "Could not change the name. Please try again.";
+    });
     return parts;
 }
 

@@ -2,6 +2,7 @@
 // The leaderboard dialog's layout and wiring: period tabs, the server's table in a
 // virtualised list, the player's own record, renaming and the failure panel.
 #include <string>
+#include "localisation/text_catalog.h"
 
 #include "engine/animation_clip.h"
 #include "engine/entity.h"
@@ -42,6 +43,8 @@ struct LeaderboardPopupNeeds {
     IDataStorage* settings = nullptr;  // keeps the chosen period
     engine::Sprite* medals[3] = {};
     float closeSeconds = 0.2f;
+    // The words of the popup in every language; the English ones when null.
+    TextCatalog* texts = nullptr;
 };
 
 // The clip that makes the first three rows' medals shine.

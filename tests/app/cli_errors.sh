@@ -50,6 +50,9 @@ expect 2 "unknown option --every" -- reminders --every
 expect 2 "--now wants" -- reminders --once --now yesterday
 expect 2 "--clock wants" -- play --clock noon
 expect 1 "map_001.json" -- levels check --levels "$work/levels.json" --maps "$work/maps"
+expect 2 "usage: tiletrio texts check" -- texts
+expect 2 "unknown option --bogus" -- texts check --bogus
+expect 1 "languages.json: cannot be read" -- texts check --texts "$work/nowhere"
 expect 2 "outside the level table" -- sim --levels 9999
 expect 2 "" -- sim --levels 3-1
 # Without a display the game says so instead of running where nobody sees it.

@@ -17,6 +17,9 @@
 #include "leaderboard/install.h"
 #include "leaderboard/popup_leaderboard.h"
 #include "leaderboard/user_element_view.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
+#include "platform/locale_data.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
 #include "screens/popup_setting.h"
@@ -112,6 +115,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     const float topEdge = board.config.topBandBottom, bottomEdge = board.config.bottomBandTop;
 
     engine::Image* top = ui.Panel(
@@ -125,11 +129,11 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         board.assets.board.botOfTop;
 
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
-                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                   "Level", 72, palette::kText, true);
+                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
+                                   72, palette::kText, true);
     auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-    format->format = "Level {0}";
     format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+    Packs::LocalizeFormat(format, texts.Text("HudLevel"));
     auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
     levelView->targets = {flow.levelIndex};
     levelView->delta = 1;
@@ -144,8 +148,9 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     scoreFormat->actionSetText.AddListener([score](std::string s) { score->text = s; });
     auto* scoreView = score->entity()->AddComponent<Packs::SavedIntObjectView>();
     scoreView->targets = {leaderboard.totalScore};
-    scoreView->updateFirstStringCallBack.AddListener(
-        [scoreFormat](std::string s) { scoreFormat->SetAString(s); });
+    // Thousands grouped the way the device writes numbers.
+    scoreView->updateFirstIntCallBack.AddListener(
+        [scoreFormat](int v) { scoreFormat->SetAString(platform::FormatNumberN0(v)); });
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
@@ -174,15 +179,17 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     // Helps go through the allowance, which pays for them with rewarded ads once the free
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
-    engine::Button* undo = ui.Button(
-        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {-320, 40}}, "Undo",
-        palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
-    engine::Button* hint = ui.Button(
-        bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {0, 40}}, "Hint",
-        palette::kButtonBlue, [allowance] { allowance->Hint(); }, 56);
-    engine::Button* shuffle = ui.Button(
-        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {320, 40}},
-        "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
+    // Built at the size the layout gives them, so the text check measures them as shown.
+    const engine::Vec2 help{kHelpWidth, kHelpHeight};
+    engine::Button* undo = Packs::LocalizedButton(
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {-320, 40}},
+        texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
+    engine::Button* hint = Packs::LocalizedButton(
+        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {0, 40}},
+        texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
+    engine::Button* shuffle = Packs::LocalizedButton(
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {320, 40}},
+        texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
                                        {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
@@ -197,6 +204,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
     counts->hintCount = hintCount;
+    counts->adBadge = texts.Text("AdBadge");
 
     // The bands and buttons above are placed for the window's shape, every time it changes.
     auto* layout = canvas->AddComponent<PlayLayoutView>();

@@ -121,6 +121,9 @@ def failing(game, log_path):
     game.click(tile["x"], tile["y"])
     game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1, 10)
     press(game, "Shuffle")
+    toast = "The video isn't ready yet. Try again in a moment."
+    game.wait("a toast saying why the help waits",
+              lambda n: any(t["text"] == toast for t in n.get("texts", [])), 5)
     w.settle(game, 1.0)
     if game.state()["ad"].get("card"):
         w.fail("a card opened without an ad")
