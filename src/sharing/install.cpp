@@ -66,8 +66,9 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
         palette::kButton, [sheet] { sheet->Dismiss(); }, 52);
 }
 
-void BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups, float closeSeconds,
-                     const SharingAssets& assets, AnalyticController* analytics) {
+PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups,
+                                 float closeSeconds, const SharingAssets& assets,
+                                 AnalyticController* analytics) {
     PopupFrame f;
     auto* popup =
         MakePopup<PopupInviteRate>(ui, popups, "PopupInviteRate", {860, 760}, "", closeSeconds, f);
@@ -97,6 +98,7 @@ void BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
             popup->Close();
         },
         52);
+    return popup;
 }
 
 // What the player is told once a share target has done its work, or failed to: a link on
@@ -158,7 +160,8 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
     const float closeSeconds = screens.config.popupCloseSeconds;
     BuildShareSheet(ui, texts, slots.popups, closeSeconds);
     AnalyticController* analytics = installation.Get<AnalyticsInstaller>().assets.controller;
-    BuildInviteRate(ui, texts, slots.popups, closeSeconds, assets, analytics);
+    PopupInviteRate* ratePopup =
+        BuildInviteRate(ui, texts, slots.popups, closeSeconds, assets, analytics);
     ToastEvent* toasts = installation.Get<ToastsInstaller>().assets.toastEvent;
     ToastShareResults(assets.share, texts, toasts);
     TextLocalizeData* storeFailed = texts.Text("ToastStoreFailed");
@@ -185,13 +188,10 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
         if (auto* popup = FindPopup<PopupInviteRate>(channel))
             popup->Open();
     });
-    if (engine::Entity* rateEntity = slots.popups->FindChild("PopupInviteRate"))
-        if (auto* ratePopup = rateEntity->GetComponent<PopupInviteRate>()) {
-            SavedDataIntObject* levelIndex = invite->levelIndex;
-            ratePopup->onOpen.AddListener([analytics, levelIndex] {
-                analytics->LogEvent("rate_popup_shown", "level_index", levelIndex->Value());
-            });
-        }
+    SavedDataIntObject* levelIndex = invite->levelIndex;
+    ratePopup->onOpen.AddListener([analytics, levelIndex] {
+        analytics->LogEvent("rate_popup_shown", "level_index", levelIndex->Value());
+    });
 
     // A won level can be shown off: the result screen's picture goes with the link.
     if (engine::Entity* won = slots.popups->FindChild("PopupLevelCompleted"))
