@@ -29,16 +29,18 @@ namespace {
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kAssets = "/assets";
 
-// A query parameter of the page's address; empty when absent.
+// clang-format off
+// A query parameter of the page's address; null when absent.
 EM_JS(char*, tt_query_parameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value == = null)
+    if (value === null)
         return 0;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
     return out;
 });
+// clang-format on
 
 std::optional<std::string> Query(const char* name) {
     char* value = tt_query_parameter(name);

@@ -15,9 +15,10 @@ void tt_gl_fill(float x, float y, float w, float h, int r, int g, int b);
 void tt_gl_triangles(int texture, int firstIndex, int indexCount);
 void tt_first_frame();
 int tt_audio_available();
-void tt_audio_play(const char* path, float volume, int loop, int channel);
-void tt_audio_stop(int channel);
-void tt_audio_volume(int channel, float volume);
+void tt_audio_play(const char* path, float volume, int loop, int player);
+void tt_audio_one_shot(const char* path, float volume, float scale, int player);
+void tt_audio_stop(int player);
+void tt_audio_volume(int player, float volume);
 void tt_persist_mount(const char* folder, void (*done)(int ok));
 void tt_persist_now();
 }

@@ -255,30 +255,29 @@ mergeInto(LibraryManager.library, {
     return ttAudio() ? 1 : 0;
   },
 
-  tt_audio_play__deps: ['$TT', '$ttAudio'],
-  tt_audio_play: function(pathPtr, volume, loop, channel) {
+  // A player's sounds go through its gain, so one volume covers its clip and its one-shots.
+  $ttPlayer__deps: ['$TT', '$ttAudio'],
+  $ttPlayer: function(id) {
     var context = ttAudio();
-    if (!context) return;
-    var path = UTF8ToString(pathPtr);
-    var start = function(buffer) {
-      if (!buffer) return;
-      var old = TT.playing[channel];
-      if (old) { try { old.source.stop(); } catch (e) {} }
-      var source = context.createBufferSource();
+    if (!context) return null;
+    var p = TT.playing[id];
+    if (!p) {
       var gain = context.createGain();
-      gain.gain.value = volume;
-      source.buffer = buffer;
-      source.loop = !!loop;
-      source.connect(gain);
       gain.connect(context.destination);
-      source.onended = function() { if (TT.playing[channel] && TT.playing[channel].source === source) delete TT.playing[channel]; };
-      TT.playing[channel] = {source: source, gain: gain};
-      source.start();
-    };
+      p = TT.playing[id] = {gain: gain, main: null, shots: []};
+    }
+    return p;
+  },
+
+  // Calls `use` with the decoded clip once it is there (decoding is the browser's, and
+  // takes a moment the first time).
+  $ttSound__deps: ['$TT', '$ttAudio'],
+  $ttSound: function(path, use) {
+    var context = ttAudio();
     var sound = TT.sounds[path];
-    if (sound && sound.buffer) { start(sound.buffer); return; }
-    if (sound) { sound.waiting.push(start); return; }
-    sound = TT.sounds[path] = {buffer: null, waiting: [start]};
+    if (sound && sound.buffer) { use(sound.buffer); return; }
+    if (sound) { sound.waiting.push(use); return; }
+    sound = TT.sounds[path] = {buffer: null, waiting: [use]};
     var bytes;
     try {
       bytes = FS.readFile(path);
@@ -295,17 +294,58 @@ mergeInto(LibraryManager.library, {
       function() { console.warn('Cannot decode sound ' + path); sound.waiting = []; });
   },
 
-  tt_audio_stop__deps: ['$TT'],
-  tt_audio_stop: function(channel) {
-    var p = TT.playing[channel];
+  tt_audio_play__deps: ['$TT', '$ttPlayer', '$ttSound'],
+  tt_audio_play: function(pathPtr, volume, loop, id) {
+    var p = ttPlayer(id);
     if (!p) return;
-    try { p.source.stop(); } catch (e) {}
-    delete TT.playing[channel];
+    p.gain.gain.value = volume;
+    if (p.main) { try { p.main.stop(); } catch (e) {} p.main = null; }
+    var token = p.token = (p.token || 0) + 1;
+    ttSound(UTF8ToString(pathPtr), function(buffer) {
+      if (p.token !== token) return;  // stopped or replaced while it decoded
+      var source = TT.audio.createBufferSource();
+      source.buffer = buffer;
+      source.loop = !!loop;
+      source.connect(p.gain);
+      source.onended = function() { if (p.main === source) p.main = null; };
+      p.main = source;
+      source.start();
+    });
+  },
+
+  tt_audio_one_shot__deps: ['$TT', '$ttPlayer', '$ttSound'],
+  tt_audio_one_shot: function(pathPtr, volume, scale, id) {
+    var p = ttPlayer(id);
+    if (!p) return;
+    p.gain.gain.value = volume;
+    var token = p.token || 0;
+    ttSound(UTF8ToString(pathPtr), function(buffer) {
+      if ((p.token || 0) !== token) return;
+      var source = TT.audio.createBufferSource(), gain = TT.audio.createGain();
+      gain.gain.value = scale;
+      source.buffer = buffer;
+      source.connect(gain);
+      gain.connect(p.gain);
+      p.shots.push(source);
+      source.onended = function() { p.shots = p.shots.filter(function(s) { return s !== source; }); };
+      source.start();
+    });
+  },
+
+  tt_audio_stop__deps: ['$TT'],
+  tt_audio_stop: function(id) {
+    var p = TT.playing[id];
+    if (!p) return;
+    p.token = (p.token || 0) + 1;
+    var all = p.shots.concat(p.main ? [p.main] : []);
+    all.forEach(function(s) { try { s.stop(); } catch (e) {} });
+    p.main = null;
+    p.shots = [];
   },
 
   tt_audio_volume__deps: ['$TT'],
-  tt_audio_volume: function(channel, volume) {
-    var p = TT.playing[channel];
+  tt_audio_volume: function(id, volume) {
+    var p = TT.playing[id];
     if (p) p.gain.gain.value = volume;
   },
 

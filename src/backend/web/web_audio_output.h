@@ -1,5 +1,6 @@
 #pragma once
-// Sound through the page's Web Audio: each channel of the game is one source at a time.
+// Sound through the page's Web Audio: each player of the game has its own gain, which its
+// clip and its one-shots go through.
 #include <map>
 
 #include "engine/audio.h"
@@ -10,13 +11,15 @@ class WebAudioOutput : public engine::AudioOutput {
   public:
     // False when the browser has no Web Audio.
     bool available() const;
-    void Play(const engine::AudioClip& clip, float volume, bool loop, const void* channel) override;
-    void Stop(const void* channel) override;
-    void SetVolume(const void* channel, float volume) override;
+    void Play(const void* player, const engine::AudioClip& clip, float volume, bool loop) override;
+    void PlayOneShot(const void* player, const engine::AudioClip& clip, float volume,
+                     float scale) override;
+    void Stop(const void* player) override;
+    void SetVolume(const void* player, float volume) override;
 
   private:
-    int ChannelId(const void* channel);
-    std::map<const void*, int> channels_;
+    int PlayerId(const void* player);
+    std::map<const void*, int> players_;
 };
 
 }  // namespace backend

@@ -10,17 +10,12 @@
 
 namespace {
 
+// clang-format off
 // Returns a malloc'd UTF-8 string, or null when Intl has no name for the code.
 EM_JS(char*, tt_language_name_in_itself, (const char* code), {
     var id = UTF8ToString(code);
     try {
-        var name = new Intl
-                       .DisplayNames([id],
-                                     {
-                                         type:
-                                             'language', fallback : 'none'
-                                     })
-                       .of(id);
+        var name = new Intl.DisplayNames([id], {type: 'language', fallback: 'none'}).of(id);
         if (!name)
             return 0;
         name = name.charAt(0).toLocaleUpperCase(id) + name.slice(1);
@@ -34,8 +29,8 @@ EM_JS(char*, tt_language_name_in_itself, (const char* code), {
 });
 
 EM_JS(char*, tt_format_number_n0, (double value, const char* locale), {
-    var tag = UTF8ToString(locale).replace(/ _ / g, '-');
-    var options = {maximumFractionDigits : 0, useGrouping : 'always'};
+    var tag = UTF8ToString(locale).split('_').join('-');
+    var options = {maximumFractionDigits: 0, useGrouping: 'always'};
     var text;
     try {
         text = new Intl.NumberFormat(tag, options).format(value);
@@ -47,6 +42,8 @@ EM_JS(char*, tt_format_number_n0, (double value, const char* locale), {
     stringToUTF8(text, out, size);
     return out;
 });
+
+// clang-format on
 
 std::string Take(char* text) {
     std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
