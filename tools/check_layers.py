@@ -16,7 +16,7 @@ ALLOWED = {
     "platform": {"core"},
     "backend/headless": {"engine", "core"},
     "backend/sdl": {"engine", "core", "platform"},
-    "backend/web": {"engine", "core"},
+    "backend/web": {"engine", "core", "platform"},
     "icons": {"engine", "platform", "core"},
     "net": {"engine", "platform", "core"},
     "saved_data": {"engine", "platform", "core"},

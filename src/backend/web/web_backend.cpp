@@ -13,10 +13,12 @@
 #include "backend/web/scene_drawer.h"
 #include "backend/web/scene_fingerprint.h"
 #include "backend/web/web_audio_output.h"
+#include "backend/web/web_desktop.h"
 #include "core/log.h"
 #include "engine/draw_list.h"
 #include "engine/text_entry.h"
 #include "engine/world.h"
+#include "platform/share_sheet.h"
 
 namespace backend {
 
@@ -106,6 +108,10 @@ WebBackend::WebBackend(engine::World& world)
         engine::SetAudioOutput(audio_.get());
     else
         core::Log::Info("No Web Audio: the game stays silent");
+    // No vibration motor and no share sheet: those stay uninstalled, and the game asks first.
+    desktop_ = std::make_unique<WebDesktop>();
+    platform::SetLinkHandler(desktop_.get());
+    platform::SetClipboard(desktop_.get());
 
     emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, OnMouse);
     // Releases and moves outside the canvas still end a press that began on it.
@@ -126,6 +132,10 @@ WebBackend::WebBackend(engine::World& world)
 WebBackend::~WebBackend() {
     if (audio_ && engine::CurrentAudioOutput() == audio_.get())
         engine::SetAudioOutput(nullptr);
+    if (desktop_ && platform::CurrentLinkHandler() == desktop_.get())
+        platform::SetLinkHandler(nullptr);
+    if (desktop_ && platform::CurrentClipboard() == desktop_.get())
+        platform::SetClipboard(nullptr);
 }
 
 engine::Vec2 WebBackend::PageToScreen(float x, float y) const {

@@ -18,6 +18,7 @@ namespace backend {
 class PointerQueue;
 class SceneDrawer;
 class WebAudioOutput;
+class WebDesktop;
 
 class WebBackend {
   public:
@@ -61,6 +62,7 @@ class WebBackend {
     bool drawing_ = false;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<WebAudioOutput> audio_;
+    std::unique_ptr<WebDesktop> desktop_;
     std::unique_ptr<PointerQueue> pointer_;
     std::unique_ptr<engine::DrawList> list_;
     std::function<void()> afterFrame_;
