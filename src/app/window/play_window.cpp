@@ -173,7 +173,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     else if (windowConfig.renderer == "accelerated")
         options.renderer = Renderer::Accelerated;
     else if (windowConfig.renderer != "auto")
-        core::Log::Warning("Unknown window.renderer '{0}': choosing by itself", windowConfig.renderer);
+        core::Log::Warning("Unknown window.renderer '{0}': choosing by itself",
+                           windowConfig.renderer);
     // Looking at OpenGL costs a rasteriser's start-up: done on the first start only.
     platform::PreferenceStore& preferences = platform::PreferenceStore::Shared();
     if (preferences.HasKey(kSoftwareGlKey))
