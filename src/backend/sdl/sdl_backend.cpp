@@ -587,11 +587,11 @@ bool SdlBackend::CaptureWorld(const std::string& path) {
         return CapturePng(path);
     if (!renderer_)
         return false;
-    DrawList now;
+    engine::DrawList now;
     drawer_->Build(*world_, outputW_, outputH_, now);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    now.Submit(renderer_);
+    Submit(now, renderer_);
     bool ok = SaveTarget(path);
     // The back buffer holds this picture now, not the last frame: draw the next one anew.
     redraw_ = true;
