@@ -113,6 +113,30 @@ void BM_CoverRecompute(benchmark::State& state) {
 }
 BENCHMARK(BM_CoverRecompute)->Arg(99)->Arg(300)->Arg(498)->Unit(benchmark::kMicrosecond);
 
+// What the board itself does after a tap and after an undo: the tapped tile leaves (or
+// comes back) and the free tiles are worked out again. Only the recomputation is timed.
+void BM_CoverAfterTap(benchmark::State& state) {
+    Bench bench(static_cast<int>(state.range(0)));
+    MapView* map = bench.NewBoard();
+    IIconCellView* tapped = nullptr;
+    for (auto* t : map->FindAllIconCellView(false))
+        if (t->CanCollect() && !tapped)
+            tapped = t;
+    bool onBoard = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        onBoard = !onBoard;
+        if (onBoard)
+            tapped->Show();
+        else
+            tapped->Hide();
+        state.ResumeTiming();
+        map->CheckCanCollectStatus();
+    }
+    state.counters["tiles"] = static_cast<double>(map->FindAllIconCellView(true).size());
+}
+BENCHMARK(BM_CoverAfterTap)->Arg(99)->Arg(300)->Arg(498)->Unit(benchmark::kMicrosecond);
+
 // The decision alone: the grid against the plain all-pairs walk.
 void BM_CoverDecision(benchmark::State& state) {
     Bench bench(static_cast<int>(state.range(0)));

@@ -3,8 +3,11 @@
 namespace Packs {
 
 void AdsMainThreadExecutor::Post(std::function<void()> action) {
-    std::lock_guard lock(_mutex);
-    _actions.push_back(std::move(action));
+    {
+        std::lock_guard lock(_mutex);
+        _actions.push_back(std::move(action));
+    }
+    world().Wake();
 }
 
 void AdsMainThreadExecutor::Update() {

@@ -94,6 +94,8 @@ void AdsInstaller::Create(engine::Installation& installation) {
         m->sdk = assets.sdk.get();
         platform::HttpAdsSdk* sdk = assets.sdk.get();
         m->sdkMainThreadWork = [sdk] { sdk->RunMainThreadWork(); };
+        engine::World* w = &world;
+        sdk->onMainThreadWork = [w] { w->Wake(); };
     }
 
     assets.controller = world.CreateAsset<AdsController>("AdsController");

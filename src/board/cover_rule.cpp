@@ -63,4 +63,56 @@ std::vector<bool> CoverGrid::Compute(const std::vector<engine::Vec3>& positions)
     return free;
 }
 
+void CoverCounts::Build(const std::vector<engine::Vec3>& positions, const std::vector<bool>& shown) {
+    const std::size_t n = positions.size();
+    std::vector<long long> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = Key(Bucket(positions[i].x), Bucket(positions[i].y));
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<long long> sortedKeys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sortedKeys[i] = keys[order[i]];
+
+    _first.assign(n + 1, 0);
+    _covered.clear();
+    _coveredBy.assign(n, 0);
+    _shown = shown;
+    _shown.resize(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        _first[i] = static_cast<std::uint32_t>(_covered.size());
+        const engine::Vec3& me = positions[i];
+        const long long bx = Bucket(me.x), by = Bucket(me.y);
+        for (long long dx = -1; dx <= 1; ++dx) {
+            for (long long dy = -1; dy <= 1; ++dy) {
+                auto range = std::equal_range(sortedKeys.begin(), sortedKeys.end(),
+                                              Key(bx + dx, by + dy));
+                for (auto it = range.first; it != range.second; ++it) {
+                    std::size_t j = order[static_cast<std::size_t>(it - sortedKeys.begin())];
+                    if (j != i && IsFont(me, positions[j]) && IsOverlap(me, positions[j])) {
+                        _covered.push_back(static_cast<std::uint32_t>(j));
+                        if (_shown[i])
+                            ++_coveredBy[j];
+                    }
+                }
+            }
+        }
+    }
+    _first[n] = static_cast<std::uint32_t>(_covered.size());
+    // Never empty, so CoveredBegin of a tile that covers nothing points somewhere.
+    _covered.push_back(0);
+}
+
+bool CoverCounts::SetShown(std::size_t tile, bool shown) {
+    if (_shown[tile] == shown)
+        return false;
+    _shown[tile] = shown;
+    const int step = shown ? 1 : -1;
+    for (const std::uint32_t* j = CoveredBegin(tile); j != CoveredEnd(tile); ++j)
+        _coveredBy[*j] += step;
+    return true;
+}
+
 }  // namespace GameComponents::cover_rule

@@ -1,6 +1,8 @@
 #pragma once
 // Which tiles are free: a tile is free when no tile nearer the viewer (smaller z) has its
 // centre less than 0.9 units away on both axes.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math.h"
@@ -28,6 +30,31 @@ class CoverGrid {
   private:
     std::vector<long long> _keys;
     std::vector<std::size_t> _order;
+};
+
+// Each tile's count of shown tiles that cover it, for a board whose tiles stay where they
+// were dealt: what covers what is found once, and a tile leaving or coming back (a tap, an
+// undo, a continue, a restored level) changes only the counts of the tiles it covers. A
+// shown tile is free when its count is zero, the plain walk's answer over the shown tiles.
+class CoverCounts {
+  public:
+    void Build(const std::vector<engine::Vec3>& positions, const std::vector<bool>& shown);
+    // False when the tile was in that state already.
+    bool SetShown(std::size_t tile, bool shown);
+    bool IsShown(std::size_t tile) const { return _shown[tile]; }
+    bool IsFree(std::size_t tile) const { return _coveredBy[tile] == 0; }
+    std::size_t size() const { return _coveredBy.size(); }
+    // The tiles `tile` covers.
+    const std::uint32_t* CoveredBegin(std::size_t tile) const { return &_covered[_first[tile]]; }
+    const std::uint32_t* CoveredEnd(std::size_t tile) const {
+        return &_covered[0] + _first[tile + 1];
+    }
+
+  private:
+    std::vector<std::uint32_t> _first;    // per tile, where its covered tiles start
+    std::vector<std::uint32_t> _covered;  // the covered tiles of every tile, one after another
+    std::vector<int> _coveredBy;
+    std::vector<bool> _shown;
 };
 
 }  // namespace GameComponents::cover_rule

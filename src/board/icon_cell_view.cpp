@@ -63,7 +63,20 @@ engine::Material* IconCellView::SharedMaterial() const {
 
 void IconCellView::Active() {
     ObjPooler::Active();
-    StartTask(IeUpdateColor());
+    _shownColor = engine::Color::White();
+    // One listener per tile: a new showing replaces the previous one's.
+    OnCanCollectChanged.Unsubscribe(this, &IconCellView::MarkColorPending);
+    OnCanCollectChanged.Subscribe(this, &IconCellView::MarkColorPending);
+    _colorPending = true;
+    _colorFade.Stop();
+    _colorFade = StartTask(IeUpdateColor(true));
+}
+
+void IconCellView::MarkColorPending() {
+    _colorPending = true;
+    // A hidden tile fades when it shows again.
+    if (!_colorFade.IsRunning() && entity()->activeInHierarchy())
+        _colorFade = StartTask(IeUpdateColor(false));
 }
 
 float IconCellView::DownScaleFactor() const {
@@ -170,27 +183,20 @@ void IconCellView::OnReleaseOutsideButton() {
         ps->Stop();
 }
 
-engine::Task IconCellView::IeUpdateColor() {
-    engine::Color current = engine::Color::White();
-    // One listener per tile: a new showing replaces the previous task's.
-    OnCanCollectChanged.Unsubscribe(this, &IconCellView::MarkColorPending);
-    OnCanCollectChanged.Subscribe(this, &IconCellView::MarkColorPending);
-    _colorPending = true;
-    co_await engine::NextFrame{};
-    while (true) {
-        if (!_colorPending) {
-            co_await engine::NextFrame{};
-            continue;
-        }
+engine::Task IconCellView::IeUpdateColor(bool waitAFrame) {
+    if (waitAFrame)
+        co_await engine::NextFrame{};
+    while (_colorPending) {
         _colorPending = false;
         engine::Color target = _canCollect ? colorActive : colorInactive;
         float t = 0;
         while (t < kFadeTime) {
-            SetColor(current + (target - current) * std::clamp(t / kFadeTime, 0.0f, 1.0f), true);
+            SetColor(_shownColor + (target - _shownColor) * std::clamp(t / kFadeTime, 0.0f, 1.0f),
+                     true);
             co_await engine::NextFrame{};
             t += world().time.deltaTime;
         }
-        current = target;
+        _shownColor = target;
         co_await engine::NextFrame{};
     }
 }

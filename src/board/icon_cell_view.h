@@ -77,8 +77,10 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
     void SetColor(engine::Color color, bool applyImmediately);
     void HoldingOn();
     void HoldingOff();
-    void MarkColorPending() { _colorPending = true; }
-    engine::Task IeUpdateColor();
+    // The colour fades toward the tile's state only while it fades: a change starts the
+    // fade, which ends once no change is left.
+    void MarkColorPending();
+    engine::Task IeUpdateColor(bool waitAFrame);
 
     engine::Event<> _onRequestCollect;
     engine::Event<> OnCanCollectChanged;
@@ -86,6 +88,8 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
     bool _touching = false;
     bool _canCollect = false;
     bool _colorPending = false;
+    engine::Color _shownColor = engine::Color::White();
+    engine::TaskHandle _colorFade;
     engine::Camera* _camera = nullptr;
 };
 

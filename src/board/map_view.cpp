@@ -166,17 +166,43 @@ bool MapView::RestorePosition(const Position& position) {
     return true;
 }
 
+void MapView::BuildCover() {
+    _tiles = FindAllIconCellView(true);
+    _tileComponents.clear();
+    _tilePositions.clear();
+    std::vector<bool> shown;
+    for (IIconCellView* tile : _tiles) {
+        auto* c = dynamic_cast<engine::Component*>(tile);
+        _tileComponents.emplace_back(c);
+        _tilePositions.push_back(tile->LocalPosition());
+        shown.push_back(c && c->entity()->activeInHierarchy());
+    }
+    _cover.Build(_tilePositions, shown);
+    for (std::size_t i = 0; i < _tiles.size(); ++i)
+        if (_cover.IsShown(i))
+            _tiles[i]->SetCanCollect(_cover.IsFree(i));
+}
+
 void MapView::CheckCanCollectStatus() {
-    std::vector<IIconCellView*> list = FindAllIconCellView(false);
-    std::vector<engine::Vec3> positions;
-    positions.reserve(list.size());
-    for (IIconCellView* cell : list)
-        positions.push_back(cell->LocalPosition());
-    // The grid gives the plain walk's answer (cover_rule::IsFreePlain) for every tile, without
-    // comparing every pair.
-    std::vector<bool> free = _coverGrid.Compute(positions);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i]->SetCanCollect(free[i]);
+    // A tile that went or moved (a new deal built in place) means building anew.
+    bool same = !_tiles.empty();
+    for (std::size_t i = 0; same && i < _tiles.size(); ++i)
+        same = _tileComponents[i].Get() && _tiles[i]->LocalPosition() == _tilePositions[i];
+    if (!same) {
+        BuildCover();
+        return;
+    }
+    // Only the tiles that came or went, and those they cover, can change their answer.
+    _touched.clear();
+    for (std::size_t i = 0; i < _tiles.size(); ++i) {
+        if (!_cover.SetShown(i, _tileComponents[i]->entity()->activeInHierarchy()))
+            continue;
+        _touched.push_back(i);
+        _touched.insert(_touched.end(), _cover.CoveredBegin(i), _cover.CoveredEnd(i));
+    }
+    for (std::size_t i : _touched)
+        if (_cover.IsShown(i))
+            _tiles[i]->SetCanCollect(_cover.IsFree(i));
 }
 
 std::pair<engine::Vec3, engine::Vec3> MapView::GetCellsBounds() const {

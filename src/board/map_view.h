@@ -48,6 +48,8 @@ class MapView : public engine::Component {
     int GetCellCount() const;
 
     void ShowCell(IIconCellView* cellView);
+    // After tiles left the board or came back: which tiles are free now.
+    void CheckCanCollectStatus();
     std::pair<engine::Vec3, engine::Vec3> GetCellsBounds() const;
 
     // Helps.
@@ -85,7 +87,6 @@ class MapView : public engine::Component {
     void InitAllNeedSetup();
     void OnCellRequestCollect(IIconCellView* cell);
 
-    void CheckCanCollectStatus();
     void CheckAfterBoardChanged() { CheckCanCollectStatus(); }
 
     void BottomTrayViewOnOnDestroyDone() { CheckWin(); }
@@ -103,7 +104,14 @@ class MapView : public engine::Component {
     LevelAndMapReader::Data _levelAndMapData;
     bool _reviving = false;
     bool _reviveShuffleDone = false;
-    cover_rule::CoverGrid _coverGrid;
+    // The board's own tiles (FindAllIconCellView(true) order) with the places they were
+    // dealt at, and what covers what among them.
+    void BuildCover();
+    std::vector<IIconCellView*> _tiles;
+    std::vector<engine::Ref<engine::Component>> _tileComponents;
+    std::vector<engine::Vec3> _tilePositions;
+    cover_rule::CoverCounts _cover;
+    std::vector<std::size_t> _touched;
 };
 
 }  // namespace GameComponents

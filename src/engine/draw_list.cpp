@@ -111,7 +111,8 @@ DrawRect Reach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices
             y1 = std::max(y1, v[i].position.y);
         }
     }
-    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
     const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
     return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
 }
@@ -135,23 +136,44 @@ bool SameBatch(const DrawList::Batch& a, const std::vector<DrawVertex>& av,
 
 }  // namespace
 
-DrawRect DrawList::ChangedSince(const DrawList& shown) const {
+std::vector<DrawRect> DrawList::ChangedSince(const DrawList& shown, std::size_t maxRects) const {
     // A pixel outside every batch that differs between the lists (by its place in the
     // list) is painted by the same batches in the same order in both.
-    DrawRect changed{};
+    std::vector<DrawRect> changed;
+    auto add = [&changed](DrawRect r) {
+        if (r.w <= 0 || r.h <= 0)
+            return;
+        // Whatever it overlaps joins it, and the grown rectangle looks again.
+        for (std::size_t i = 0; i < changed.size();) {
+            if (Intersect(changed[i], r).w > 0) {
+                r = Union(r, changed[i]);
+                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        changed.push_back(r);
+    };
     const std::size_t common = std::min(batches_.size(), shown.batches_.size());
     for (std::size_t i = 0; i < common; ++i) {
         const Batch& a = batches_[i];
         const Batch& b = shown.batches_[i];
         if (SameBatch(a, vertices_, indices_, b, shown.vertices_, shown.indices_))
             continue;
-        changed = Union(changed, Reach(a, vertices_));
-        changed = Union(changed, Reach(b, shown.vertices_));
+        add(Reach(a, vertices_));
+        add(Reach(b, shown.vertices_));
     }
     for (std::size_t i = common; i < batches_.size(); ++i)
-        changed = Union(changed, Reach(batches_[i], vertices_));
+        add(Reach(batches_[i], vertices_));
     for (std::size_t i = common; i < shown.batches_.size(); ++i)
-        changed = Union(changed, Reach(shown.batches_[i], shown.vertices_));
+        add(Reach(shown.batches_[i], shown.vertices_));
+    if (changed.size() > maxRects) {
+        DrawRect all{};
+        for (const DrawRect& r : changed)
+            all = Union(all, r);
+        changed.assign(1, all);
+    }
     return changed;
 }
 

@@ -63,9 +63,10 @@ class DrawList {
                    const int* indices, int indexCount);
 
     std::uint64_t Fingerprint() const;
-    // The smallest rectangle outside which this list draws the same pixels as `shown`
-    // (empty when the lists are equal), clipped to the batches' clip rectangles.
-    DrawRect ChangedSince(const DrawList& shown) const;
+    // Rectangles outside which this list draws the same pixels as `shown` (none when the
+    // lists are equal), clipped to the batches' clip rectangles. Overlapping ones are
+    // merged; past `maxRects` they become one.
+    std::vector<DrawRect> ChangedSince(const DrawList& shown, std::size_t maxRects = 8) const;
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }

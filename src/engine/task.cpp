@@ -17,6 +17,8 @@ void Suspend(std::coroutine_handle<Task::promise_type> h, std::function<bool()> 
     p.ready = std::move(ready);
     p.endOfFrame = endOfFrame;
     p.suspendedAtFrame = p.world->time.frameCount;
+    p.dueTime = -1;
+    p.dueRealtime = -1;
 }
 }  // namespace
 
@@ -74,6 +76,20 @@ void TaskState::Finish() {
     handle_ = {};
 }
 
+TaskState::Due TaskState::NextDue() const {
+    Due due;
+    if (!handle_ || running_)
+        return due;
+    const auto& p = handle_.promise();
+    if (p.dueTime >= 0)
+        due.time = p.dueTime;
+    else if (p.dueRealtime >= 0)
+        due.realtime = p.dueRealtime;
+    else
+        due.everyFrame = true;
+    return due;
+}
+
 bool TaskState::WaitsEndOfFrame() const {
     return handle_ && handle_.promise().endOfFrame;
 }
@@ -105,12 +121,14 @@ void WaitSeconds::await_suspend(std::coroutine_handle<Task::promise_type> h) con
     const Time* clock = &h.promise().world->time;
     double until = clock->time + seconds - kTimeEpsilon;
     Suspend(h, [clock, until] { return clock->time >= until; });
+    h.promise().dueTime = until;
 }
 
 void WaitRealtime::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
     const Time* clock = &h.promise().world->time;
     double until = clock->realtimeSinceStartup + seconds - kTimeEpsilon;
     Suspend(h, [clock, until] { return clock->realtimeSinceStartup >= until; });
+    h.promise().dueRealtime = until;
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<Task::promise_type> h) const {

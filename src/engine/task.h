@@ -35,6 +35,10 @@ class Task {
         std::function<bool()> ready;  // the wait: resume once it holds
         bool endOfFrame = false;      // resume in the end-of-frame phase instead
         long suspendedAtFrame = -1;
+        // A timed wait's end on the game clock or the real one (negative: not timed), so
+        // an idle loop knows how long it may sleep.
+        double dueTime = -1;
+        double dueRealtime = -1;
         World* world = nullptr;  // the host's, whose clocks the waits read
         std::exception_ptr exception;
     };
@@ -75,6 +79,14 @@ class TaskState {
     // Ends the task; a task stopped from inside its own step ends when that step returns.
     void Stop();
     bool WaitsEndOfFrame() const;
+    // When the task wants to run next: at a time on one of the clocks, or every frame
+    // (a frame wait, a condition, another task).
+    struct Due {
+        double time = -1;
+        double realtime = -1;
+        bool everyFrame = false;
+    };
+    Due NextDue() const;
     bool ReadyToResume(long frame) const;
 
   private:

@@ -198,6 +198,28 @@ void World::RunTasks(bool endOfFrame) {
     }
 }
 
+void World::Wake() const {
+    if (auto handler = wakeHandler_.load())
+        handler();
+}
+
+double World::SecondsUntilTasksDue() const {
+    double soonest = 1e9;
+    for (const auto& w : tasks_) {
+        auto s = w.lock();
+        if (!s || s->Done())
+            continue;
+        const TaskState::Due due = s->NextDue();
+        if (due.everyFrame)
+            return -1;
+        if (due.time >= 0 && time.timeScale > 0)
+            soonest = std::min(soonest, (due.time - time.time) / time.timeScale);
+        if (due.realtime >= 0)
+            soonest = std::min(soonest, due.realtime - time.realtimeSinceStartup);
+    }
+    return std::max(0.0, soonest);
+}
+
 int World::RegisterScene(std::string name, SceneBuilder builder) {
     sceneList_.push_back({std::move(name), std::move(builder)});
     return static_cast<int>(sceneList_.size()) - 1;

@@ -4,11 +4,13 @@
 // simulator plays every level in a world of its own), so nothing is process-wide: code
 // reaches its world through what it is handed (a component's, entity's or asset's `world()`,
 // the world a recipe builds in, the host of a frame task).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/entity.h"
@@ -116,6 +118,19 @@ class World {
     // The text entry opened last (text_entry.h); while visible it takes the pointer first.
     std::shared_ptr<TextEntry> textEntry;
 
+    // A loop may sleep while nothing on screen moves. Whatever needs the next frame anyway
+    // (a transfer in flight) asks for it during this one; work handed over from another
+    // thread wakes a sleeping loop with `Wake`, which is safe from any thread.
+    void RequestFrame() { frameRequested_ = true; }
+    bool TakeFrameRequest() { return std::exchange(frameRequested_, false); }
+    void Wake() const;
+    // What `Wake` calls: the backend's way of ending its sleep (set before other threads
+    // start, or left empty by backends that never sleep).
+    void SetWakeHandler(void (*handler)()) { wakeHandler_.store(handler); }
+    // Seconds until the first task's timed wait ends (on the game clock scaled by the time
+    // scale, or the real one), or -1 when some task looks every frame. Large when no task waits.
+    double SecondsUntilTasksDue() const;
+
     const std::vector<Camera*>& allCameras() const { return cameras_; }
     // The interface's pointer dispatcher while one is enabled in this world, else null.
     EventSystem* eventSystem() const { return eventSystem_; }
@@ -158,6 +173,8 @@ class World {
     std::vector<std::weak_ptr<TaskState>> tasks_;
     std::vector<Camera*> cameras_;
     EventSystem* eventSystem_ = nullptr;
+    bool frameRequested_ = false;
+    std::atomic<void (*)()> wakeHandler_{nullptr};
 
     struct SceneEntry {
         std::string name;

@@ -3,8 +3,12 @@
 namespace net {
 
 void HttpPump::Update() {
-    if (service && service->client_)
+    if (service && service->client_) {
         service->client_->Poll();
+        // Answers arrive on sockets nobody else watches: look again next frame.
+        if (service->client_->InFlight() > 0)
+            world().RequestFrame();
+    }
 }
 
 platform::HttpClient& HttpService::Client() {

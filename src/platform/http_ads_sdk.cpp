@@ -283,8 +283,12 @@ void HttpAdsSdk::PostToWorker(std::function<void()> job) {
 }
 
 void HttpAdsSdk::PostToMain(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    mainJobs_.push_back(std::move(job));
+    {
+        std::lock_guard lock(mutex_);
+        mainJobs_.push_back(std::move(job));
+    }
+    if (onMainThreadWork)
+        onMainThreadWork();
 }
 
 void HttpAdsSdk::RunMainThreadWork() {

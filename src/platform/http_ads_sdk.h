@@ -43,6 +43,9 @@ class HttpAdsSdk : public IAdsSdk {
     AdPresenter* presenter() const { return presenter_; }
     // Runs the SDK's view updates that must happen on the main thread.
     void RunMainThreadWork();
+    // Called from the worker thread whenever main-thread work arrives, so a main loop that
+    // sleeps while idle wakes for it. Set before the first request.
+    std::function<void()> onMainThreadWork;
     // The game tells the SDK when the application leaves or returns to the foreground.
     void NotifyAppState(AppState state);
     // Waits until no request or callback is pending on the worker thread (tests step a

@@ -68,8 +68,63 @@ TEST_F(BoardTest, BoundsAddHalfATileAndEmptyBoardLogs) {
                               "Cannot Get Cells Bounds Because Cannot find any cells!"));
 }
 
-// The grid must agree with the plain walk on every tile, on dense stacked boards where
-// tiles sit on bucket edges, share depths and overlap in every way.
+// Dense stacked boards where tiles sit on bucket edges, share depths and overlap in every
+// way.
+std::vector<engine::Vec3> RandomBoard(std::mt19937& rng) {
+    int n = 1 + static_cast<int>(rng() % 500);
+    int spread = 2 + static_cast<int>(rng() % 20);
+    std::uniform_int_distribution<int> coord(-spread * 100, spread * 100);
+    std::uniform_int_distribution<int> depth(0, 6);
+    std::uniform_int_distribution<int> snap(0, 3);
+    std::vector<engine::Vec3> positions;
+    for (int i = 0; i < n; ++i) {
+        int x = coord(rng), y = coord(rng);
+        // Many tiles on half and whole units, as authored maps have them.
+        if (snap(rng) == 0)
+            x = x / 50 * 50;
+        if (snap(rng) == 0)
+            y = y / 100 * 100 + 90 * static_cast<int>(rng() % 2);
+        positions.push_back({static_cast<float>(x) / 100.0f, static_cast<float>(y) / 100.0f,
+                             static_cast<float>(depth(rng)) / 100.0f + 100.0f});
+    }
+    return positions;
+}
+
+// The counts kept while tiles leave and come back in any order give the plain walk's answer
+// over the tiles still shown, for every shown tile.
+TEST(CoverCountsTest, AgreeWithThePlainWalkAsTilesLeaveAndComeBack) {
+    std::mt19937 rng(7);
+    cover_rule::CoverCounts counts;
+    for (int round = 0; round < 100; ++round) {
+        const std::vector<engine::Vec3> all = RandomBoard(rng);
+        const std::size_t n = all.size();
+        std::vector<bool> shown(n);
+        for (std::size_t i = 0; i < n; ++i)
+            shown[i] = rng() % 4 != 0;
+        counts.Build(all, shown);
+        for (int step = 0; step < 40; ++step) {
+            std::vector<engine::Vec3> onBoard;
+            std::vector<std::size_t> index;
+            for (std::size_t i = 0; i < n; ++i)
+                if (shown[i]) {
+                    index.push_back(i);
+                    onBoard.push_back(all[i]);
+                }
+            for (std::size_t k = 0; k < index.size(); ++k)
+                ASSERT_EQ(counts.IsFree(index[k]), cover_rule::IsFreePlain(k, onBoard))
+                    << "round " << round << " step " << step << " tile " << index[k];
+            // A few taps and undos at once, as a continue or a restored level brings them.
+            for (int change = 1 + static_cast<int>(rng() % 3); change > 0; --change) {
+                const std::size_t t = rng() % n;
+                shown[t] = !shown[t];
+                EXPECT_TRUE(counts.SetShown(t, shown[t]));
+            }
+            EXPECT_FALSE(counts.SetShown(0, shown[0])) << "a tile set to what it is changes nothing";
+        }
+    }
+}
+
+// The grid must agree with the plain walk on every tile.
 TEST(CoverGridTest, AgreesWithThePlainWalkOnRandomBoards) {
     std::mt19937 rng(42);
     cover_rule::CoverGrid grid;

@@ -40,6 +40,19 @@ namespace {
 // A stall (a debugger, a dragged window) must not become one giant game step.
 constexpr float kMaxStep = 0.1f;
 constexpr int kDefaultFrameRate = 60;
+// A still screen sleeps only after this many frames without input or change, so a reaction
+// a frame or two after a tap is never held up.
+constexpr int kQuietFramesBeforeSleep = 10;
+// The longest sleep: what polls without telling (a condition a task waits for, a pump's
+// interval) is looked at this often.
+constexpr double kLongestSleep = 0.25;
+
+Uint32 g_wakeEvent = 0;
+void PushWakeEvent() {
+    SDL_Event e{};
+    e.type = g_wakeEvent;
+    SDL_PushEvent(&e);
+}
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -100,6 +113,8 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
         return;
     }
     sdlStarted_ = true;
+    if (g_wakeEvent == 0)
+        g_wakeEvent = SDL_RegisterEvents(1);
     if (!driverChosen && !ShowsWindows(SDL_GetCurrentVideoDriver())) {
         error_ = std::string("no display to open a window on (only the '") +
                  SDL_GetCurrentVideoDriver() + "' video driver is available)";
@@ -237,6 +252,8 @@ void SdlBackend::SyncFullScreen(engine::World& world) {
 }
 
 void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
+    if (e.type != g_wakeEvent && e.type != SDL_MOUSEMOTION)
+        quietFrames_ = 0;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -411,6 +428,8 @@ bool SdlBackend::Frame(engine::World& world) {
         UpdateScreenSize(world);
         last_ = now;
         deadline_ = now;
+        if (g_wakeEvent != static_cast<Uint32>(-1))
+            world.SetWakeHandler(&PushWakeEvent);
     }
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -435,9 +454,11 @@ bool SdlBackend::Frame(engine::World& world) {
     }
     float realDt = static_cast<float>(real + frozenSeconds_);
     frozenSeconds_ = 0;
-    float dt = framesDrawn_ == 0 && world.time.frameCount == 0
-                   ? 1.0f / static_cast<float>(rate)
-                   : std::min(static_cast<float>(real), kMaxStep);
+    float dt =
+        framesDrawn_ == 0 && world.time.frameCount == 0
+            ? 1.0f / static_cast<float>(rate)
+            : std::min(static_cast<float>(real), kMaxStep + static_cast<float>(sleptSeconds_));
+    sleptSeconds_ = 0;
     pointer_->Apply(world.input);
     vibrator_->Update();
     // Captures asked for during the step draw this world as it stands.
@@ -446,7 +467,10 @@ bool SdlBackend::Frame(engine::World& world) {
     world_ = nullptr;
     SyncTextInput(world);
     SyncFullScreen(world);
+    const long presented = framesPresented_;
     Draw(world);
+    const bool asked = world.TakeFrameRequest();
+    quietFrames_ = framesPresented_ == presented && !asked ? quietFrames_ + 1 : 0;
     Pace(world);
     return !quit_ && !world.application.quitRequested;
 }
@@ -460,24 +484,28 @@ void SdlBackend::Draw(engine::World& world) {
     drawer_->Build(world, outputW_, outputH_, *list_);
     ++framesDrawn_;
     const bool whole = redraw_ || !pendingCapture_.empty();
-    const engine::DrawRect changed = list_->ChangedSince(*shown_);
+    const std::vector<engine::DrawRect> changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
-    if (!whole && (changed.w <= 0 || changed.h <= 0))
+    if (!whole && changed.empty())
         return;
     if (minimized_ && pendingCapture_.empty())
         return;
     redraw_ = false;
     if (softwarePresent_ && !whole) {
         // Only the changed pixels are drawn and sent to the display.
-        const SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
-        SDL_RenderSetClipRect(renderer_, &area);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &area);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        Submit(*list_, renderer_, &area);
+        std::vector<SDL_Rect> areas;
+        for (const engine::DrawRect& r : changed) {
+            const SDL_Rect area{r.x, r.y, r.w, r.h};
+            SDL_RenderSetClipRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            Submit(*list_, renderer_, &area);
+            areas.push_back(area);
+        }
         SDL_RenderFlush(renderer_);
-        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+        SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -508,12 +536,28 @@ void SdlBackend::Pace(const engine::World& world) {
         std::this_thread::sleep_until(deadline_);
 }
 
+void SdlBackend::IdleWait(const engine::World& world) {
+    double seconds = kLongestSleep;
+    const double due = world.SecondsUntilTasksDue();
+    if (due >= 0)
+        seconds = std::min(seconds, due);
+    const int ms = static_cast<int>(seconds * 1000);
+    if (ms <= 0)
+        return;
+    const Clock::time_point before = Clock::now();
+    SDL_WaitEventTimeout(nullptr, ms);
+    deadline_ = Clock::now();
+    sleptSeconds_ = std::chrono::duration<double>(deadline_ - before).count();
+}
+
 void SdlBackend::Run(engine::World& world, const std::function<bool()>& keepRunning) {
     while (ok()) {
         if (keepRunning && !keepRunning())
             break;
         if (!Frame(world))
             break;
+        if (quietFrames_ >= kQuietFramesBeforeSleep)
+            IdleWait(world);
     }
 }
 
@@ -543,11 +587,11 @@ bool SdlBackend::CaptureWorld(const std::string& path) {
         return CapturePng(path);
     if (!renderer_)
         return false;
-    DrawList now;
+    engine::DrawList now;
     drawer_->Build(*world_, outputW_, outputH_, now);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    now.Submit(renderer_);
+    Submit(now, renderer_);
     bool ok = SaveTarget(path);
     // The back buffer holds this picture now, not the last frame: draw the next one anew.
     redraw_ = true;

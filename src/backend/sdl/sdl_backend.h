@@ -56,7 +56,8 @@ class SdlBackend {
     const std::string& error() const { return error_; }
 
     // Frames until the window closes, the world asks to quit or `keepRunning` says no
-    // (checked before each frame; may be empty).
+    // (checked before each frame; may be empty). While nothing on screen changes the loop
+    // sleeps until an event, a task's timer or `World::Wake`, and at most a quarter second.
     void Run(engine::World& world, const std::function<bool()>& keepRunning = {});
     // Exactly `frames` frames (fewer if the window closes), paced like Run.
     void RunFrames(engine::World& world, int frames);
@@ -98,6 +99,8 @@ class SdlBackend {
     void UpdateScreenSize(engine::World& world);
     void Draw(engine::World& world);
     void Pace(const engine::World& world);
+    // Nothing moved for a while: sleeps until an event, a task's timer or a short while.
+    void IdleWait(const engine::World& world);
     bool SaveTarget(const std::string& path);
 
     Options options_;
@@ -133,6 +136,8 @@ class SdlBackend {
     Clock::time_point last_{};
     Clock::time_point deadline_{};
     double frozenSeconds_ = 0;
+    double sleptSeconds_ = 0;
+    int quietFrames_ = 0;  // frames in a row that showed nothing new and asked for nothing
     long framesDrawn_ = 0;
     long framesPresented_ = 0;
 };
