@@ -1,5 +1,7 @@
 #include "resume/level_snapshot.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "board/bottom_tray_view.h"
@@ -73,6 +75,15 @@ bool LevelSnapshot::OnBoardStarted() {
     }
     if (savedLevel != level)
         return false;  // the snapshot of a level since finished: nothing to resume
+    // A cleared board with an empty tray is a level won before Next was pressed: resuming it
+    // would leave an empty board and no way on, so the level is dealt afresh.
+    const bool cleared =
+        position.tray.empty() &&
+        std::none_of(position.onBoard.begin(), position.onBoard.end(), [](bool on) { return on; });
+    if (cleared) {
+        core::Log::Info("Snapshot Of A Cleared Board: Fresh Deal Of Level {0}", level);
+        return false;
+    }
     if (!map->RestorePosition(position)) {
         core::Log::Warning("Snapshot Stale: Fresh Deal Of Level {0}", level);
         return false;

@@ -28,7 +28,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 
 PAGE, SERVER, WORK = sys.argv[1:4]
 DOCS = sys.argv[4] if len(sys.argv) > 4 and os.environ.get("TT_UPDATE_DOCS") == "1" else None
-DEADLINE = time.monotonic() + 150  # the whole test, whatever hangs
+DEADLINE = time.monotonic() + 170  # the whole test, whatever hangs
 
 
 DRIVER = None
@@ -137,8 +137,17 @@ def play_level(driver):
     fail("level 1 did not end")
 
 
-def persisted(driver):
-    return driver.execute_script("return Module.ttPersistState ? Module.ttPersistState() : null")
+def wait_persisted(driver):
+    """Until the saves have reached IndexedDB, with no sync failed."""
+    end = min(time.monotonic() + 20, DEADLINE)
+    while time.monotonic() < end:
+        p = driver.execute_script("return Module.ttPersistState ? Module.ttPersistState() : null")
+        if p and p["failed"]:
+            fail("%d syncs to IndexedDB failed" % p["failed"])
+        if p and not p["pending"] and p["done"] > 0:
+            return
+        time.sleep(0.1)
+    fail("the saves never reached IndexedDB")
 
 
 def main():
@@ -190,22 +199,28 @@ def main():
         if s["score"] <= 0:
             fail("winning added nothing to the score")
         score = s["score"]
+        page = "%s/index.html?debug&server=http://127.0.0.1:%d" % (origin, port)
+
+        # Gone before Next: level 1 comes back dealt afresh (not an empty board), score kept.
+        wait_persisted(driver)
+        driver.get(page)
+        s = wait(driver, "level 1 dealt again after the reload",
+                 lambda n: n.get("scene") == "game" and n["free"], 60)
+        if s["level"] != 0 or s["score"] != score or s["boardTiles"] <= 0:
+            fail("after leaving a won level 1: level %s score %s with %s tiles (wanted 0, %s)" %
+                 (s["level"], s["score"], s["boardTiles"], score))
+        at_rest(driver, 1.0)
+        s = play_level(driver)
+        if "PopupLevelCompleted" not in s["popups"]:
+            fail("level 1 did not end in a win the second time: " + json.dumps(s)[:800])
+        s = at_rest(driver, 2.5)
+        score = s["score"]
         tap(driver, s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
         s = wait(driver, "level 2", lambda n: n.get("level") == 1 and not n["popups"] and n["free"], 20)
         level = s["level"]
-        # The saves reach IndexedDB before the page goes.
-        end = time.monotonic() + 20
-        while time.monotonic() < end:
-            p = persisted(driver)
-            if p and not p["pending"] and p["done"] > 0:
-                break
-            time.sleep(0.1)
-        else:
-            fail("the saves never reached IndexedDB: %s" % persisted(driver))
-        if p["failed"]:
-            fail("%d syncs to IndexedDB failed" % p["failed"])
 
-        driver.get("%s/index.html?debug&server=http://127.0.0.1:%d" % (origin, port))
+        wait_persisted(driver)
+        driver.get(page)
         s = wait(driver, "the board after the reload", lambda n: n.get("scene") == "game" and n["free"], 60)
         if s["level"] != level or s["score"] != score:
             fail("progress lost on reload: level %s score %s (wanted %s, %s)" %
