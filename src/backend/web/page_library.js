@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
       var gl = TT.gl;
       var texture = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, texture);
+      TT.bound = null;
       gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
       if (pixels) {
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
@@ -128,6 +129,7 @@ mergeInto(LibraryManager.library, {
     var t = TT.textures[id];
     if (!t) return;
     if (TT.gl) TT.gl.deleteTexture(t.texture);
+    if (TT.bound === t.texture) TT.bound = null;
     TT.textures[id] = null;
   },
 
@@ -185,6 +187,7 @@ mergeInto(LibraryManager.library, {
     var gl = TT.gl;
     gl.viewport(0, 0, width, height);
     gl.scissor(0, 0, width, height);
+    TT.clip = [0, 0, width, height];
     gl.uniform2f(TT.sizeLocation, width, height);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
@@ -203,13 +206,18 @@ mergeInto(LibraryManager.library, {
   // Clip rectangles come with their origin at the upper left, as the draw list keeps them.
   tt_gl_clip__deps: ['$TT'],
   tt_gl_clip: function(x, y, w, h) {
-    TT.gl.scissor(x, TT.height - y - h, Math.max(0, w), Math.max(0, h));
+    var box = [x, TT.height - y - h, Math.max(0, w), Math.max(0, h)];
+    var c = TT.clip;
+    if (c && c[0] == box[0] && c[1] == box[1] && c[2] == box[2] && c[3] == box[3]) return;
+    TT.clip = box;
+    TT.gl.scissor(box[0], box[1], box[2], box[3]);
   },
 
   tt_gl_fill__deps: ['$TT'],
   tt_gl_fill: function(x, y, w, h, r, g, b) {
     var gl = TT.gl;
-    var box = gl.getParameter(gl.SCISSOR_BOX);
+    // The clip is kept here: asking WebGL for it would wait on the GPU process.
+    var box = TT.clip;
     var x0 = Math.max(box[0], Math.round(x)), y0 = Math.max(box[1], Math.round(TT.height - y - h));
     var x1 = Math.min(box[0] + box[2], Math.round(x + w)), y1 = Math.min(box[1] + box[3], Math.round(TT.height - y));
     if (x1 <= x0 || y1 <= y0) return;
@@ -223,7 +231,11 @@ mergeInto(LibraryManager.library, {
   tt_gl_triangles: function(texture, firstIndex, indexCount) {
     var gl = TT.gl;
     var t = texture ? TT.textures[texture] : null;
-    gl.bindTexture(gl.TEXTURE_2D, t ? t.texture : TT.white);
+    texture = t ? t.texture : TT.white;
+    if (TT.bound !== texture) {
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      TT.bound = texture;
+    }
     gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, firstIndex * 4);
   },
 

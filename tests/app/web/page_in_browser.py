@@ -201,7 +201,15 @@ def main():
         score = s["score"]
         page = "%s/index.html?debug&server=http://127.0.0.1:%d" % (origin, port)
 
-        # Gone before Next: level 1 comes back dealt afresh (not an empty board), score kept.
+        # Away before Next: another tab in front hides this one, which is the game sent to
+        # the background (it saves); back, then reloaded, level 1 comes again dealt afresh
+        # (not an empty board) and the score is kept.
+        game_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get("about:blank")
+        time.sleep(1.0)
+        driver.close()
+        driver.switch_to.window(game_tab)
         wait_persisted(driver)
         driver.get(page)
         s = wait(driver, "level 1 dealt again after the reload",
