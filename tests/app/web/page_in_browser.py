@@ -234,6 +234,18 @@ def main():
             fail("progress lost on reload: level %s score %s (wanted %s, %s)" %
                  (s["level"], s["score"], level, score))
 
+        # The page follows the window's shape: wide, the helps stand beside the tray, and
+        # everything stays inside the canvas.
+        driver.set_window_size(1000, 560)
+        s = wait(driver, "the wide layout", lambda n: n["layout"].get("arrangement") == "Row", 10)
+        width, height = driver.execute_script(
+            "var c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight];")
+        for name, r in s["layout"].items():
+            if isinstance(r, dict) and (r["x"] < 0 or r["y"] < 0 or r["x"] + r["w"] > width + 1
+                                        or r["y"] + r["h"] > height + 1):
+                fail("%s %s lies outside the %d x %d page" % (name, r, width, height))
+        driver.set_window_size(540, 960)
+
         # The frame cost of the biggest board (level 120, 288 tiles) while tiles fly.
         driver.get("%s/index.html?debug&level=120&server=http://127.0.0.1:%d" % (origin, port))
         s = wait(driver, "the big board", lambda n: n.get("scene") == "game" and n["free"], 60)
