@@ -11,7 +11,8 @@ target_link_options(tiletrio PRIVATE
   --js-library ${CMAKE_SOURCE_DIR}/src/backend/web/page_library.js)
 set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/backend/web/page_library.js)
+set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/index.html)
 add_custom_command(TARGET tiletrio POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${page_dir}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/app/web/index.html ${page_dir}/index.html)
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS ${asset_files})
