@@ -143,7 +143,7 @@ int main() {
     core::Log::ClearSinks();
     core::Log::AddSink(std::make_shared<core::ConsoleLogSink>(
         Query("verbose") ? core::LogLevel::Info : core::LogLevel::Warning));
-    // Saves come back from IndexedDB before the game reads them.
-    tt_persist_mount(kDataFolder, Start);
+    // The faces open and the saves come back from IndexedDB before the game starts.
+    tt_fonts_load([] { tt_persist_mount(kDataFolder, Start); });
     return 0;
 }

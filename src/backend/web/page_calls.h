@@ -14,6 +14,7 @@ void tt_gl_clip(int x, int y, int w, int h);
 void tt_gl_fill(float x, float y, float w, float h, int r, int g, int b);
 void tt_gl_triangles(int texture, int firstIndex, int indexCount);
 void tt_first_frame();
+void tt_fonts_load(void (*done)());
 int tt_audio_available();
 void tt_audio_play(const char* path, float volume, int loop, int player);
 void tt_audio_one_shot(const char* path, float volume, float scale, int player);

@@ -45,7 +45,9 @@ mergeInto(LibraryManager.library, {
       if (pixels || pow2) gl.generateMipmap(gl.TEXTURE_2D);
       return texture;
     },
-    fontFamily: '"DejaVu Sans", "Noto Sans", "Segoe UI", Roboto, Arial, sans-serif',
+    // The game's rounded face, packed with the page; what it lacks the browser draws in the
+    // next face that has it.
+    fontFamily: '"Comfortaa", "DejaVu Sans", "Noto Sans", Roboto, Arial, sans-serif',
   },
 
   tt_gl_init__deps: ['$TT'],
@@ -180,6 +182,23 @@ mergeInto(LibraryManager.library, {
     HEAP32[out >> 2] = width;
     HEAP32[(out >> 2) + 1] = height;
     return TT.keep(TT.upload(canvas, width, height, null), width, height);
+  },
+
+  // Opens the packed faces before the first text is drawn, then calls `done`.
+  tt_fonts_load: function(done) {
+    var faces = [['/fonts/Comfortaa-Regular.ttf', '400'], ['/fonts/Comfortaa-Bold.ttf', '700']];
+    var loads = faces.map(function(f) {
+      try {
+        var bytes = FS.readFile(f[0]);
+        var face = new FontFace('Comfortaa', bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+                                {weight: f[1]});
+        document.fonts.add(face);
+        return face.load().catch(function() { console.warn('Cannot open font ' + f[0]); });
+      } catch (e) {
+        return Promise.resolve();
+      }
+    });
+    Promise.all(loads).then(function() { {{{ makeDynCall('v', 'done') }}}(); });
   },
 
   tt_gl_begin__deps: ['$TT'],
