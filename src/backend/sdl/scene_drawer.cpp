@@ -51,6 +51,7 @@ struct Item {
 }  // namespace
 
 void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
+    textures_.BeginFrame();
     out_ = &out;
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
