@@ -124,10 +124,9 @@ TextureCache::Entry& TextureCache::Find(const std::string& path) {
 
 void TextureCache::Trim(Entry& entry) {
     while (entry.levels.size() > kMaxLevels) {
-        auto oldest = std::min_element(entry.levels.begin(), entry.levels.end(),
-                                       [](const auto& a, const auto& b) {
-                                           return a.second.lastUse < b.second.lastUse;
-                                       });
+        auto oldest = std::min_element(
+            entry.levels.begin(), entry.levels.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         // What this frame and the one on screen draw stays.
         if (oldest->second.lastUse >= frame_ - 1)
             return;
@@ -140,9 +139,9 @@ const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixe
     Entry& e = Find(path);
     if (!e.readable)
         return nullptr;
-    const int maxStep = static_cast<int>(std::floor(
-        std::log2(static_cast<float>(std::min(e.width, e.height)) / kSmallestSide) *
-        kStepsPerOctave));
+    const int maxStep = static_cast<int>(
+        std::floor(std::log2(static_cast<float>(std::min(e.width, e.height)) / kSmallestSide) *
+                   kStepsPerOctave));
     int step = 0;
     if (texelsPerPixel > 1) {
         // Sampling without filtering wants the nearest size; filtering, the next larger one.
