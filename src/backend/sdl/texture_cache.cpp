@@ -12,10 +12,9 @@ namespace backend {
 namespace {
 constexpr int kStepsPerOctave = 4;
 constexpr int kSmallestSide = 4;
-// Sizes of one image kept at once: a tile, its tray copy and a passing animation's.
-constexpr std::size_t kMaxLevels = 6;
-// The decoded file stays this long after its last use, for the next sizes an animation asks.
-constexpr long kKeepSourceFrames = 120;
+// Sizes of one image kept at once. Below the largest they are small (all of them together
+// take less than twice its texels), so a size an animation passes through is made once.
+constexpr std::size_t kMaxLevels = 32;
 
 GpuTexture Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     GpuTexture t;
@@ -104,9 +103,11 @@ void TextureCache::DropSource() {
 }
 
 void TextureCache::BeginFrame() {
-    ++frame_;
-    if (decoded_ && frame_ - decodedUse_ > kKeepSourceFrames)
+    // A frame that made no new size lets the decoded file go; sizes an animation asks for
+    // frame after frame share one decoding.
+    if (decoded_ && decodedUse_ < frame_)
         DropSource();
+    ++frame_;
 }
 
 TextureCache::Entry& TextureCache::Find(const std::string& path) {

@@ -44,7 +44,7 @@ class TextureCache {
     };
     Entry& Find(const std::string& path);
     SDL_Surface* Decode(const std::string& path);
-    // The decoded file of `path`, kept a little while for the next size asked of it.
+    // The decoded file of `path`, kept while frames keep asking for new sizes of it.
     SDL_Surface* Source(const std::string& path);
     void DropSource();
     void Trim(Entry& entry);
