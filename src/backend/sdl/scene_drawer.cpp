@@ -25,6 +25,8 @@ constexpr int kCornerSegments = 6;
 constexpr Color kFace{0.99f, 0.97f, 0.92f, 1};
 constexpr Color kBody{0.80f, 0.72f, 0.60f, 1};
 constexpr float kShadowAlpha = 0.30f;
+// Texels per pixel of a picture drawn zero pixels wide: its smallest size, never its largest.
+constexpr float kNothingShown = 1e9f;
 
 Color Tinted(Color base, Color tint, float brightness) {
     return {base.r * tint.r * brightness, base.g * tint.g * brightness,
@@ -215,7 +217,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     engine::DrawPoint q[4] = {toSdl({cx - ix, cy - iy}), toSdl({cx + ix, cy - iy}),
                               toSdl({cx + ix, cy + iy}), toSdl({cx - ix, cy + iy})};
     float px = Distance(q[0], q[1]);
-    const GpuTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : 1.0f);
+    const GpuTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : kNothingShown);
     if (!gpu)
         return;
     // The texture's v runs up from its bottom row; SDL's runs down from the top.
@@ -244,7 +246,7 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         SDL_Point size = textures_.Size(sr.sprite->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
-        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : 1.0f);
+        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : kNothingShown);
         if (!gpu)
             return;
     }
@@ -353,7 +355,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
                 t1 = t0 + f;
             }
         }
-        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : 1.0f);
+        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : kNothingShown);
     }
     float fill = engine::Clamp01(image.fillAmount);
     if (fill <= 0)
