@@ -54,6 +54,7 @@ struct Item {
 
 void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
     textures_.BeginFrame();
+    looks_.BeginFrame();
     out_ = &out;
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
@@ -159,46 +160,51 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = tile.drawScale;
     const Vec2 dof = tile.drawOffset;
-    auto toSdl = [&](Vec2 local) {
+    ToPixelsOf toSdl = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
-    auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0, float y1,
-                    float feather) {
-        std::vector<engine::DrawPoint> pts;
-        std::vector<engine::DrawColor> cols;
-        pts.reserve(outline.size());
-        cols.reserve(outline.size());
-        float span = y1 - y0;
-        for (Vec2 q : outline) {
-            pts.push_back(toSdl(q));
-            float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
-            cols.push_back(ToDrawColor(bottom + (top - bottom) * k));
-        }
-        float cy = (y0 + y1) / 2;
-        Vec2 centre{0, cy};
-        float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
-        FillConvex(*out_, pts, cols, toSdl(centre), ToDrawColor(bottom + (top - bottom) * kc),
-                   feather);
-    };
-
     const float hx = tile.size.x / 2, hy = tile.size.y / 2;
     const float m = std::min(tile.size.x, tile.size.y);
     const float radius = 0.17f * m;
-
-    // Soft shadow below and a little down, then the body, then the face.
-    Color shadow{0, 0, 0, kShadowAlpha * tint.a};
     float sy = 0.07f * m;
-    fill(RoundedRect(-hx, -hy - sy, hx, hy - sy, radius, kCornerSegments), shadow, shadow, -hy - sy,
-         hy - sy, 3.0f);
-    Color body = Tinted(kBody, tint, brightness);
-    fill(RoundedRect(-hx, -hy, hx, hy, radius, kCornerSegments), body, Scaled(body, 0.85f), -hy, hy,
-         1.0f);
     float fx0 = -hx + 0.04f * m, fx1 = hx - 0.04f * m;
     float fy0 = -hy + 0.11f * m, fy1 = hy - 0.035f * m;
-    Color face = Tinted(kFace, tint, brightness);
-    fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
-         Scaled(face, 0.93f), fy0, fy1, 1.0f);
+
+    // Soft shadow below and a little down, then the body, then the face, through `map` from
+    // the tile's units to pixels of `into`.
+    LookPainter paintLook = [&](engine::DrawList& into, const ToPixelsOf& map, Color lookTint,
+                                float lookBright) {
+        auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0,
+                        float y1, float feather) {
+            std::vector<engine::DrawPoint> pts;
+            std::vector<engine::DrawColor> cols;
+            pts.reserve(outline.size());
+            cols.reserve(outline.size());
+            float span = y1 - y0;
+            for (Vec2 q : outline) {
+                pts.push_back(map(q));
+                float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
+                cols.push_back(ToDrawColor(bottom + (top - bottom) * k));
+            }
+            float cy = (y0 + y1) / 2;
+            Vec2 centre{0, cy};
+            float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
+            FillConvex(into, pts, cols, map(centre), ToDrawColor(bottom + (top - bottom) * kc),
+                       feather);
+        };
+        Color shadow{0, 0, 0, kShadowAlpha * lookTint.a};
+        fill(RoundedRect(-hx, -hy - sy, hx, hy - sy, radius, kCornerSegments), shadow, shadow,
+             -hy - sy, hy - sy, 3.0f);
+        Color body = Tinted(kBody, lookTint, lookBright);
+        fill(RoundedRect(-hx, -hy, hx, hy, radius, kCornerSegments), body, Scaled(body, 0.85f), -hy,
+             hy, 1.0f);
+        Color face = Tinted(kFace, lookTint, lookBright);
+        fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
+             Scaled(face, 0.93f), fy0, fy1, 1.0f);
+    };
+    if (!DrawTileLook(toSdl, hx, hy, sy, tint, brightness, paintLook))
+        paintLook(*out_, toSdl, tint, brightness);
 
     if (!texture || texture->path.empty())
         return;
@@ -225,6 +231,40 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     Color iconTint{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
     out_->Quad(gpu, q, st, ToDrawColor(iconTint));
+}
+
+bool SceneDrawer::DrawTileLook(const ToPixelsOf& toSdl, float hx, float hy, float sy, Color tint,
+                               float brightness, const LookPainter& paint) {
+    const engine::DrawPoint left = toSdl({-hx, 0}), right = toSdl({hx, 0});
+    const float pixelsPerUnit = Distance(left, right) / (2 * hx);
+    if (!(pixelsPerUnit >= 2))
+        return false;
+    // The look's own rectangle: the tile, its shadow below and room for the soft edges.
+    const float margin = 4 / pixelsPerUnit;
+    const float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
+    const int w = static_cast<int>(std::lround((x1 - x0) * pixelsPerUnit));
+    const int h = static_cast<int>(std::lround((y1 - y0) * pixelsPerUnit));
+    const TileLooks::Look look = looks_.Get(w, h, [&](engine::DrawList& into) {
+        const float kx = static_cast<float>(w) / (x1 - x0), ky = static_cast<float>(h) / (y1 - y0);
+        ToPixelsOf inTexture = [&](Vec2 q) {
+            return engine::DrawPoint{(q.x - x0) * kx, (y1 - q.y) * ky};
+        };
+        paint(into, inTexture, Color::White(), 1.0f);
+    });
+    if (!look.blended)
+        return false;
+    const engine::DrawPoint corners[4] = {toSdl({x0, y1}), toSdl({x1, y1}), toSdl({x1, y0}),
+                                          toSdl({x0, y0})};
+    const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color lit{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
+    out_->Quad(look.blended, corners, uv, ToDrawColor(lit));
+    // Brighter than its colours (a tile held down): the rest is added on top.
+    if (brightness > 1) {
+        const float more = brightness - 1;
+        out_->Quad(look.added, corners, uv,
+                   ToDrawColor({tint.r * more, tint.g * more, tint.b * more, tint.a}));
+    }
+    return true;
 }
 
 void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
