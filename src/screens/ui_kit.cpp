@@ -104,19 +104,19 @@ engine::Image* UiKit::SetIcon(engine::Button* button, const std::string& icon, I
     }
     auto* lt = label->entity()->GetComponent<engine::RectTransform>();
     if (place == IconPlace::Above) {
-        const float side = size.y * 0.44f;
-        makeGlyph({{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {side, side}, {0, -size.y * 0.08f}});
+        const float side = size.y * 0.48f;
+        makeGlyph({{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {side, side}, {0, -size.y * 0.05f}});
         lt->anchorMin = {0, 0};
         lt->anchorMax = {1, 0};
         lt->pivot = {0.5f, 0};
-        lt->sizeDelta = {-style_.gap, size.y * 0.42f};
+        lt->sizeDelta = {-style_.gap, size.y * 0.4f};
         lt->anchoredPosition = {0, size.y * 0.06f};
         label->fontSize = std::min(label->fontSize, static_cast<int>(size.y * 0.3f));
         return glyph;
     }
     // The label keeps the room right of the glyph's place; the glyph then follows the text's
     // length so that the two sit together in the middle.
-    const float side = size.y * 0.42f;
+    const float side = size.y * 0.5f;
     const float pad = style_.gap * 0.75f, gap = style_.gap * 0.5f;
     makeGlyph({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {side, side}, {pad, 0}});
     lt->sizeDelta = {-(pad + side + gap + pad), 0};
