@@ -8,6 +8,9 @@
 namespace server::leaderboard {
 
 struct LeaderboardConfig {
+    // Where the records live: "sqlite" (the server's database file) or a shared Redis,
+    // "redis://HOST:PORT[/DB]", for several server processes.
+    std::string store = "sqlite";
     std::vector<std::string> apps{"tiletrio"};  // app names this server keeps tables for
     // Answer of the country lookup; the game shows the name, so it is a name, not a code.
     std::string countryName = "United States";

@@ -26,6 +26,8 @@ struct AssetPaths {
     // The buttons' glyphs: the names in strip order, and the strip.
     std::string ButtonIconAtlas() const { return root + "/ui/button_icons.json"; }
     std::string ButtonIconPicture() const { return root + "/ui/button_icons.png"; }
+    std::string SoundsFolder() const { return root + "/sounds"; }
+    std::string SoundList() const { return root + "/sounds/sounds.json"; }
     // Pictures a desktop notification names, as <name>.png.
     std::string NotificationIconsFolder() const { return root + "/ui"; }
 

@@ -17,7 +17,7 @@ class LevelBanner : public engine::Component {
     engine::Text* source = nullptr;    // the label whose words it shows
     engine::Text* label = nullptr;     // its own
     engine::Entity* banner = nullptr;  // what shows and hides
-    float showSeconds = 0.95f;  // short: the player may tap at once
+    float showSeconds = 0.95f;         // short: the player may tap at once
 
   protected:
     void Update() override;

@@ -107,10 +107,10 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
                          style.confirm, style.danger,  {0.62f, 0.36f, 0.86f, 1}};
     popup->onOpen.AddListener([confetti] { confetti->Play(); });
 
-    // The table the rank above comes from.
+    // The table the rank above comes from; on its right the share button stands.
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     Packs::LocalizedButton(
-        ui, f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}),
+        ui, f.panel, "Leaderboard", Anchors::Centered({440, 90}, {-150, -100}),
         texts.Text("Leaderboard"), ui.style().primary,
         [channel] {
             if (auto* manager = channel->popupManager())

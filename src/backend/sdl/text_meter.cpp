@@ -6,7 +6,6 @@
 
 namespace backend {
 
-
 TextMeter::TextMeter() : faces_(std::make_unique<FontFaces>()) {
     started_ = TTF_Init() == 0;
 }
