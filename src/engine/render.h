@@ -75,6 +75,8 @@ class Renderer : public Component {
     Color drawTint = Color::White();
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    // One colour of the block, without copying the rest (a fade sets one every frame).
+    void SetPropertyColor(const std::string& name, Color color) { block_.SetColor(name, color); }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
   private:
