@@ -248,19 +248,49 @@ bool SceneDrawer::DrawTileLook(const ToPixelsOf& toSdl, float hx, float hy, floa
     // The look's own rectangle: the tile, its shadow below and room for the soft edges.
     const float margin = 4 / pixelsPerUnit;
     const float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
-    const int w = static_cast<int>(std::lround((x1 - x0) * pixelsPerUnit));
-    const int h = static_cast<int>(std::lround((y1 - y0) * pixelsPerUnit));
-    const TileLooks::Look look = looks_.Get(w, h, [&](engine::DrawList& into) {
-        const float kx = static_cast<float>(w) / (x1 - x0), ky = static_cast<float>(h) / (y1 - y0);
+    engine::DrawPoint corners[4] = {toSdl({x0, y1}), toSdl({x1, y1}), toSdl({x1, y0}),
+                                    toSdl({x0, y0})};
+    const float ex = corners[1].x - corners[0].x, ey = corners[3].y - corners[0].y;
+    const bool upright = std::fabs(corners[1].y - corners[0].y) < 0.01f &&
+                         std::fabs(corners[3].x - corners[0].x) < 0.01f && ex > 0 && ey > 0;
+    // An upright tile is painted starting at the part of a pixel it starts at on screen and
+    // drawn pixel for pixel, so its edges come out as sharp as painted in place. A turned or
+    // squashed one (an animation) is painted at its size and stretched onto its corners.
+    float ox = 0, oy = 0;
+    int w = 0, h = 0;
+    TileLooks::Key key{};
+    if (upright) {
+        const float left = std::floor(corners[0].x), top = std::floor(corners[0].y);
+        ox = std::round((corners[0].x - left) * 4) / 4;
+        oy = std::round((corners[0].y - top) * 4) / 4;
+        w = static_cast<int>(std::ceil(ox + ex));
+        h = static_cast<int>(std::ceil(oy + ey));
+        key = {w,
+               h,
+               static_cast<int>(std::lround(ex * 8)),
+               static_cast<int>(std::lround(ey * 8)),
+               static_cast<int>(ox * 4),
+               static_cast<int>(oy * 4)};
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        corners[0] = {left, top};
+        corners[1] = {left + fw, top};
+        corners[2] = {left + fw, top + fh};
+        corners[3] = {left, top + fh};
+    } else {
+        w = static_cast<int>(std::lround((x1 - x0) * pixelsPerUnit));
+        h = static_cast<int>(std::lround((y1 - y0) * pixelsPerUnit));
+        key = {w, h, -1, -1, -1, -1};
+    }
+    const float kx = upright ? ex / (x1 - x0) : static_cast<float>(w) / (x1 - x0);
+    const float ky = upright ? ey / (y1 - y0) : static_cast<float>(h) / (y1 - y0);
+    const TileLooks::Look look = looks_.Get(key, w, h, [&](engine::DrawList& into) {
         ToPixelsOf inTexture = [&](Vec2 q) {
-            return engine::DrawPoint{(q.x - x0) * kx, (y1 - q.y) * ky};
+            return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
         };
         paint(into, inTexture, Color::White(), 1.0f);
     });
     if (!look.blended)
         return false;
-    const engine::DrawPoint corners[4] = {toSdl({x0, y1}), toSdl({x1, y1}), toSdl({x1, y0}),
-                                          toSdl({x0, y0})};
     const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Color lit{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
     out_->Quad(look.blended, corners, uv, ToDrawColor(lit));

@@ -46,11 +46,10 @@ GpuTexture TileLooks::Paint(int width, int height, const engine::DrawList& list,
     return t;
 }
 
-TileLooks::Look TileLooks::Get(int width, int height,
+TileLooks::Look TileLooks::Get(const Key& key, int width, int height,
                                const std::function<void(engine::DrawList&)>& paint) {
     if (failed_ || width <= 0 || height <= 0)
         return {};
-    auto key = std::make_pair(width, height);
     auto found = looks_.find(key);
     if (found == looks_.end()) {
         engine::DrawList list;

@@ -4,6 +4,7 @@
 // a twin that adds instead of blending, for brightness above 1.0 (the holding animation).
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <utility>
@@ -24,10 +25,14 @@ class TileLooks {
         const GpuTexture* blended = nullptr;
         const GpuTexture* added = nullptr;
     };
+    // What tells two looks apart besides their size: how they are painted into it (scale,
+    // the part of a pixel they start at).
+    using Key = std::array<int, 6>;
     // The look `width` x `height` pixels large, painted by `paint` (into a list whose pixels
-    // are the texture's) the first time this size is asked for; empty when the renderer cannot
+    // are the texture's) the first time `key` is asked for; empty when the renderer cannot
     // draw into textures. Valid until two frames after the frame it was last asked for in.
-    Look Get(int width, int height, const std::function<void(engine::DrawList&)>& paint);
+    Look Get(const Key& key, int width, int height,
+             const std::function<void(engine::DrawList&)>& paint);
     void BeginFrame() { ++frame_; }
 
   private:
@@ -39,7 +44,7 @@ class TileLooks {
     void Trim();
 
     SDL_Renderer* renderer_;
-    std::map<std::pair<int, int>, Entry> looks_;
+    std::map<Key, Entry> looks_;
     long frame_ = 0;
     bool failed_ = false;
 };
