@@ -5,7 +5,8 @@ virtual display of its own (Xvfb, so software GL):
   launch    time from starting the program to its window being mapped, median of --runs,
             against tt_bare_window (tools/bare_window.cpp) opening a window of the same size
   idle      CPU of the game process (all threads) in a level where nothing is tapped, on the
-            tutorial board (level 1, fresh data folder) and on the 288-tile board (level 97)
+            tutorial board (level 1, fresh data folder) and on the 288-tile board (level 97),
+            without --debug-state (the taps below need it; it costs work of its own)
   flying    tiles tapped from the 288-tile board every 0.15 s for a few seconds: frames put on
             screen per second, CPU as a share of one core and CPU per frame shown
   memory    VmHWM of the game process at the end of the 288-tile run
@@ -130,13 +131,17 @@ def launch_time(x, argv, env):
 
 
 class Game:
-    def __init__(self, binary, data_dir, level, env):
+    """The game in a level; `described` keeps the debug state the taps need, which costs
+    the game work of its own every frame, so the idle figures are taken without it."""
+
+    def __init__(self, binary, data_dir, level, env, described=True):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
+        extra = ["--debug-state", self.state_path] if described else []
         self.proc = subprocess.Popen(
             [binary, "play", "--data-dir", data_dir, "--server", NOWHERE, "--level", str(level),
-             "--window", "%dx%d" % SIZE, "--seed", "7", "--debug-state", self.state_path],
+             "--window", "%dx%d" % SIZE, "--seed", "7", *extra],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def state(self):
@@ -192,10 +197,16 @@ def in_level(s):
 def measure_game(binary, work, env, idle_seconds, fly_seconds):
     figures = {}
     # The tutorial board wants a player who has not seen it: a fresh data folder.
+    # How long a start takes to reach the board, to wait as long in the undescribed runs.
     fresh = tempfile.mkdtemp(dir=work)
     game = Game(binary, fresh, TUTORIAL_LEVEL, env)
+    started = time.time()
     game.wait("the tutorial board", lambda s: s.get("scene") == "game", 60)
-    time.sleep(2)
+    settle = time.time() - started + 2
+    stop(game.proc)
+    fresh = tempfile.mkdtemp(dir=work)
+    game = Game(binary, fresh, TUTORIAL_LEVEL, env, described=False)
+    time.sleep(settle)
     figures["idle_tutorial_pct"] = idle_cpu(game, idle_seconds)
     stop(game.proc)
 
@@ -205,12 +216,16 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
     time.sleep(1)
     stop(first.proc)
 
+    game = Game(binary, seen, BIG_LEVEL, env, described=False)
+    time.sleep(settle + 1)
+    figures["idle_288_pct"] = idle_cpu(game, idle_seconds)
+    stop(game.proc)
+
     game = Game(binary, seen, BIG_LEVEL, env)
     s = game.wait("the 288-tile board", in_level, 60)
     time.sleep(2)
     s = game.state()
     figures["board_tiles"] = s.get("boardTiles")
-    figures["idle_288_pct"] = idle_cpu(game, idle_seconds)
 
     window = game.window()
     cpu0, frames0, t0 = cpu_seconds(game.proc.pid), game.state().get("presented", 0), time.time()

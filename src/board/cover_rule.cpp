@@ -63,7 +63,8 @@ std::vector<bool> CoverGrid::Compute(const std::vector<engine::Vec3>& positions)
     return free;
 }
 
-void CoverCounts::Build(const std::vector<engine::Vec3>& positions, const std::vector<bool>& shown) {
+void CoverCounts::Build(const std::vector<engine::Vec3>& positions,
+                        const std::vector<bool>& shown) {
     const std::size_t n = positions.size();
     std::vector<long long> keys(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -87,8 +88,8 @@ void CoverCounts::Build(const std::vector<engine::Vec3>& positions, const std::v
         const long long bx = Bucket(me.x), by = Bucket(me.y);
         for (long long dx = -1; dx <= 1; ++dx) {
             for (long long dy = -1; dy <= 1; ++dy) {
-                auto range = std::equal_range(sortedKeys.begin(), sortedKeys.end(),
-                                              Key(bx + dx, by + dy));
+                auto range =
+                    std::equal_range(sortedKeys.begin(), sortedKeys.end(), Key(bx + dx, by + dy));
                 for (auto it = range.first; it != range.second; ++it) {
                     std::size_t j = order[static_cast<std::size_t>(it - sortedKeys.begin())];
                     if (j != i && IsFont(me, positions[j]) && IsOverlap(me, positions[j])) {

@@ -103,13 +103,23 @@ void IconCellView::UpdateView() {
     mpb.SetFloat("_DownScaleFactor", DownScaleFactor());
     if (view)
         view->SetPropertyBlock(mpb);
+    _viewHasBlock = view != nullptr;
 }
 
 void IconCellView::SetColor(engine::Color color, bool applyImmediately) {
     engine::MaterialPropertyBlock& mpb = Mpb();
     mpb.SetColor("_Color", color);
-    if (applyImmediately && view)
-        view->SetPropertyBlock(mpb);
+    if (!applyImmediately || !view) {
+        _viewHasBlock = false;
+        return;
+    }
+    // The view holds the whole block already: only the colour changes.
+    if (_viewHasBlock) {
+        view->SetPropertyColor("_Color", color);
+        return;
+    }
+    view->SetPropertyBlock(mpb);
+    _viewHasBlock = true;
 }
 
 void IconCellView::SetHighLight(bool highLightOn) {
@@ -117,6 +127,7 @@ void IconCellView::SetHighLight(bool highLightOn) {
     mpb.SetFloat("_Brightness", highLightOn ? highLightBrightness : normalBrightness);
     if (view)
         view->SetPropertyBlock(mpb);
+    _viewHasBlock = view != nullptr;
 }
 
 void IconCellView::SetClickable(bool clickable, bool /*changeColor*/) {

@@ -90,6 +90,7 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
     bool _colorPending = false;
     engine::Color _shownColor = engine::Color::White();
     engine::TaskHandle _colorFade;
+    bool _viewHasBlock = false;  // the view's block is `_mpb` as it stands
     engine::Camera* _camera = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/shape.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -70,8 +71,12 @@ class Renderer : public Component {
     // picture without moving the node that game logic reads.
     float drawScale = 1;
     Vec2 drawOffset{};
+    // Drawing-only colour multiplier, for flashes and tints that pass: above 1 brightens.
+    Color drawTint = Color::White();
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    // One colour of the block, without copying the rest (a fade sets one every frame).
+    void SetPropertyColor(const std::string& name, Color color) { block_.SetColor(name, color); }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
   private:
@@ -89,6 +94,7 @@ class SpriteRenderer : public Renderer {
     Sprite* sprite = nullptr;
     Color color = Color::White();
     Vec2 size{1, 1};  // world units
+    Shape shape;      // without a sprite
 };
 
 }  // namespace engine

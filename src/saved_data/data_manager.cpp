@@ -46,7 +46,13 @@ engine::Task DataManager::IeAutoSave() {
         // A pass that failed is tried again after the next interval: a full disk clears up.
         if (GetTime() - _lastSavedTime > deltaMinutesSaveData * 60)
             ForceSaveData();
-        co_await engine::NextFrame{};
+        // Until the interval is up the task sleeps on the clock, so an idle window may sleep
+        // too; a save meanwhile (a pause) moves the end, which the next look finds.
+        const float left = _lastSavedTime + deltaMinutesSaveData * 60 - GetTime();
+        if (left > 0)
+            co_await engine::WaitSeconds{left};
+        else
+            co_await engine::NextFrame{};
     }
 }
 

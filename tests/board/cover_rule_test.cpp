@@ -119,7 +119,8 @@ TEST(CoverCountsTest, AgreeWithThePlainWalkAsTilesLeaveAndComeBack) {
                 shown[t] = !shown[t];
                 EXPECT_TRUE(counts.SetShown(t, shown[t]));
             }
-            EXPECT_FALSE(counts.SetShown(0, shown[0])) << "a tile set to what it is changes nothing";
+            EXPECT_FALSE(counts.SetShown(0, shown[0]))
+                << "a tile set to what it is changes nothing";
         }
     }
 }

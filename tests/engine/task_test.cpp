@@ -95,6 +95,28 @@ TEST_F(TaskTest, ScaledWaitFollowsTimeScaleAndRealtimeDoesNot) {
     EXPECT_EQ(host->marks[2], 60) << "scaled wait";
 }
 
+// What an idle loop may sleep: until the first timed wait ends, on either clock; not at
+// all while a task looks every frame; long when nothing waits.
+TEST_F(TaskTest, TasksSayHowLongTheLoopMaySleep) {
+    EXPECT_GT(world.SecondsUntilTasksDue(), 60) << "no task";
+    world.time.timeScale = 0.5f;
+    TaskHandle scaled = host->StartTask(host->Wait(2.0f));  // 4 real seconds at half speed
+    EXPECT_NEAR(world.SecondsUntilTasksDue(), 4.0, 1e-3);
+    TaskHandle real = host->StartTask(host->WaitReal(1.5f));
+    EXPECT_NEAR(world.SecondsUntilTasksDue(), 1.5, 1e-3);
+    backend.RunFrames(30);
+    EXPECT_NEAR(world.SecondsUntilTasksDue(), 1.0, 1e-3) << "half a second later";
+    int flag = 0;
+    TaskHandle polling = host->StartTask(host->Until(&flag));
+    EXPECT_EQ(world.SecondsUntilTasksDue(), -1) << "a condition is looked at every frame";
+    flag = 1;
+    backend.Step();
+    EXPECT_NEAR(world.SecondsUntilTasksDue(), 1.0 - 1.0 / 60, 1e-3);
+    world.time.timeScale = 0;
+    real.Stop();
+    EXPECT_GT(world.SecondsUntilTasksDue(), 60) << "a stopped game clock never ends a wait";
+}
+
 TEST_F(TaskTest, WaitOfExactlyKStepsResumesOnStepK) {
     host->StartTask(host->Wait(0.35f));  // 21 steps of 1/60
     backend.RunFrames(25);

@@ -3,10 +3,12 @@
 // particles far to near, then the screen canvases in hierarchy order.
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "backend/sdl/text_cache.h"
 #include "backend/sdl/texture_cache.h"
+#include "backend/sdl/tile_looks.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
@@ -26,7 +28,8 @@ namespace backend {
 
 class SceneDrawer {
   public:
-    explicit SceneDrawer(SDL_Renderer* renderer) : textures_(renderer), texts_(renderer) {}
+    explicit SceneDrawer(SDL_Renderer* renderer)
+        : textures_(renderer), texts_(renderer), looks_(renderer) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
@@ -36,6 +39,12 @@ class SceneDrawer {
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
+    // The tile's look as one quad of its cached texture; false when it must be painted here.
+    using ToPixelsOf = std::function<engine::DrawPoint(engine::Vec2 local)>;
+    using LookPainter = std::function<void(engine::DrawList& into, const ToPixelsOf& map,
+                                           engine::Color tint, float brightness)>;
+    bool DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, engine::Color tint,
+                      float brightness, const LookPainter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
     void DrawCanvas(engine::Canvas& canvas);
@@ -48,6 +57,7 @@ class SceneDrawer {
 
     TextureCache textures_;
     TextCache texts_;
+    TileLooks looks_;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };

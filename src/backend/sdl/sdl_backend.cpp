@@ -481,14 +481,15 @@ void SdlBackend::Draw(engine::World& world) {
     if (!redraw_ && pendingCapture_.empty() && scene == lastSceneFingerprint_ && !firstFrame_)
         return;
     lastSceneFingerprint_ = scene;
+    // Restoring the window draws it whole again.
+    if (minimized_ && pendingCapture_.empty())
+        return;
     drawer_->Build(world, outputW_, outputH_, *list_);
     ++framesDrawn_;
     const bool whole = redraw_ || !pendingCapture_.empty();
     const std::vector<engine::DrawRect> changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
     if (!whole && changed.empty())
-        return;
-    if (minimized_ && pendingCapture_.empty())
         return;
     redraw_ = false;
     if (softwarePresent_ && !whole) {

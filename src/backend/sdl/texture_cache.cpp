@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/log.h"
@@ -9,8 +10,11 @@
 namespace backend {
 
 namespace {
-constexpr int kMaxLevels = 6;
-constexpr int kSmallestSide = 8;
+constexpr int kStepsPerOctave = 4;
+constexpr int kSmallestSide = 4;
+// Sizes of one image kept at once. Below the largest they are small (all of them together
+// take less than twice its texels), so a size an animation passes through is made once.
+constexpr std::size_t kMaxLevels = 32;
 
 GpuTexture Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     GpuTexture t;
@@ -24,68 +28,165 @@ GpuTexture Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     t.height = surface->h;
     return t;
 }
-}  // namespace
 
-TextureCache::~TextureCache() {
-    for (auto& [path, entry] : entries_)
-        for (GpuTexture& t : entry.levels)
-            SDL_DestroyTexture(t.texture);
+SDL_Surface* Stretched(SDL_Surface* from, int w, int h) {
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+    if (to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) != 0) {
+        SDL_FreeSurface(to);
+        to = nullptr;
+    }
+    return to;
 }
 
-TextureCache::Entry& TextureCache::Load(const std::string& path) {
-    auto found = entries_.find(path);
-    if (found != entries_.end())
-        return found->second;
-    Entry& entry = entries_[path];
+// Halving first, so every source pixel counts, then one last step to the exact size.
+SDL_Surface* ScaledDown(SDL_Surface* source, int w, int h) {
+    SDL_Surface* level = source;
+    while (level->w / 2 >= w && level->h / 2 >= h) {
+        SDL_Surface* half = Stretched(level, level->w / 2, level->h / 2);
+        if (level != source)
+            SDL_FreeSurface(level);
+        if (!half)
+            return nullptr;
+        level = half;
+    }
+    if (level->w == w && level->h == h)
+        return level == source ? nullptr : level;
+    SDL_Surface* exact = Stretched(level, w, h);
+    if (level != source)
+        SDL_FreeSurface(level);
+    return exact;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    // SDL's software renderer draws triangles with the nearest texel.
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        filtered_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+TextureCache::~TextureCache() {
+    DropSource();
+    for (auto& [path, entry] : entries_)
+        for (auto& [step, level] : entry.levels)
+            SDL_DestroyTexture(level.texture.texture);
+}
+
+SDL_Surface* TextureCache::Decode(const std::string& path) {
     SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str());
     if (!loaded) {
         core::Log::Warning("Cannot load image {0}: {1}", path, IMG_GetError());
-        return entry;
+        return nullptr;
     }
-    SDL_Surface* level = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && loaded->format->BytesPerPixel == 4)
+        return loaded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    while (level) {
-        GpuTexture t = Upload(renderer_, level);
-        if (!t.texture)
-            break;
-        entry.levels.push_back(t);
-        int w = level->w / 2, h = level->h / 2;
-        if (static_cast<int>(entry.levels.size()) >= kMaxLevels || w < kSmallestSide ||
-            h < kSmallestSide)
-            break;
-        SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (half && SDL_SoftStretchLinear(level, nullptr, half, nullptr) != 0) {
-            SDL_FreeSurface(half);
-            half = nullptr;
-        }
-        SDL_FreeSurface(level);
-        level = half;
+    return converted;
+}
+
+SDL_Surface* TextureCache::Source(const std::string& path) {
+    if (!decoded_ || decodedPath_ != path) {
+        DropSource();
+        decoded_ = Decode(path);
+        decodedPath_ = path;
     }
-    SDL_FreeSurface(level);
+    decodedUse_ = frame_;
+    return decoded_;
+}
+
+void TextureCache::DropSource() {
+    if (decoded_)
+        SDL_FreeSurface(decoded_);
+    decoded_ = nullptr;
+    decodedPath_.clear();
+}
+
+void TextureCache::BeginFrame() {
+    // A frame that made no new size lets the decoded file go; sizes an animation asks for
+    // frame after frame share one decoding.
+    if (decoded_ && decodedUse_ < frame_)
+        DropSource();
+    ++frame_;
+}
+
+TextureCache::Entry& TextureCache::Find(const std::string& path) {
+    Entry& entry = entries_[path];
+    if (!entry.read) {
+        entry.read = true;
+        if (SDL_Surface* source = Source(path)) {
+            entry.readable = true;
+            entry.width = source->w;
+            entry.height = source->h;
+        }
+    }
     return entry;
 }
 
+void TextureCache::Trim(Entry& entry) {
+    while (entry.levels.size() > kMaxLevels) {
+        auto oldest = std::min_element(
+            entry.levels.begin(), entry.levels.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        // What this frame and the one on screen draw stays.
+        if (oldest->second.lastUse >= frame_ - 1)
+            return;
+        SDL_DestroyTexture(oldest->second.texture.texture);
+        entry.levels.erase(oldest);
+    }
+}
+
 const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixel) {
-    Entry& e = Load(path);
-    if (e.levels.empty())
+    Entry& e = Find(path);
+    if (!e.readable)
         return nullptr;
-    int level = 0;
-    // Halving until a texel covers at least half a pixel; beyond that linear sampling
-    // of the next level up is smooth enough.
-    if (texelsPerPixel > 1.5f)
-        level = static_cast<int>(std::floor(std::log2(texelsPerPixel / 1.5f))) + 1;
-    if (level >= static_cast<int>(e.levels.size()))
-        level = static_cast<int>(e.levels.size()) - 1;
-    if (level < 0)
-        level = 0;
-    return &e.levels[static_cast<std::size_t>(level)];
+    const int maxStep = static_cast<int>(
+        std::floor(std::log2(static_cast<float>(std::min(e.width, e.height)) / kSmallestSide) *
+                   kStepsPerOctave));
+    int step = 0;
+    if (texelsPerPixel > 1) {
+        // Sampling without filtering wants the nearest size; filtering, the next larger one.
+        const float steps = std::log2(texelsPerPixel) * kStepsPerOctave;
+        step = static_cast<int>(filtered_ ? std::floor(steps) : std::round(steps));
+    }
+    step = std::clamp(step, 0, std::max(0, maxStep));
+    auto found = e.levels.find(step);
+    if (found != e.levels.end()) {
+        found->second.lastUse = frame_;
+        return &found->second.texture;
+    }
+    const float scale = std::exp2(-static_cast<float>(step) / kStepsPerOctave);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.height) * scale)));
+    SDL_Surface* source = Source(path);
+    if (!source)
+        return nullptr;
+    SDL_Surface* made = ScaledDown(source, w, h);
+    Level& added = e.levels[step];
+    added.texture = Upload(renderer_, made ? made : source);
+    added.lastUse = frame_;
+    if (made)
+        SDL_FreeSurface(made);
+    if (!added.texture.texture) {
+        e.levels.erase(step);
+        return nullptr;
+    }
+    const GpuTexture* out = &added.texture;
+    Trim(e);
+    return out;
 }
 
 SDL_Point TextureCache::Size(const std::string& path) {
-    Entry& e = Load(path);
-    if (e.levels.empty())
-        return {0, 0};
-    return {e.levels[0].width, e.levels[0].height};
+    Entry& e = Find(path);
+    return {e.width, e.height};
+}
+
+long long TextureCache::TexelCount() const {
+    long long n = 0;
+    for (const auto& [path, entry] : entries_)
+        for (const auto& [step, level] : entry.levels)
+            n += static_cast<long long>(level.texture.width) * level.texture.height;
+    return n;
 }
 
 }  // namespace backend

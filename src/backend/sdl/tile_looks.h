@@ -1,0 +1,52 @@
+#pragma once
+// A tile's look (shadow, body and face) drawn once per size into a texture, so a tile on
+// screen is one tinted quad and its icon instead of three soft-edged outlines. Each look has
+// a twin that adds instead of blending, for brightness above 1.0 (the holding animation).
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "backend/sdl/gpu_texture.h"
+#include "engine/draw_list.h"
+
+namespace backend {
+
+class TileLooks {
+  public:
+    explicit TileLooks(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TileLooks();
+    TileLooks(const TileLooks&) = delete;
+    TileLooks& operator=(const TileLooks&) = delete;
+
+    struct Look {
+        const GpuTexture* blended = nullptr;
+        const GpuTexture* added = nullptr;
+    };
+    // What tells two looks apart besides their size: how they are painted into it (scale,
+    // the part of a pixel they start at).
+    using Key = std::array<int, 6>;
+    // The look `width` x `height` pixels large, painted by `paint` (into a list whose pixels
+    // are the texture's) the first time `key` is asked for; empty when the renderer cannot
+    // draw into textures. Valid until two frames after the frame it was last asked for in.
+    Look Get(const Key& key, int width, int height,
+             const std::function<void(engine::DrawList&)>& paint);
+    void BeginFrame() { ++frame_; }
+
+  private:
+    struct Entry {
+        GpuTexture blended, added;
+        long lastUse = 0;
+    };
+    GpuTexture Paint(int width, int height, const engine::DrawList& list, SDL_BlendMode mode);
+    void Trim();
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Entry> looks_;
+    long frame_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace backend
