@@ -25,6 +25,8 @@ constexpr int kCornerSegments = 6;
 constexpr Color kFace{0.99f, 0.97f, 0.92f, 1};
 constexpr Color kBody{0.80f, 0.72f, 0.60f, 1};
 constexpr float kShadowAlpha = 0.30f;
+// Texels per pixel of a picture drawn zero pixels wide: its smallest size, never its largest.
+constexpr float kNothingShown = 1e9f;
 
 Color Tinted(Color base, Color tint, float brightness) {
     return {base.r * tint.r * brightness, base.g * tint.g * brightness,
@@ -51,6 +53,8 @@ struct Item {
 }  // namespace
 
 void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
+    textures_.BeginFrame();
+    looks_.BeginFrame();
     out_ = &out;
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
@@ -88,7 +92,11 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     if (cam.clearColor) {
         engine::DrawFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
                             static_cast<float>(clip.w), static_cast<float>(clip.h)};
-        out_->FillRect(r, ToDrawColor(cam.backgroundColor));
+        if (cam.backgroundShade > 0)
+            FillGradient(*out_, r, ToDrawColor(cam.backgroundColor),
+                         ToDrawColor(Scaled(cam.backgroundColor, 1 - cam.backgroundShade)));
+        else
+            out_->FillRect(r, ToDrawColor(cam.backgroundColor));
     }
 
     const float camZ = cam.transform().position().z;
@@ -146,7 +154,9 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const auto* pb = from("_Brightness");
     const auto* pm = from("_MinMax");
     const auto* pt = from("_MainTex");
-    const Color tint = pc ? pc->GetColor("_Color") : Color::White();
+    const Color own_tint = pc ? pc->GetColor("_Color") : Color::White();
+    const Color dt = tile.drawTint;
+    const Color tint{own_tint.r * dt.r, own_tint.g * dt.g, own_tint.b * dt.b, own_tint.a * dt.a};
     const float brightness = pb ? pb->GetFloat("_Brightness", 1) : 1.0f;
     const engine::Vec4 uv = pm ? pm->GetVector("_MinMax", {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
     const engine::Texture* texture = pt ? pt->GetTexture("_MainTex") : nullptr;
@@ -156,46 +166,51 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = tile.drawScale;
     const Vec2 dof = tile.drawOffset;
-    auto toSdl = [&](Vec2 local) {
+    ToPixelsOf toSdl = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
-    auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0, float y1,
-                    float feather) {
-        std::vector<engine::DrawPoint> pts;
-        std::vector<engine::DrawColor> cols;
-        pts.reserve(outline.size());
-        cols.reserve(outline.size());
-        float span = y1 - y0;
-        for (Vec2 q : outline) {
-            pts.push_back(toSdl(q));
-            float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
-            cols.push_back(ToDrawColor(bottom + (top - bottom) * k));
-        }
-        float cy = (y0 + y1) / 2;
-        Vec2 centre{0, cy};
-        float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
-        FillConvex(*out_, pts, cols, toSdl(centre), ToDrawColor(bottom + (top - bottom) * kc),
-                   feather);
-    };
-
     const float hx = tile.size.x / 2, hy = tile.size.y / 2;
     const float m = std::min(tile.size.x, tile.size.y);
     const float radius = 0.17f * m;
-
-    // Soft shadow below and a little down, then the body, then the face.
-    Color shadow{0, 0, 0, kShadowAlpha * tint.a};
     float sy = 0.07f * m;
-    fill(RoundedRect(-hx, -hy - sy, hx, hy - sy, radius, kCornerSegments), shadow, shadow, -hy - sy,
-         hy - sy, 3.0f);
-    Color body = Tinted(kBody, tint, brightness);
-    fill(RoundedRect(-hx, -hy, hx, hy, radius, kCornerSegments), body, Scaled(body, 0.85f), -hy, hy,
-         1.0f);
     float fx0 = -hx + 0.04f * m, fx1 = hx - 0.04f * m;
     float fy0 = -hy + 0.11f * m, fy1 = hy - 0.035f * m;
-    Color face = Tinted(kFace, tint, brightness);
-    fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
-         Scaled(face, 0.93f), fy0, fy1, 1.0f);
+
+    // Soft shadow below and a little down, then the body, then the face, through `map` from
+    // the tile's units to pixels of `into`.
+    LookPainter paintLook = [&](engine::DrawList& into, const ToPixelsOf& map, Color lookTint,
+                                float lookBright) {
+        auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0,
+                        float y1, float feather) {
+            std::vector<engine::DrawPoint> pts;
+            std::vector<engine::DrawColor> cols;
+            pts.reserve(outline.size());
+            cols.reserve(outline.size());
+            float span = y1 - y0;
+            for (Vec2 q : outline) {
+                pts.push_back(map(q));
+                float k = span != 0 ? engine::Clamp01((q.y - y0) / span) : 0.5f;
+                cols.push_back(ToDrawColor(bottom + (top - bottom) * k));
+            }
+            float cy = (y0 + y1) / 2;
+            Vec2 centre{0, cy};
+            float kc = span != 0 ? engine::Clamp01((cy - y0) / span) : 0.5f;
+            FillConvex(into, pts, cols, map(centre), ToDrawColor(bottom + (top - bottom) * kc),
+                       feather);
+        };
+        Color shadow{0, 0, 0, kShadowAlpha * lookTint.a};
+        fill(RoundedRect(-hx, -hy - sy, hx, hy - sy, radius, kCornerSegments), shadow, shadow,
+             -hy - sy, hy - sy, 3.0f);
+        Color body = Tinted(kBody, lookTint, lookBright);
+        fill(RoundedRect(-hx, -hy, hx, hy, radius, kCornerSegments), body, Scaled(body, 0.85f), -hy,
+             hy, 1.0f);
+        Color face = Tinted(kFace, lookTint, lookBright);
+        fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
+             Scaled(face, 0.93f), fy0, fy1, 1.0f);
+    };
+    if (!DrawTileLook(toSdl, hx, hy, sy, tint, brightness, paintLook))
+        paintLook(*out_, toSdl, tint, brightness);
 
     if (!texture || texture->path.empty())
         return;
@@ -214,7 +229,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     engine::DrawPoint q[4] = {toSdl({cx - ix, cy - iy}), toSdl({cx + ix, cy - iy}),
                               toSdl({cx + ix, cy + iy}), toSdl({cx - ix, cy + iy})};
     float px = Distance(q[0], q[1]);
-    const PageTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : 1.0f);
+    const PageTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : kNothingShown);
     if (!gpu)
         return;
     // The texture's v runs up from its bottom row; the page's runs down from the top.
@@ -222,6 +237,70 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     Color iconTint{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
     out_->Quad(gpu, q, st, ToDrawColor(iconTint));
+}
+
+bool SceneDrawer::DrawTileLook(const ToPixelsOf& toSdl, float hx, float hy, float sy, Color tint,
+                               float brightness, const LookPainter& paint) {
+    const engine::DrawPoint left = toSdl({-hx, 0}), right = toSdl({hx, 0});
+    const float pixelsPerUnit = Distance(left, right) / (2 * hx);
+    if (!(pixelsPerUnit >= 2))
+        return false;
+    // The look's own rectangle: the tile, its shadow below and room for the soft edges.
+    const float margin = 4 / pixelsPerUnit;
+    const float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
+    engine::DrawPoint corners[4] = {toSdl({x0, y1}), toSdl({x1, y1}), toSdl({x1, y0}),
+                                    toSdl({x0, y0})};
+    const float ex = corners[1].x - corners[0].x, ey = corners[3].y - corners[0].y;
+    const bool upright = std::fabs(corners[1].y - corners[0].y) < 0.01f &&
+                         std::fabs(corners[3].x - corners[0].x) < 0.01f && ex > 0 && ey > 0;
+    // An upright tile is painted starting at the part of a pixel it starts at on screen and
+    // drawn pixel for pixel, so its edges come out as sharp as painted in place. A turned or
+    // squashed one (an animation) is painted at its size and stretched onto its corners.
+    float ox = 0, oy = 0;
+    int w = 0, h = 0;
+    TileLooks::Key key{};
+    if (upright) {
+        const float left = std::floor(corners[0].x), top = std::floor(corners[0].y);
+        ox = std::round((corners[0].x - left) * 4) / 4;
+        oy = std::round((corners[0].y - top) * 4) / 4;
+        w = static_cast<int>(std::ceil(ox + ex));
+        h = static_cast<int>(std::ceil(oy + ey));
+        key = {w,
+               h,
+               static_cast<int>(std::lround(ex * 8)),
+               static_cast<int>(std::lround(ey * 8)),
+               static_cast<int>(ox * 4),
+               static_cast<int>(oy * 4)};
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        corners[0] = {left, top};
+        corners[1] = {left + fw, top};
+        corners[2] = {left + fw, top + fh};
+        corners[3] = {left, top + fh};
+    } else {
+        w = static_cast<int>(std::lround((x1 - x0) * pixelsPerUnit));
+        h = static_cast<int>(std::lround((y1 - y0) * pixelsPerUnit));
+        key = {w, h, -1, -1, -1, -1};
+    }
+    const float kx = upright ? ex / (x1 - x0) : static_cast<float>(w) / (x1 - x0);
+    const float ky = upright ? ey / (y1 - y0) : static_cast<float>(h) / (y1 - y0);
+    const TileLooks::Look look = looks_.Get(key, w, h, [&](engine::DrawList& into) {
+        ToPixelsOf inTexture = [&](Vec2 q) {
+            return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
+        };
+        paint(into, inTexture, Color::White(), 1.0f);
+    });
+    if (!look.blended)
+        return false;
+    const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color lit{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
+    out_->Quad(look.blended, corners, uv, ToDrawColor(lit));
+    // Brighter than its colours (a tile held down): the rest is added on top.
+    if (brightness > 1) {
+        const float more = brightness - 1;
+        out_->Quad(look.added, corners, uv,
+                   ToDrawColor({tint.r * more, tint.g * more, tint.b * more, tint.a}));
+    }
+    return true;
 }
 
 void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
@@ -236,6 +315,11 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
             cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
     engine::DrawPoint q[4] = {toSdl(-hx, -hy), toSdl(hx, -hy), toSdl(hx, hy), toSdl(-hx, hy)};
+    if (!sr.sprite && !sr.shape.Plain()) {
+        FillShape(*out_, q[0], {q[1].x - q[0].x, q[1].y - q[0].y},
+                  {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size, sr.color, sr.shape);
+        return;
+    }
     const PageTexture* gpu = nullptr;
     engine::Vec4 uv{0, 0, 1, 1};
     if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
@@ -243,7 +327,7 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         TextureSize size = textures_.Size(sr.sprite->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
-        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : 1.0f);
+        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : kNothingShown);
         if (!gpu)
             return;
     }
@@ -331,11 +415,20 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     float w = ex.Magnitude(), h = ey.Magnitude();
     if (w <= 0 || h <= 0)
         return;
+    const engine::Sprite* sprite = image.sprite;
+    const bool pictured = sprite && sprite->texture && !sprite->texture->path.empty();
+    if (!pictured && !image.shape.Plain()) {
+        float fill = engine::Clamp01(image.fillAmount);
+        engine::DrawPoint o = ToPixels(c[0]), x = ToPixels(c[3]), y = ToPixels(c[1]);
+        Vec2 size = rt->size();
+        FillShape(*out_, o, {(x.x - o.x) * fill, (x.y - o.y) * fill}, {y.x - o.x, y.y - o.y},
+                  {size.x * fill, size.y}, image.color, image.shape);
+        return;
+    }
     float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
     engine::Vec4 uv{0, 0, 1, 1};
     const PageTexture* gpu = nullptr;
-    const engine::Sprite* sprite = image.sprite;
-    if (sprite && sprite->texture && !sprite->texture->path.empty()) {
+    if (pictured) {
         uv = sprite->UvMinMax();
         TextureSize size = textures_.Size(sprite->texture->path);
         float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
@@ -352,7 +445,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
                 t1 = t0 + f;
             }
         }
-        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : 1.0f);
+        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : kNothingShown);
     }
     float fill = engine::Clamp01(image.fillAmount);
     if (fill <= 0)

@@ -1,10 +1,12 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
+#include <functional>
 #include <vector>
 
 #include "backend/web/text_cache.h"
 #include "backend/web/texture_cache.h"
+#include "backend/web/tile_looks.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
@@ -34,6 +36,12 @@ class SceneDrawer {
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
+    // The tile's look as one quad of its cached texture; false when it must be painted here.
+    using ToPixelsOf = std::function<engine::DrawPoint(engine::Vec2 local)>;
+    using LookPainter = std::function<void(engine::DrawList& into, const ToPixelsOf& map,
+                                           engine::Color tint, float brightness)>;
+    bool DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, engine::Color tint,
+                      float brightness, const LookPainter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
     void DrawCanvas(engine::Canvas& canvas);
@@ -46,6 +54,7 @@ class SceneDrawer {
 
     TextureCache textures_;
     TextCache texts_;
+    TileLooks looks_;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };

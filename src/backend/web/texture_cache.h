@@ -19,6 +19,8 @@ class TextureCache {
     const PageTexture* Get(const std::string& path, float texelsPerPixel = 1);
     // Full-size width and height, or 0 x 0.
     TextureSize Size(const std::string& path);
+    // Every texture stays for the page's life; the content is a few atlases.
+    void BeginFrame() {}
 
   private:
     struct Entry {
