@@ -164,7 +164,6 @@ nlohmann::ordered_json Leaderboard(const Packs::LeaderboardPopupParts& parts,
     engine::Entity* mine = panel ? panel->FindChild("PlayerRecord") : nullptr;
     out["player"] = mine && mine->activeSelf() ? RowTexts(mine) : nlohmann::ordered_json(nullptr);
     out["loading"] = panel && panel->FindChild("Loading")->activeSelf();
-    out["status"] = parts.status->text;
     return out;
 }
 

@@ -12,7 +12,6 @@
 #include "core/log.h"
 #include "engine/installer.h"
 #include "engine/ui.h"
-#include "leaderboard/install.h"
 #include "localisation/install.h"
 #include "localisation/texts_check.h"
 #include "saved_data/storage_dump.h"
@@ -97,14 +96,6 @@ int CheckShippedTextsFit(const std::string& textsFolder, const Packs::TextMeasur
                 problems.push_back(std::move(line));
             labels += static_cast<int>(toastTexts.size());
         }
-    // The leaderboard's status line gets its words from code too.
-    if (engine::Text* status =
-            installation.Get<Packs::LeaderboardInstaller>().assets.leaderboardPopup.status) {
-        for (std::string& line : Packs::CheckTextsFitLabel(
-                 *status, {texts.Find("LeaderboardRenameFailed")}, languages, measure))
-            problems.push_back(std::move(line));
-        ++labels;
-    }
     for (const std::string& line : problems)
         out << "fit: " << line << "\n";
     out << "fit: " << labels << " labels in " << languages.size() << " languages, "

@@ -36,6 +36,10 @@ struct FlowAssets {
     LevelGenerator* generator = nullptr;
     engine::Button* nextButton = nullptr;
     engine::Button* continueButton = nullptr;
+    // The two ways into the leaderboard: the level-completed popup's button, and the rank
+    // area over the board (made with the in-play interface, before Wire).
+    engine::Button* leaderboardButton = nullptr;
+    engine::Button* rankAreaButton = nullptr;
     PopupGameOver* gameOverPopup = nullptr;
 };
 

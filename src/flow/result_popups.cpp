@@ -99,7 +99,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
 
     // The table the rank above comes from.
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    Packs::LocalizedButton(
+    installation.Get<FlowInstaller>().assets.leaderboardButton = Packs::LocalizedButton(
         ui, f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}),
         texts.Text("Leaderboard"), palette::kButton,
         [channel] {

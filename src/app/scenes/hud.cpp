@@ -92,6 +92,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     engine::Button* area = ui.Button(
         canvas, "RankArea", {{0, topEdge}, {1, topEdge}, {0.5f, 1}, {0, kRankAreaHeight}, {0, 0}},
         "", {0.13f, 0.34f, 0.39f, 1}, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
+    installation.Get<GameComponents::FlowInstaller>().assets.rankAreaButton = area;
     engine::Entity* e = area->entity();
     auto* view = e->AddComponent<Packs::RankAreaView>();
     view->levelGeneratorInstance = flow.levelGenerator;
