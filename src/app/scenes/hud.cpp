@@ -102,6 +102,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     view->youText = texts.Text("LeaderboardYou");
     view->loadingText = texts.Text("Loading");
+    view->noNameText = texts.Text("LeaderboardNoName");
     view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
     view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
     view->vsText =
