@@ -368,6 +368,8 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
         j["textEntry"] = {
             {"text", entry->text()},
+            {"placeholder", entry->options().placeholder},
+            {"keys", entry->options().keysHint},
             {"field",
              Box(engine::TextEntry::FieldRect(world.screen.width, world.screen.height), toWindow)}};
     }

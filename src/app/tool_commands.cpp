@@ -11,6 +11,7 @@
 #include "board/levels_check.h"
 #include "core/log.h"
 #include "engine/installer.h"
+#include "engine/text_entry.h"
 #include "engine/ui.h"
 #include "localisation/install.h"
 #include "localisation/texts_check.h"
@@ -96,6 +97,40 @@ int CheckShippedTextsFit(const std::string& textsFolder, const Packs::TextMeasur
                 problems.push_back(std::move(line));
             labels += static_cast<int>(toastTexts.size());
         }
+    // The name field is drawn by the window itself, not by a label: its placeholder and the
+    // words naming its keys are measured as the window draws them in its narrowest shape.
+    const int windowWidth = 540, windowHeight = 960;
+    const engine::Rect field = engine::TextEntry::FieldRect(windowWidth, windowHeight);
+    const int fieldPx = std::max(8, static_cast<int>(field.height * 0.5f));
+    const struct {
+        const char* key;
+        int pixelSize;
+        float room;
+    } entryTexts[] = {
+        {"LeaderboardNamePlaceholder", fieldPx, field.width - 2 * field.height * 0.3f},
+        {"TextEntryKeys", std::max(8, fieldPx * 2 / 3), static_cast<float>(windowWidth)},
+    };
+    for (const auto& entry : entryTexts) {
+        const Packs::TextLocalizeData* text = texts.Find(entry.key);
+        if (!text)
+            continue;
+        ++labels;
+        for (const Packs::LanguageInfo* language : languages) {
+            const std::string words = text->GetText(language->twoLetterIsoLanguageName);
+            const Packs::MeasuredText size = measure(words, entry.pixelSize, false, 0);
+            if (size.measured && static_cast<float>(size.width) > entry.room)
+                problems.push_back("name field (" + std::string(entry.key) + ") [" +
+                                   language->twoLetterIsoLanguageName + "] \"" + words +
+                                   "\": takes " + std::to_string(size.width) + " px, the room is " +
+                                   std::to_string(static_cast<int>(entry.room)) + " px in a " +
+                                   std::to_string(windowWidth) + " x " +
+                                   std::to_string(windowHeight) + " window");
+            if (size.missingGlyphs)
+                problems.push_back("name field (" + std::string(entry.key) + ") [" +
+                                   language->twoLetterIsoLanguageName + "] \"" + words +
+                                   "\": the font cannot draw every character");
+        }
+    }
     for (const std::string& line : problems)
         out << "fit: " << line << "\n";
     out << "fit: " << labels << " labels in " << languages.size() << " languages, "

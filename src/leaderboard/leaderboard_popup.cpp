@@ -297,6 +297,10 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     parts.editName = panel->AddComponent<EditNameView>();
     parts.editName->leaderboardManager = needs.leaderboard;
     parts.editName->characterLimit = config.nameCharacterLimit;
+    if (needs.texts) {
+        parts.editName->placeholderText = needs.texts->Text("LeaderboardNamePlaceholder");
+        parts.editName->keysHintText = needs.texts->Text("TextEntryKeys");
+    }
     EditNameView* edit = parts.editName;
     engine::Button* rename = ui.Button(
         panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",

@@ -26,6 +26,7 @@
 #include "flow/install.h"
 #include "flow/level_generator.h"
 #include "leaderboard/install.h"
+#include "localisation/current_language.h"
 #include "localisation/install.h"
 #include "platform/app_info.h"
 #include "platform/data_folder.h"
@@ -248,6 +249,7 @@ TEST_F(GameOnServerTest, OpeningTheLeaderboardIsReportedWithWhereItWasOpenedFrom
 TEST_F(GameOnServerTest, ALeaderboardThatCannotLoadOrRenameSaysSoInAToast) {
     StartServer();
     StartGame();
+    Packs::CurrentLanguage::SetSelectedLanguage("de");
     std::vector<std::string> toasts;
     engine::Subscription heard =
         installation->Get<Packs::ToastsInstaller>().assets.toastEvent->EventShowToast.Subscribe(
@@ -256,7 +258,9 @@ TEST_F(GameOnServerTest, ALeaderboardThatCannotLoadOrRenameSaysSoInAToast) {
 
     Press(installation->Get<GameComponents::FlowInstaller>().assets.rankAreaButton);
     ASSERT_TRUE(RunUntil([&toasts] { return !toasts.empty(); }, 10s));
-    EXPECT_EQ(toasts, std::vector<std::string>{Text("ToastLeaderboardServerFailed")});
+    EXPECT_EQ(toasts,
+              std::vector<std::string>{
+                  "Die Bestenliste antwortet gerade nicht. Deine Punkte sind gespeichert."});
     engine::Entity* failed = Leaderboard().failed->entity();
     EXPECT_TRUE(failed->activeInHierarchy());
 
@@ -275,6 +279,8 @@ TEST_F(GameOnServerTest, ALeaderboardThatCannotLoadOrRenameSaysSoInAToast) {
               ->GetComponent<engine::Button>());
     engine::TextEntry* entry = engine::TextEntry::Visible(world);
     ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->options().placeholder, "Gib deinen Namen ein");
+    EXPECT_EQ(entry->options().keysHint, "Enter: OK     Esc: Abbrechen");
     entry->Insert("Wren");
     entry->Submit();
     const bool told = RunUntil([&toasts] { return toasts.size() == 3; }, 10s);
