@@ -13,6 +13,7 @@
 #include "engine/installer.h"
 #include "engine/text_entry.h"
 #include "engine/ui.h"
+#include "flow/install.h"
 #include "localisation/install.h"
 #include "localisation/texts_check.h"
 #include "saved_data/storage_dump.h"
@@ -97,6 +98,22 @@ int CheckShippedTextsFit(const std::string& textsFolder, const Packs::TextMeasur
                 problems.push_back(std::move(line));
             labels += static_cast<int>(toastTexts.size());
         }
+    // The rank area's rows get the player's "You", the placeholder's words and a nameless
+    // rival's from code: each is tried in a row's name label.
+    if (engine::Button* rankArea =
+            installation.Get<GameComponents::FlowInstaller>().assets.rankAreaButton) {
+        engine::Entity* row = rankArea->entity()->FindChild("Higher");
+        engine::Entity* name = row ? row->FindChild("Name") : nullptr;
+        if (engine::Text* label = name ? name->GetComponent<engine::Text>() : nullptr) {
+            for (std::string& line : Packs::CheckTextsFitLabel(
+                     *label,
+                     {texts.Find("LeaderboardYou"), texts.Find("RankAreaLoading"),
+                      texts.Find("LeaderboardNoName")},
+                     languages, measure))
+                problems.push_back(std::move(line));
+            ++labels;
+        }
+    }
     // The name field is drawn by the window itself, not by a label: its placeholder and the
     // words naming its keys are measured as the window draws them in its narrowest shape.
     const int windowWidth = 540, windowHeight = 960;

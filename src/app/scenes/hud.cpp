@@ -101,7 +101,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     view->score = leaderboard.totalScore;
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     view->youText = texts.Text("LeaderboardYou");
-    view->loadingText = texts.Text("Loading");
+    view->loadingText = texts.Text("RankAreaLoading");
     view->noNameText = texts.Text("LeaderboardNoName");
     view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
     view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
