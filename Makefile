@@ -1,20 +1,32 @@
 # The two commands a newcomer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 
-.PHONY: setup build test play sanitize format clean
+.PHONY: setup configure build test play install sanitize format clean
 
 setup:
 	@bash scripts/setup
 
-build: setup
+configure: setup
 	@cmake --preset default >/dev/null
+
+# Everything: the game, the server, every test and benchmark.
+build: configure
 	@cmake --build --preset default -j $(JOBS)
 
 test: build
 	@ctest --preset default -j $(JOBS)
 
-play: build
+# Only what playing needs; tests and benchmarks wait for `make test`.
+play: configure
+	@echo "make play: building the game and the score server in build/default (the first time takes a few minutes)"
+	@cmake --build --preset default -j $(JOBS) --target tiletrio tiletrio-server
 	@bash scripts/play
+
+# tiletrio on the PATH ($(PREFIX)/bin), with a menu entry and an icon.
+install: configure
+	@cmake --build --preset default -j $(JOBS) --target tiletrio tiletrio-server
+	@bash scripts/install "$(PREFIX)"
 
 sanitize: setup
 	@cmake --workflow --preset sanitize

@@ -20,9 +20,12 @@ ALLOWED = {
     "net": {"engine", "platform", "core"},
     "saved_data": {"engine", "platform", "core"},
     "screens": {"saved_data", "engine", "platform", "core"},
+    "localisation": {"screens", "saved_data", "engine", "platform", "core"},
+    "toasts": {"localisation", "screens", "saved_data", "engine", "platform", "core"},
     "board": {"icons", "screens", "saved_data", "engine", "platform", "core"},
     # The leaderboard stands beside the board, never on it.
-    "leaderboard": {"net", "icons", "screens", "saved_data", "engine", "platform", "core"},
+    "leaderboard": {"net", "icons", "localisation", "toasts", "screens", "saved_data", "engine",
+                    "platform", "core"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -27,6 +27,10 @@ struct LeaderboardConfig {
     std::string levelTable = TT_LEVEL_TABLE;
     int64_t levelBonus = 0;
     std::chrono::milliseconds shortestLevel{20'000};
+
+    // Synthetic players made at start in every app's tables (see synthetic_players.h), so
+    // the game's screens can be tried against a full table; 0 makes none.
+    int64_t seedPlayers = 0;
 };
 
 }  // namespace server::leaderboard

@@ -1,5 +1,7 @@
 #include "server/leaderboard/leaderboard_module.h"
 
+#include "server/leaderboard/synthetic_players.h"
+
 namespace server::leaderboard {
 
 void LeaderboardModule::AddFlags(Flags& flags) {
@@ -20,6 +22,10 @@ void LeaderboardModule::AddFlags(Flags& flags) {
     flags.Integer("level-bonus", "the largest level bonus; 0: read it from the level table",
                   &config_.levelBonus, 0, ScoreApi::kMaxScore);
     flags.Duration("shortest-level", "the least time a level takes to win", &config_.shortestLevel);
+    flags.Integer("seed-players",
+                  "synthetic players to put in every table at start, to try the game against a "
+                  "full table; 0: none",
+                  &config_.seedPlayers, 0, 1'000'000);
 }
 
 bool LeaderboardModule::Start(ModuleContext& context, std::string& error) {
@@ -36,6 +42,16 @@ bool LeaderboardModule::Start(ModuleContext& context, std::string& error) {
         bonus = *largest;
     }
     store_ = std::make_unique<ScoreStore>(context.Db(), config_.tokenLifetime);
+    if (config_.seedPlayers > 0) {
+        for (const std::string& app : config_.apps) {
+            if (!SeedSyntheticPlayers(context.Db(), context.Secret(), app, config_.seedPlayers,
+                                      context.NowMillis(), error)) {
+                return false;
+            }
+            context.Log("seeded " + std::to_string(config_.seedPlayers) +
+                        " synthetic players for " + app);
+        }
+    }
     api_ = std::make_unique<ScoreApi>(*store_, config_, context,
                                       ScoreBound(bonus, config_.shortestLevel));
     ScoreApi& api = *api_;

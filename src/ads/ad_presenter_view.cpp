@@ -1,7 +1,5 @@
 #include "ads/ad_presenter_view.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 #include "engine/entity.h"
@@ -42,8 +40,9 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
     stripButton->onClick.AddListener([view] { view->ClickBanner(); });
     view->bannerText =
         ui.Label(strip->entity(), "Headline", Anchors::Fill(), "", 40, palette::kText, true);
-    ui.Label(strip->entity(), "AdMark", {{0, 1}, {0, 1}, {0, 1}, {70, 40}, {8, -4}}, "Ad", 28,
-             palette::kText, true);
+    ui.Label(strip->entity(), "AdMark", {{0, 1}, {0, 1}, {0, 1}, {190, 40}, {8, -4}}, "Ad", 28,
+             palette::kText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     view->bannerStrip = strip->entity();
     view->bannerStrip->SetActive(false);
 
@@ -54,8 +53,9 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
     engine::Entity* panel = view->cardPanel->entity();
     auto* panelButton = panel->AddComponent<engine::Button>();
     panelButton->onClick.AddListener([view] { view->ClickCard(); });
-    ui.Label(panel, "AdMark", {{0, 1}, {0, 1}, {0, 1}, {90, 50}, {24, -20}}, "Ad", 36,
-             palette::kText, true);
+    ui.Label(panel, "AdMark", {{0, 1}, {0, 1}, {0, 1}, {220, 50}, {24, -20}}, "Ad", 36,
+             palette::kText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     view->cardHeadline = ui.Label(panel, "Headline", Anchors::Centered({820, 200}, {0, 240}), "",
                                   72, palette::kText, true);
     view->cardBody =
@@ -133,7 +133,13 @@ void AdPresenterView::Update() {
     }
     const float left = _cardAd.watchSeconds - _watched;
     if (left > 0) {
-        cardCountdown->text = fmt::format("Reward in {0}", static_cast<int>(std::ceil(left)));
+        const std::string format = rewardIn ? rewardIn->GetText() : "Reward in {0}";
+        const std::string seconds = std::to_string(static_cast<int>(std::ceil(left)));
+        // Filled by hand: a translator's stray brace must not stop the ad.
+        std::string text = format;
+        if (auto at = text.find("{0}"); at != std::string::npos)
+            text.replace(at, 3, seconds);
+        cardCountdown->text = text;
         return;
     }
     if (!_rewarded) {
@@ -141,7 +147,7 @@ void AdPresenterView::Update() {
         if (_cardListener.rewardEarned)
             _cardListener.rewardEarned();
     }
-    cardCountdown->text = "Reward earned";
+    cardCountdown->text = rewardEarned ? rewardEarned->GetText() : "Reward earned";
 }
 
 void AdPresenterView::ClickCard() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/component.h"
+#include "localisation/text_localize_data.h"
 #include "platform/ads_sdk.h"
 #include "screens/ui_kit.h"
 
@@ -22,6 +23,10 @@ class AdPresenterView : public engine::Component, public platform::AdPresenter {
     engine::Text* cardHeadline = nullptr;
     engine::Text* cardBody = nullptr;
     engine::Text* cardCountdown = nullptr;
+    // The countdown's words in the current language ("Reward in {0}", "Reward earned"); the
+    // English ones when unset.
+    TextLocalizeData* rewardIn = nullptr;
+    TextLocalizeData* rewardEarned = nullptr;
     // Links are opened through here; tests and the headless game leave it to the default.
     std::function<void(const std::string&)> openLink;
 

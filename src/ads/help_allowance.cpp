@@ -29,13 +29,13 @@ bool HelpAllowance::CanPayWithAd() const {
 
 void HelpAllowance::PayWithAd(std::function<void()> action) {
     if (!CanPayWithAd()) {
-        const std::string why = adsManager ? "The ad is not ready yet" : "No helps left";
+        const std::string why = adsManager ? kAdNotReady : kNoHelpsLeft;
         core::Log::Info("Help Not Given: {0}", why);
         onAdNotReady.Invoke(why);
         return;
     }
     adsManager->ShowReward(
-        {}, [this] { onAdNotReady.Invoke("The ad could not be shown"); }, {}, {},
+        {}, [this] { onAdNotReady.Invoke(kAdNotShown); }, {}, {},
         [this, action = std::move(action)] {
             OnHelpGiven.Raise();
             action();
@@ -97,15 +97,15 @@ void HelpAllowance::Continue(std::function<void()> doContinue) {
 }
 
 std::string HelpAllowance::UndoBadge() const {
-    return undoLeft->Value() > 0 ? std::to_string(undoLeft->Value()) : "Ad";
+    return undoLeft->Value() > 0 ? std::to_string(undoLeft->Value()) : kAdBadge;
 }
 
 std::string HelpAllowance::ShuffleBadge() const {
-    return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : "Ad";
+    return shuffleLeft->Value() > 0 ? std::to_string(shuffleLeft->Value()) : kAdBadge;
 }
 
 std::string HelpAllowance::HintBadge() const {
-    return hintLeft && hintLeft->Value() > 0 ? std::to_string(hintLeft->Value()) : "Ad";
+    return hintLeft && hintLeft->Value() > 0 ? std::to_string(hintLeft->Value()) : kAdBadge;
 }
 
 }  // namespace Packs

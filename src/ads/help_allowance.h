@@ -38,6 +38,13 @@ class HelpAllowance : public engine::Asset {
     std::function<bool()> canHint;
     std::function<void()> showHint;
 
+    // The badge of a help whose next use costs an ad.
+    static constexpr const char* kAdBadge = "Ad";
+    // Why a paid help was not given, as `onAdNotReady` says it.
+    static constexpr const char* kAdNotReady = "The ad is not ready yet";
+    static constexpr const char* kNoHelpsLeft = "No helps left";
+    static constexpr const char* kAdNotShown = "The ad could not be shown";
+
     // Raised whenever a count changes, so the buttons can show it.
     engine::Event<> OnChanged;
     // Raised for each help given, free or paid for.

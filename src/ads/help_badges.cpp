@@ -37,24 +37,18 @@ void HelpBadges::Refresh() {
     if (!allowance)
         return;
     const bool canPay = allowance->CanPayWithAd();
-    if (undoCount) {
-        const std::string badge = allowance->UndoBadge();
-        if (undoCount->text != badge)
-            undoCount->text = badge;
-        Dim(undoCount, badge == "Ad" && !canPay);
-    }
-    if (shuffleCount) {
-        const std::string badge = allowance->ShuffleBadge();
-        if (shuffleCount->text != badge)
-            shuffleCount->text = badge;
-        Dim(shuffleCount, badge == "Ad" && !canPay);
-    }
-    if (hintCount) {
-        const std::string badge = allowance->HintBadge();
-        if (hintCount->text != badge)
-            hintCount->text = badge;
-        Dim(hintCount, badge == "Ad" && !canPay);
-    }
+    auto show = [&](engine::Text* count, const std::string& badge) {
+        if (!count)
+            return;
+        const bool paid = badge == HelpAllowance::kAdBadge;
+        const std::string text = paid && adBadge ? adBadge->GetText() : badge;
+        if (count->text != text)
+            count->text = text;
+        Dim(count, paid && !canPay);
+    };
+    show(undoCount, allowance->UndoBadge());
+    show(shuffleCount, allowance->ShuffleBadge());
+    show(hintCount, allowance->HintBadge());
 }
 
 }  // namespace Packs

@@ -4,6 +4,7 @@
 #include "ads/help_allowance.h"
 #include "engine/component.h"
 #include "engine/ui.h"
+#include "localisation/text_localize_data.h"
 
 namespace Packs {
 
@@ -13,6 +14,9 @@ class HelpBadges : public engine::Component {
     engine::Text* undoCount = nullptr;
     engine::Text* shuffleCount = nullptr;
     engine::Text* hintCount = nullptr;
+    // What a badge says once the next use costs an ad, in the current language; the
+    // allowance's own mark when unset.
+    TextLocalizeData* adBadge = nullptr;
 
   protected:
     void OnEnable() override;

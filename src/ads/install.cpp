@@ -10,11 +10,14 @@
 #include "flow/install.h"
 #include "flow/popup_game_over.h"
 #include "leaderboard/install.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "platform/device_info.h"
 #include "platform/preference_store.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "screens/scene_start_actions.h"
+#include "toasts/install.h"
 
 namespace Packs {
 
@@ -128,10 +131,28 @@ void AdsInstaller::Wire(engine::Installation& installation, const engine::SceneS
         flow.continueButton->onClick.AddListener(
             [allowance, popup] { allowance->Continue([popup] { popup->Continue(); }); });
     }
+    // A help that cannot be given says why, in the player's language.
+    TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
+    ToastEvent* toasts = installation.Get<ToastsInstaller>().assets.toastEvent;
+    TextLocalizeData* adNotReady = texts.Text("ToastAdNotReady");
+    TextLocalizeData* noHelpsLeft = texts.Text("ToastNoHelpsLeft");
+    TextLocalizeData* adNotShown = texts.Text("ToastAdNotShown");
+    allowance->onAdNotReady.AddListener(
+        [toasts, adNotReady, noHelpsLeft, adNotShown](const std::string& why) {
+            toasts->InvokeEventShowToastLocalize(why == HelpAllowance::kNoHelpsLeft  ? noHelpsLeft
+                                                 : why == HelpAllowance::kAdNotShown ? adNotShown
+                                                                                     : adNotReady);
+        });
     if (!config.enableAds)
         return;
 
     assets.presenter = AdPresenterView::Build(*screens.assets.ui, slots.root);
+    for (engine::Entity* holder :
+         {assets.presenter->bannerStrip, assets.presenter->cardPanel->entity()})
+        if (engine::Entity* mark = holder->FindChild("AdMark"))
+            Localize(mark->GetComponent<engine::Text>(), texts.Text("AdMark"));
+    assets.presenter->rewardIn = texts.Text("AdRewardIn");
+    assets.presenter->rewardEarned = texts.Text("AdRewardEarned");
     assets.sdk->SetPresenter(assets.presenter);
 
     engine::Entity* services = world.CreateEntity("Ads", slots.root);

@@ -5,6 +5,7 @@
 #include "board/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
+#include "localisation/install.h"
 #include "net/install.h"
 #include "reminders/install.h"
 #include "remote_config/install.h"
@@ -13,6 +14,7 @@
 #include "screens/install.h"
 #include "solver/install.h"
 #include "stats/install.h"
+#include "toasts/install.h"
 
 namespace app {
 
@@ -20,6 +22,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::SavedDataInstaller>();
     installation.Add<net::NetInstaller>();
     installation.Add<Packs::ScreensInstaller>();
+    installation.Add<Packs::LocalisationInstaller>();
+    installation.Add<Packs::ToastsInstaller>();
     installation.Add<GameComponents::BoardInstaller>();
     installation.Add<Packs::LeaderboardInstaller>();
     installation.Add<GameComponents::FlowInstaller>();

@@ -8,19 +8,48 @@
 #include "app/tool_commands.h"
 #ifdef TT_HAVE_SDL
 #include "app/window/play_window.h"
+#include "backend/sdl/text_meter.h"
 #endif
 
 namespace {
 
+const char* const kPlayUsage =
+    "usage: tiletrio [play] [--level N] [--window WxH] [--data-dir DIR] [--server URL]\n"
+    "                       [--seed N] [--assets DIR] [--clock TIME] [--verbose] [--software]\n"
+    "  The game in a window. --level plays level N and never lowers your saved level;\n"
+    "  --clock starts the game's wall clock at a local date and time (for the reminders);\n"
+    "  --verbose prints the game's whole log (by default only warnings and errors).\n"
+    "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo, H hint,\n"
+    "        F11 or Alt+Enter full screen, Ctrl+Q save and quit.\n"
+    "  --set SECTION.KEY=VALUE[,...] changes a setting of assets/config/game.json for the run.\n"
+    "  For automation: --frames N, --capture FILE, --debug-state FILE, --hidden.\n";
+const char* const kSimUsage =
+    "usage: tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
+    "                    [--helps none|undo|all] [--log FILE]\n"
+    "  Plays levels headless and prints one JSON line per level and a summary.\n";
+const char* const kLevelsUsage =
+    "usage: tiletrio levels check [--levels FILE] [--maps DIR] [--icons FILE]\n"
+    "  Reads the level table and every map and reports each problem.\n";
+const char* const kTextsUsage =
+    "usage: tiletrio texts check [--texts DIR]\n"
+    "  Checks the text tables in every language and measures every label in each.\n";
+const char* const kRemindersUsage =
+    "usage: tiletrio reminders --once|--daemon [--data-dir DIR] [--now TIME]\n"
+    "  Delivers the daily reminders that are due.\n";
+const char* const kSaveUsage =
+    "usage: tiletrio save dump FILE\n"
+    "  Prints a binary or JSON save file as JSON.\n";
+
 int Usage(std::ostream& out, int code) {
-    out << "usage: tiletrio [play] [--data-dir DIR] [--server URL] [--level N] [--seed N]\n"
-           "                       [--window WxH] [--clock TIME]\n"
-           "       tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
-           "                    [--helps none|undo|all] [--log FILE]\n"
-           "       tiletrio levels check [--levels FILE] [--maps DIR]\n"
-           "       tiletrio save dump FILE\n"
-           "       tiletrio reminders --once|--daemon [--data-dir DIR] [--now TIME]\n";
+    out << kPlayUsage << kSimUsage << kLevelsUsage << kTextsUsage << kSaveUsage << kRemindersUsage;
     return code;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h")
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -34,8 +63,35 @@ int main(int argc, char** argv) {
     }
     if (command == "help" || command == "--help" || command == "-h")
         return Usage(std::cout, 0);
+    if (AsksForHelp(args)) {
+        const char* usage = command == "play"        ? kPlayUsage
+                            : command == "sim"       ? kSimUsage
+                            : command == "levels"    ? kLevelsUsage
+                            : command == "texts"     ? kTextsUsage
+                            : command == "save"      ? kSaveUsage
+                            : command == "reminders" ? kRemindersUsage
+                                                     : nullptr;
+        if (usage) {
+            std::cout << usage;
+            return 0;
+        }
+    }
     if (command == "levels")
         return app::RunLevelsCommand(args, std::cout, std::cerr);
+    if (command == "texts") {
+#ifdef TT_HAVE_SDL
+        // Measured with the window's own fonts, so a label that fits here fits on screen.
+        backend::TextMeter meter;
+        auto measure = [&meter](const std::string& text, int px, bool bold, int wrap) {
+            const backend::TextMeter::Size s = meter.Measure(text, px, bold, wrap);
+            return Packs::MeasuredText{s.width, s.height, s.widestWord, s.missingGlyphs,
+                                       s.measured};
+        };
+        return app::RunTextsCommand(args, std::cout, std::cerr, measure);
+#else
+        return app::RunTextsCommand(args, std::cout, std::cerr);
+#endif
+    }
     if (command == "save")
         return app::RunSaveCommand(args, std::cout, std::cerr);
     if (command == "reminders")

@@ -29,7 +29,7 @@ void AddTrayShelf(engine::Entity* tray, const BoardConfig& config) {
     strip->transform().localPosition = {0, 0, 0.5f};
     auto* back = strip->AddComponent<engine::SpriteRenderer>();
     back->color = {0.06f, 0.17f, 0.21f, 1};
-    back->size = {config.slotSpacing * static_cast<float>(config.slotCount) + 0.3f, 1.35f};
+    back->size = TrayShelfSize(config);
     for (int i = 0; i < config.slotCount; ++i) {
         engine::Entity* slot = world.CreateEntity("SlotBackground", tray);
         float x = (static_cast<float>(i) - static_cast<float>(config.slotCount - 1) / 2) *
@@ -56,6 +56,10 @@ void AddHandLook(engine::Entity* hand, engine::Sprite* picture) {
 }
 
 }  // namespace
+
+engine::Vec2 TrayShelfSize(const BoardConfig& config) {
+    return {config.slotSpacing * static_cast<float>(config.slotCount) + 0.3f, 1.35f};
+}
 
 BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPicture) {
     BoardLook look;

@@ -9,4 +9,7 @@ namespace GameComponents {
 
 BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPicture);
 
+// The tray's shelf, world units: what the tray takes on the screen.
+engine::Vec2 TrayShelfSize(const BoardConfig& config);
+
 }  // namespace GameComponents

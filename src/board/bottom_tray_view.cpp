@@ -19,9 +19,24 @@ constexpr float kMinMove = 0.001f;
 void BottomTrayView::Setup() {
     if (!cameraView)
         return;
+    PlaceUnderBoard();
+    // The camera refits whenever the window changes shape; a tray left where the first fit put
+    // it would drift off the screen or under the buttons.
+    if (!_followsCamera) {
+        _followsCamera = true;
+        cameraView->OnFitted().Subscribe(this, &BottomTrayView::PlaceUnderBoard);
+    }
+}
+
+void BottomTrayView::PlaceUnderBoard() {
     engine::Vec2 mn = cameraView->Min(), mx = cameraView->Max();
     transform().localPosition = {(mn.x + mx.x) / 2,
                                  mn.y + (mx.y - mn.y) * cameraView->PaddingBotPercent() + space, 0};
+}
+
+void BottomTrayView::OnDestroy() {
+    if (_followsCamera && cameraView)
+        cameraView->OnFitted().Unsubscribe(this, &BottomTrayView::PlaceUnderBoard);
 }
 
 bool BottomTrayView::Add(IIconCellView* iconCellView) {
@@ -185,6 +200,7 @@ bool BottomTrayView::RestoreCell(CellInTray* cellInTray) {
 
 engine::Task BottomTrayView::IeRestoreCell(CellInTray* cellInTray) {
     ++_restoringCount;
+    _cellsRestoring.push_back(cellInTray);
     auto it = std::find(_listCells.begin(), _listCells.end(), cellInTray);
     if (it != _listCells.end())
         _listCells.erase(it);
@@ -197,7 +213,29 @@ engine::Task BottomTrayView::IeRestoreCell(CellInTray* cellInTray) {
         mapView->ShowCell(boardCell);
     cellInTray->Inactive();
     --_restoringCount;
+    std::erase(_cellsRestoring, cellInTray);
     _onCellRestored.Raise();
+}
+
+// Hiding the tray ends its frame tasks where they wait. What they would have finished is
+// settled here, so that the tray comes back with no tile counted as flying, none lost
+// between the tray and the board, and no triple marked as going that never goes.
+void BottomTrayView::OnDisable() {
+    if (entity()->activeInHierarchy())
+        return;  // only switched off: the tasks go on
+    for (CellInTray* cell : _cellsRestoring) {
+        if (mapView && cell->CellInBoardView())
+            mapView->ShowCell(cell->CellInBoardView());
+        cell->Inactive();
+    }
+    _cellsRestoring.clear();
+    _restoringCount = 0;
+    for (CellInTray* cell : _listCells) {
+        if (cell->Destroying) {
+            cell->Destroying = false;
+            _needCheckDestroy = true;
+        }
+    }
 }
 
 }  // namespace GameComponents

@@ -57,8 +57,11 @@ class BottomTrayView : public engine::Component, public INeedSetup {
 
   protected:
     void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
   private:
+    void PlaceUnderBoard();
     void TryCheckDestroy();
     std::vector<int> GetIndexesNeedDestroy() const;
     void DestroyIndex(int icon);
@@ -69,8 +72,10 @@ class BottomTrayView : public engine::Component, public INeedSetup {
     int _addIndex = 0;
     Packs::Pooler _pooler;
     bool _needCheckDestroy = false;
+    bool _followsCamera = false;
     bool _moving = false;
     int _restoringCount = 0;
+    std::vector<CellInTray*> _cellsRestoring;  // the tiles behind `_restoringCount`
     engine::Event<> _onMoveDone;
     engine::Event<> _onDestroyDone;
     engine::Event<> _onCellRestored;

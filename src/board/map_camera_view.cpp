@@ -55,6 +55,12 @@ void MapCameraView::UpdateCameraSize(engine::Vec2 min, engine::Vec2 max) {
     float offsetY = (spaceBot - spaceTop + padding.bottom - padding.top) / 2;
     cam->transform().localPosition = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2 - offsetY, -10};
     core::Log::Warning("SpaceBot:{0}; SpaceTop:{1}; OffsetY:{2}", spaceBot, spaceTop, offsetY);
+    _onFitted.Raise();
+}
+
+engine::Vec2 MapCameraView::FramedBoardSize() const {
+    return {_lastInitBoardBoundsMax.x - _lastInitBoardBoundsMin.x + padding.left + padding.right,
+            _lastInitBoardBoundsMax.y - _lastInitBoardBoundsMin.y + padding.top + padding.bottom};
 }
 
 engine::Vec2 MapCameraView::Size() const {

@@ -4,6 +4,7 @@
 #include "board/ui_viewport_anchor_instance.h"
 #include "engine/camera.h"
 #include "engine/component.h"
+#include "engine/event.h"
 #include "engine/math.h"
 
 namespace GameComponents {
@@ -32,6 +33,11 @@ class MapCameraView : public engine::Component {
     engine::Vec2 Max() const;
     float PaddingTopPercent() const { return paddingTopPercent; }
     float PaddingBotPercent() const { return paddingBotPercent; }
+    // The board as framed at the last Init: widened to `minWidth`, with the padding, in world
+    // units. What an interface layout needs to know how large the board will be drawn.
+    engine::Vec2 FramedBoardSize() const;
+    // Raised after every refit, so what stands in the camera's view can follow it.
+    engine::Event<>& OnFitted() { return _onFitted; }
 
   protected:
     void OnDestroy() override;
@@ -43,6 +49,7 @@ class MapCameraView : public engine::Component {
 
     engine::Vec2 _lastInitBoardBoundsMin{};
     engine::Vec2 _lastInitBoardBoundsMax{};
+    engine::Event<> _onFitted;
 };
 
 }  // namespace GameComponents

@@ -1,5 +1,7 @@
 #include "board/map_shuffle_helper.h"
 
+#include <algorithm>
+
 #include "board/list_utilities.h"
 #include "board/map_view.h"
 #include "core/log.h"
@@ -12,18 +14,15 @@ engine::TaskHandle MapShuffleHelper::ShuffleBoard(std::function<void()> callBack
 }
 
 engine::Task MapShuffleHelper::IEShuffleBoard(std::function<void()> callBack) {
-    std::vector<IIconCellView*> tiles;
+    // Every tile the animation has touched: those shown at the start, and those that came back
+    // to the board meanwhile. Tiles that left for the tray keep flying with the icon they show.
+    std::vector<IIconCellView*> scaled;
     if (mapView)
-        tiles = mapView->FindAllIconCellView(false);
-    std::vector<int> icons;
-    icons.reserve(tiles.size());
-    for (IIconCellView* tile : tiles)
-        icons.push_back(tile->IconIndex());
-    ListUtilities::Shuffle(icons);
+        scaled = mapView->FindAllIconCellView(false);
     float animTime = animCurve.LastKeyTime();
     float t = 0;
-    auto scaleAll = [&tiles](float s) {
-        for (IIconCellView* tile : tiles)
+    auto scaleAll = [&scaled](float s) {
+        for (IIconCellView* tile : scaled)
             tile->Transform().localScale = {s, s, s};
     };
     while (t < changeTime) {
@@ -31,6 +30,19 @@ engine::Task MapShuffleHelper::IEShuffleBoard(std::function<void()> callBack) {
         co_await engine::NextFrame{};
         t += world().time.deltaTime;
     }
+    // The deal is made from the tiles on the board at this moment, so each icon keeps its
+    // number of tiles on the board and no tile in flight is repainted.
+    std::vector<IIconCellView*> tiles;
+    if (mapView)
+        tiles = mapView->FindAllIconCellView(false);
+    std::vector<int> icons;
+    icons.reserve(tiles.size());
+    for (IIconCellView* tile : tiles) {
+        icons.push_back(tile->IconIndex());
+        if (std::find(scaled.begin(), scaled.end(), tile) == scaled.end())
+            scaled.push_back(tile);
+    }
+    ListUtilities::Shuffle(icons);
     for (std::size_t i = 0; i < tiles.size(); ++i)
         tiles[i]->SetIconIndex(icons[i]);
     t = changeTime;

@@ -198,8 +198,10 @@ std::pair<engine::Vec3, engine::Vec3> MapView::GetCellsBounds() const {
     return {{minX - half, minY - half, -half}, {maxX + half, maxY + half, half}};
 }
 
+// A tile on its way back to the board is not yet shown there, but the level is not over.
 void MapView::CheckWin() {
-    if (FindAllIconCellView(false).empty() && bottomTrayView && bottomTrayView->IsEmpty())
+    if (FindAllIconCellView(false).empty() && bottomTrayView && bottomTrayView->IsEmpty() &&
+        !bottomTrayView->Restoring())
         DoWin();
 }
 
@@ -212,6 +214,12 @@ void MapView::TryCheckLose() {
     if (bottomTrayView && bottomTrayView->IsFull() && !bottomTrayView->IsDestroying() &&
         !bottomTrayView->CanDestroy())
         _onLose.Raise();
+}
+
+// Hiding the board ends a continue where it waits; a later continue must not be refused.
+void MapView::OnDisable() {
+    if (!entity()->activeInHierarchy())
+        _reviving = false;
 }
 
 void MapView::ReviveGame() {

@@ -73,6 +73,9 @@ class MapView : public engine::Component {
     const LevelConfig& CurrentLevelConfig() const { return _currentLevelConfig; }
     const LevelAndMapReader::Data& LevelAndMapData() const { return _levelAndMapData; }
 
+  protected:
+    void OnDisable() override;
+
   private:
     void InitPreSetup(int mapIndex);
     void InitAnyNeedCamera();

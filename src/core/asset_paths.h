@@ -14,6 +14,12 @@ struct AssetPaths {
     std::string IconPicture() const { return root + "/icons/icons.png"; }
     std::string AvatarAtlas() const { return root + "/avatars/avatars.json"; }
     std::string HandPicture() const { return root + "/ui/hand.png"; }
+    // languages.json and the text tables beside it.
+    std::string TextsFolder() const { return root + "/texts"; }
+    std::string LanguageButtonPicture(bool current) const {
+        return root + (current ? "/ui/language_current.png" : "/ui/language_normal.png");
+    }
+    std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
     // Pictures a desktop notification names, as <name>.png.
     std::string NotificationIconsFolder() const { return root + "/ui"; }

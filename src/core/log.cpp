@@ -34,6 +34,8 @@ const char* EnumName(LogLevel level) {
 }
 
 void ConsoleLogSink::Write(const LogEntry& entry) {
+    if (entry.level < minimum_)
+        return;
     std::fprintf(stderr, "[%s] %s\n", EnumName(entry.level), entry.message.c_str());
 }
 

@@ -29,10 +29,14 @@ class LogSink {
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// Writes to stderr: "[Info] message".
+// Writes to stderr: "[Info] message", from `minimum` up.
 class ConsoleLogSink : public LogSink {
   public:
+    explicit ConsoleLogSink(LogLevel minimum = LogLevel::Info) : minimum_(minimum) {}
     void Write(const LogEntry& entry) override;
+
+  private:
+    LogLevel minimum_;
 };
 
 // Keeps every entry; tests read what the game said.

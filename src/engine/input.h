@@ -7,7 +7,13 @@
 namespace engine {
 
 // The keys the game reads; text itself arrives through text entry (text_entry.h).
-enum class KeyCode { Return, Escape, Backspace, H };
+enum class KeyCode { Return, Escape, Backspace, H, F11, Z, Q };
+
+// Modifier keys held when a key went down.
+struct KeyModifiers {
+    bool ctrl = false;
+    bool alt = false;
+};
 
 class Input {
   public:
@@ -19,6 +25,10 @@ class Input {
     bool GetMouseButtonUp(int button) const { return button == 0 && up_; }
     bool GetMouseButton(int button) const { return button == 0 && held_; }
     bool GetKeyDown(KeyCode key) const { return (keysDown_ & Bit(key)) != 0; }
+    // Down this frame with exactly these modifiers (Ctrl+Z, and Alt+Return apart from Return).
+    bool GetKeyDown(KeyCode key, KeyModifiers with) const {
+        return (combos_[static_cast<unsigned>(key)] & (1u << Combo(with))) != 0;
+    }
 
     // Whether the pointer is over an interface element that takes pointer input.
     bool IsPointerOverUi() const { return overUi_ ? overUi_(mousePosition) : false; }
@@ -41,11 +51,16 @@ class Input {
     }
     void Move(Vec2 at) { mousePosition = at; }
     void Scroll(Vec2 notches) { mouseScrollDelta = mouseScrollDelta + notches; }
-    void KeyDown(KeyCode key) { keysDown_ |= Bit(key); }
+    void KeyDown(KeyCode key, KeyModifiers mods = {}) {
+        keysDown_ |= Bit(key);
+        combos_[static_cast<unsigned>(key)] |= 1u << Combo(mods);
+    }
     void EndFrame() {
         down_ = up_ = false;
         mouseScrollDelta = {};
         keysDown_ = 0;
+        for (unsigned& c : combos_)
+            c = 0;
     }
 
     // Something above the game took this frame's press (and so its release) and wheel.
@@ -60,9 +75,12 @@ class Input {
 
   private:
     static unsigned Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
+    static unsigned Combo(KeyModifiers m) { return (m.ctrl ? 1u : 0u) | (m.alt ? 2u : 0u); }
     bool down_ = false, up_ = false, held_ = false;
     bool swallowRelease_ = false;
     unsigned keysDown_ = 0;
+    // Per key, which modifier combinations it went down with this frame.
+    unsigned combos_[static_cast<unsigned>(KeyCode::Q) + 1] = {};
     std::function<bool(Vec2)> overUi_;
 };
 

@@ -157,7 +157,7 @@ void TextEntry::Key(KeyCode key) {
             text_.resize(end > 0 ? end - 1 : 0);
             break;
         }
-        case KeyCode::H:  // a letter: it arrives as text
+        default:  // letters arrive as text; the game's shortcuts mean nothing to a field
             break;
     }
 }
@@ -169,11 +169,11 @@ void TextEntry::End(TextEntryStatus status) {
     status_ = status;
 }
 
-void DeliverKey(World& world, KeyCode key) {
+void DeliverKey(World& world, KeyCode key, KeyModifiers mods) {
     if (TextEntry* entry = TextEntry::Visible(world))
         entry->Key(key);
     else
-        world.input.KeyDown(key);
+        world.input.KeyDown(key, mods);
 }
 
 void DeliverText(World& world, std::string_view utf8) {

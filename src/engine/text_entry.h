@@ -75,7 +75,7 @@ class TextEntry {
 
 // What the backend calls with the device's input. Keys and text go to the open entry when
 // there is one, and keys reach the game's input only when there is none.
-void DeliverKey(World& world, KeyCode key);
+void DeliverKey(World& world, KeyCode key, KeyModifiers mods = {});
 void DeliverText(World& world, std::string_view utf8);
 void DeliverComposition(World& world, std::string utf8, int cursor);
 

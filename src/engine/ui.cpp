@@ -182,8 +182,17 @@ bool ClipRectOf(const Entity& e, Rect& out) {
     return clipped;
 }
 
+bool Selectable::IsInteractable() const {
+    if (!interactable)
+        return false;
+    for (Entity* e = entity(); e; e = e->parent())
+        if (auto* group = e->GetComponent<CanvasGroup>(); group && !group->interactable)
+            return false;
+    return true;
+}
+
 void Button::OnPointerClick(const PointerEventData&) {
-    if (interactable && isActiveAndEnabled())
+    if (IsInteractable() && isActiveAndEnabled())
         onClick.Invoke();
 }
 

@@ -111,6 +111,8 @@ class Text : public Graphic {
     int fontSize = 48;  // canvas units
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Off: one line, however long; what runs past the rectangle is left to masks.
+    bool wrap = true;
 };
 
 // Drawing and presses of everything below it are cut to its rectangle.
@@ -169,16 +171,27 @@ class IScrollHandler {
     virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
+// Switches every control below its entity off at once, whatever their own flags say: a
+// dialog that is closing takes no more presses.
+class CanvasGroup : public Component {
+  public:
+    bool interactable = true;
+};
+
 // A control that can be made non-interactable.
 class Selectable : public Component {
   public:
     bool interactable = true;
+    // Its own flag and every canvas group above it.
+    bool IsInteractable() const;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
   public:
     BoundEvent<> onClick;
     void OnPointerClick(const PointerEventData& e) override;
+    // A press from the keyboard: the same as a click, under the same conditions.
+    void Press() { OnPointerClick({}); }
 };
 
 // Finds what the pointer is over and sends the interface's pointer notifications:

@@ -56,6 +56,9 @@ struct Screen {
     int width = 1080;
     int height = 1920;
     Rect safeArea{0, 0, 1080, 1920};
+    // Whether the game fills the whole display. The game writes it to ask; the backend
+    // brings the window in line and reports back what it got.
+    bool fullScreen = false;
 };
 
 class World {

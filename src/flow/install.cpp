@@ -7,23 +7,33 @@
 #include "flow/result_popups.h"
 #include "leaderboard/install.h"
 #include "saved_data/install.h"
+#include "saved_data/memory_data_storage.h"
 #include "screens/install.h"
 
 namespace GameComponents {
 
-void FlowConfig::Read(const nlohmann::json& screens) {
+void FlowConfig::Read(const nlohmann::json& screens, const nlohmann::json& flow) {
     using core::json_read::Read;
     Read(screens, "starDelayStart", starDelayStart);
     Read(screens, "starDelayEach", starDelayEach);
     Read(screens, "resultCountSeconds", resultCountSeconds);
+    Read(flow, "chosenLevel", chosenLevel);
 }
 
 void FlowInstaller::Create(engine::Installation& installation) {
-    config.Read(installation.Section("screens"));
+    config.Read(installation.Section("screens"), installation.Section("flow"));
     engine::World& world = installation.world();
     const auto& data = installation.Get<Packs::SavedDataInstaller>();
-    assets.levelIndex =
+    assets.savedLevelIndex =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "LevelIndex");
+    assets.levelIndex = assets.savedLevelIndex;
+    if (config.chosenLevel >= 0) {
+        // Replaying an early level must not throw away the player's progress: the run plays
+        // on a value of its own, and the saved level only ever rises to it (Wire).
+        auto* run = world.CreateAsset<Packs::MemoryDataStorage>("ChosenLevelRun");
+        assets.levelIndex = data.Value<Packs::SavedDataIntObject>(world, run, "LevelIndex");
+        assets.levelIndex->SetValue(config.chosenLevel);
+    }
     assets.currentScore =
         data.Value<Packs::SavedDataIntObject>(world, data.assets.progress, "CurrentScore");
     assets.currentScore->defaultValue = 20;
@@ -61,6 +71,17 @@ void FlowInstaller::Wire(engine::Installation& installation, const engine::Scene
         if (MapView* map = generator->CurrentMap())
             current->SetValue(map->CurrentLevelConfig().baseGold);
     });
+    // Each board of a chosen level lifts the saved level to it, never below where it stood:
+    // a run of a later level goes on from there next time, a replay of an early one keeps
+    // the progress. The saved data has loaded by the first board.
+    if (assets.levelIndex != assets.savedLevelIndex) {
+        Packs::SavedDataIntObject* saved = assets.savedLevelIndex;
+        Packs::SavedDataIntObject* played = assets.levelIndex;
+        generator->onMapGenerated.AddListener([saved, played] {
+            if (played->Value() > saved->Value())
+                saved->SetValue(played->Value());
+        });
+    }
 }
 
 }  // namespace GameComponents

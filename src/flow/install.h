@@ -19,12 +19,17 @@ struct FlowConfig {
     float starDelayStart = 0.3f;
     float starDelayEach = 0.25f;
     float resultCountSeconds = 1.2f;  // bonus and rank count-up
+    // A level picked by the player for this run (0-based), or -1 to go on from the saved one.
+    int chosenLevel = -1;
 
-    void Read(const nlohmann::json& screens);
+    void Read(const nlohmann::json& screens, const nlohmann::json& flow);
 };
 
 struct FlowAssets {
+    // The level being played. With a chosen level it lives only for the run, and the saved
+    // level below only ever rises to it.
     Packs::SavedDataIntObject* levelIndex = nullptr;
+    Packs::SavedDataIntObject* savedLevelIndex = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;
     LevelGeneratorInstance* levelGenerator = nullptr;
     // Made by Wire, for the subsystems that add to what the flow's buttons do.

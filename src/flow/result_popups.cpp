@@ -10,10 +10,15 @@
 #include "flow/popup_pause.h"
 #include "flow/star_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/popup_leaderboard.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "saved_data/install.h"
 #include "screens/float_tween.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
+#include "toasts/install.h"
+#include "toasts/toast_on_enable.h"
 
 namespace GameComponents {
 
@@ -24,6 +29,10 @@ using engine::Vec2;
 using Packs::Anchors;
 namespace palette = Packs::palette;
 
+Packs::TextCatalog& Texts(engine::Installation& installation) {
+    return *installation.Get<Packs::LocalisationInstaller>().assets.texts;
+}
+
 }  // namespace
 
 void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity* popups) {
@@ -31,10 +40,11 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     const auto& flow = installation.Get<FlowInstaller>();
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupLevelCompleted>(ui, popups, "PopupLevelCompleted",
-                                                        {900, 1060}, "Level Complete!",
-                                                        screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupLevelCompleted>(
+        ui, popups, "PopupLevelCompleted", {900, 1060}, "", screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("LevelCompleted"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->totalScore = leaderboard.totalScore;
     popup->topScoreDataObject = leaderboard.topScore;
@@ -71,9 +81,14 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
         ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
                  64, palette::kDarkText, true);
     increase->noInternetIcon =
-        ui.Label(counts->entity(), "NoInternet", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                 "offline", 48, {0.6f, 0.3f, 0.3f, 1})
+        Packs::LocalizedLabel(ui, counts->entity(), "NoInternet",
+                              {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                              texts.Text("Offline"), 48, {0.6f, 0.3f, 0.3f, 1})
             ->entity();
+    // Where the rank is missing, a word on why.
+    auto* offlineToast = increase->noInternetIcon->AddComponent<Packs::ToastOnEnable>();
+    offlineToast->toastEvent = installation.Get<Packs::ToastsInstaller>().assets.toastEvent;
+    offlineToast->text = texts.Text("ToastNoConnectionRank");
     popup->increaseAnim = increase;
 
     auto* count = f.root->AddComponent<Packs::FloatTween>();
@@ -82,12 +97,24 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    installation.Get<FlowInstaller>().assets.nextButton = ui.Button(
-        f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), "Next", palette::kButtonGreen,
-        [popup] { popup->Next(); }, 64);
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    // The table the rank above comes from.
+    Packs::PopupEvent* channel = screens.assets.popupEvent;
+    Packs::LocalizedButton(
+        ui, f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}),
+        texts.Text("Leaderboard"), palette::kButton,
+        [channel] {
+            if (auto* manager = channel->popupManager())
+                if (auto* board = manager->GetPopup<Packs::PopupLeaderboard>())
+                    board->Open();
+        },
+        46);
+    popup->defaultButton = Packs::LocalizedButton(
+        ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
+        palette::kButtonGreen, [popup] { popup->Next(); }, 64);
+    installation.Get<FlowInstaller>().assets.nextButton = popup->defaultButton;
+    Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
 }
 
 void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popups) {
@@ -95,40 +122,54 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     const auto& flow = installation.Get<FlowInstaller>();
     const auto& board = installation.Get<BoardInstaller>().assets.board;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupGameOver>(
-        ui, popups, "PopupGameOver", {900, 820}, "Tray Full!", screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupGameOver>(ui, popups, "PopupGameOver", {900, 820}, "",
+                                                  screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("TrayFull"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->mapUserHelpExtensionInstance = board.helpInstance;
     popup->revived = board.revived;
-    ui.Label(f.panel, "Hint", Anchors::Centered({800, 120}, {0, 150}),
-             "No three of a kind left to clear.", 48, palette::kDarkText);
-    engine::Button* revive = ui.Button(
-        f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), "Continue",
+    Packs::LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({800, 140}, {0, 150}),
+                          texts.Text("TrayFullHint"), 48, palette::kDarkText);
+    engine::Button* revive = Packs::LocalizedButton(
+        ui, f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), texts.Text("Continue"),
         palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
     popup->buttonRevive = revive->entity();
     auto& flowAssets = installation.Get<FlowInstaller>().assets;
     flowAssets.continueButton = revive;
     flowAssets.gameOverPopup = popup;
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    engine::Button* replay = Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    // Enter continues while the continue is offered, and replays after.
+    popup->onOpen.AddListener([popup, revive, replay] {
+        popup->defaultButton = revive->entity()->activeSelf() ? revive : replay;
+    });
 }
 
 void BuildPausePopup(engine::Installation& installation, engine::Entity* popups) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& flow = installation.Get<FlowInstaller>();
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 700}, "Paused",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 900}, "",
                                                screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("Paused"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
-    ui.Button(
-        f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), "Resume", palette::kButtonGreen,
-        [popup] { popup->Close(); }, 64);
-    ui.Button(
-        f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), "Replay", palette::kButtonBlue,
-        [popup] { popup->Replay(); }, 56);
+    popup->defaultButton = Packs::LocalizedButton(
+        ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), texts.Text("Resume"),
+        palette::kButtonGreen, [popup] { popup->Close(); }, 64);
+    popup->closeOnBack = true;
+    Packs::LocalizedButton(
+        ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}), texts.Text("Replay"),
+        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    const char* keys[] = {"PauseKeysBack", "PauseKeysPlay", "PauseKeysWindow"};
+    for (int i = 0; i < 3; ++i)
+        Packs::LocalizedLabel(ui, f.panel, "Keys" + std::to_string(i),
+                              Anchors::Centered({800, 56}, {0, -250 - 62 * static_cast<float>(i)}),
+                              texts.Text(keys[i]), 38, palette::kDarkText);
 }
 
 }  // namespace GameComponents

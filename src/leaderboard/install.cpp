@@ -10,7 +10,10 @@
 #include "leaderboard/avatar_item.h"
 #include "leaderboard/avatar_item_template.h"
 #include "leaderboard/sync_score.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "net/install.h"
+#include "platform/device_info.h"
 #include "saved_data/install.h"
 #include "screens/button_template_helper.h"
 #include "screens/install.h"
@@ -19,17 +22,50 @@
 
 namespace Packs {
 
-void LeaderboardConfig::Read(const nlohmann::json& section) {
+void LeaderboardConfig::Read(const nlohmann::json& server, const nlohmann::json& leaderboard,
+                             const nlohmann::json& device) {
     using core::json_read::Read;
-    Read(section, "url", url);
-    Read(section, "appName", appName);
-    Read(section, "timeoutSeconds", timeoutSeconds);
-    Read(section, "countryUrl", countryUrl);
-    Read(section, "topRecordFetchCount", topRecordFetchCount);
+    Read(server, "url", url);
+    Read(server, "appName", appName);
+    Read(server, "timeoutSeconds", timeoutSeconds);
+    Read(server, "countryUrl", countryUrl);
+    Read(server, "topRecordFetchCount", topRecordFetchCount);
+    Read(leaderboard, "recordCount", popup.recordCount);
+    Read(leaderboard, "nameCharacterCount", popup.nameCharacterCount);
+    Read(leaderboard, "nameCharacterLimit", popup.nameCharacterLimit);
+    Read(device, "reachability", reachability);
 }
 
+namespace {
+
+void ApplyReachability(const std::string& setting) {
+    using platform::NetworkReachability;
+    if (setting == "reachable")
+        platform::DeviceInfo::SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    else if (setting == "unreachable")
+        platform::DeviceInfo::SetReachability(NetworkReachability::NotReachable);
+    else
+        platform::DeviceInfo::SetReachability(std::nullopt);
+}
+
+void LoadMedals(engine::World& world, const core::AssetPaths& paths, engine::Sprite* out[3]) {
+    auto* texture = world.CreateAsset<engine::Texture>("MedalTexture");
+    texture->path = paths.MedalPicture();
+    texture->width = 384;
+    texture->height = 128;
+    for (int i = 0; i < 3; ++i) {
+        out[i] = world.CreateAsset<engine::Sprite>("Medal" + std::to_string(i + 1));
+        out[i]->texture = texture;
+        out[i]->rect = {128.0f * static_cast<float>(i), 0, 128, 128};
+    }
+}
+
+}  // namespace
+
 void LeaderboardInstaller::Create(engine::Installation& installation) {
-    config.Read(installation.Section("server"));
+    config.Read(installation.Section("server"), installation.Section("leaderboard"),
+                installation.Section("device"));
+    ApplyReachability(config.reachability);
     engine::World& world = installation.world();
     const auto& data = installation.Get<SavedDataInstaller>();
     assets.totalScore = data.Value<SavedDataIntObject>(world, data.assets.progress, "TotalScore");
@@ -54,15 +90,17 @@ void LeaderboardInstaller::Create(engine::Installation& installation) {
     assets.avatars = world.CreateAsset<AvatarGetter>("AvatarGetter");
     assets.avatars->iconStore = LoadAvatarIconStore(world, installation.paths().AvatarAtlas());
     assets.avatars->leaderboardManager = assets.leaderboard;
+    LoadMedals(world, installation.paths(), assets.medals);
 }
 
 namespace {
 
-PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float closeSeconds,
-                                     const LeaderboardAssets& a) {
+PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Entity* popups,
+                                     float closeSeconds, const LeaderboardAssets& a) {
     PopupFrame f;
-    auto* popup = MakePopup<PopupChangeAvatar>(ui, popups, "PopupChangeAvatar", {960, 1300},
-                                               "Choose Avatar", closeSeconds, f);
+    auto* popup = MakePopup<PopupChangeAvatar>(ui, popups, "PopupChangeAvatar", {960, 1300}, "",
+                                               closeSeconds, f);
+    Localize(f.title, texts.Text("ChooseAvatar"));
     popup->avatarGetter = a.avatars;
     popup->leaderboardManager = a.leaderboard;
     engine::RectTransform* grid =
@@ -84,9 +122,10 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, engine::Entity* popups, float cl
         });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
-    ui.Button(
-        f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), "Save", palette::kButtonGreen,
-        [popup] { popup->Save(); }, 60);
+    popup->defaultButton = LocalizedButton(
+        ui, f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), texts.Text("Save"),
+        palette::kButtonGreen, [popup] { popup->Save(); }, 60);
+    popup->closeOnBack = true;
     return popup;
 }
 
@@ -108,8 +147,19 @@ void LeaderboardInstaller::Wire(engine::Installation& installation,
     start->onStart.AddListener([top] { top->Fetch(); });
 
     auto& screens = installation.Get<ScreensInstaller>();
-    assets.changeAvatar = BuildChangeAvatar(*screens.assets.ui, slots.popups,
+    TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
+    assets.changeAvatar = BuildChangeAvatar(*screens.assets.ui, texts, slots.popups,
                                             screens.config.popupCloseSeconds, assets);
+    LeaderboardPopupNeeds needs;
+    needs.leaderboard = assets.leaderboard;
+    needs.avatars = assets.avatars;
+    needs.settings = installation.Get<SavedDataInstaller>().assets.settings;
+    for (int i = 0; i < 3; ++i)
+        needs.medals[i] = assets.medals[i];
+    needs.closeSeconds = screens.config.popupCloseSeconds;
+    needs.texts = &texts;
+    assets.leaderboardPopup =
+        BuildLeaderboardPopup(*screens.assets.ui, slots.popups, needs, config.popup);
 }
 
 }  // namespace Packs

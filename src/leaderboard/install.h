@@ -8,6 +8,7 @@
 #include "engine/installer.h"
 #include "leaderboard/avatar_getter.h"
 #include "leaderboard/leaderboard_manager.h"
+#include "leaderboard/leaderboard_popup.h"
 #include "leaderboard/location_finder.h"
 #include "leaderboard/popup_change_avatar.h"
 #include "leaderboard/top_score_data_object.h"
@@ -21,8 +22,14 @@ struct LeaderboardConfig {
     float timeoutSeconds = 10;
     std::string countryUrl;  // empty: the score server's own lookup
     int topRecordFetchCount = 50;
+    LeaderboardPopupConfig popup;
+    // "auto" asks the system whether a network is there; "reachable" and "unreachable"
+    // force the answer (tests, trying the failure panels).
+    std::string reachability = "auto";
 
-    void Read(const nlohmann::json& section);
+    // `server`, `leaderboard` and `device` are the sections of the same names.
+    void Read(const nlohmann::json& server, const nlohmann::json& leaderboard,
+              const nlohmann::json& device);
 };
 
 struct LeaderboardAssets {
@@ -32,6 +39,8 @@ struct LeaderboardAssets {
     AvatarGetter* avatars = nullptr;
     SavedDataIntObject* totalScore = nullptr;   // the player's score, posted to the server
     PopupChangeAvatar* changeAvatar = nullptr;  // made by Wire
+    engine::Sprite* medals[3] = {};             // gold, silver, bronze
+    LeaderboardPopupParts leaderboardPopup;     // made by Wire
 };
 
 class LeaderboardInstaller : public engine::Installer {

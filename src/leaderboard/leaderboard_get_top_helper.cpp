@@ -5,6 +5,9 @@
 namespace Packs {
 
 void LeaderboardGetTopHelper::GetData() {
+    // Only the newest request may answer: a late reply for a period the player has left
+    // would otherwise land under the tab now chosen.
+    StopLastAction();
     onStartGetData.Invoke();
     leaderboardManager->WhenLoggedIn(
         this, [](LeaderboardGetTopHelper* self) { self->RequestTop(); },

@@ -1,5 +1,7 @@
 #include "platform/device_info.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <openssl/rand.h>
 #include <sys/utsname.h>
 
@@ -7,8 +9,10 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -20,10 +24,36 @@
 namespace platform {
 namespace {
 
-NetworkReachability& ReachabilitySlot() {
-    static NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-    return reachability;
+std::optional<NetworkReachability>& ReachabilitySlot() {
+    static std::optional<NetworkReachability> forced;
+    return forced;
 }
+
+std::string ReadWhole(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> UpInterfaces() {
+    std::vector<std::string> names;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return names;
+    for (ifaddrs* at = list; at; at = at->ifa_next) {
+        const unsigned flags = at->ifa_flags;
+        if (!at->ifa_name || (flags & IFF_LOOPBACK) || !(flags & IFF_UP) || !(flags & IFF_RUNNING))
+            continue;
+        if (std::find(names.begin(), names.end(), at->ifa_name) == names.end())
+            names.emplace_back(at->ifa_name);
+    }
+    freeifaddrs(list);
+    return names;
+}
+
+constexpr unsigned long kRouteUp = 0x1;
+constexpr unsigned long kRouteReject = 0x200;
 
 bool IsAlpha(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -184,11 +214,56 @@ std::string_view DeviceInfo::PlatformName() {
 }
 
 NetworkReachability DeviceInfo::Reachability() {
-    return ReachabilitySlot();
+    if (ReachabilitySlot())
+        return *ReachabilitySlot();
+    return ReachabilityFrom(ReadWhole("/proc/net/route"), ReadWhole("/proc/net/ipv6_route"),
+                            UpInterfaces());
 }
 
-void DeviceInfo::SetReachability(NetworkReachability reachability) {
+void DeviceInfo::SetReachability(std::optional<NetworkReachability> reachability) {
     ReachabilitySlot() = reachability;
+}
+
+NetworkReachability DeviceInfo::ReachabilityFrom(std::string_view ipv4Routes,
+                                                 std::string_view ipv6Routes,
+                                                 const std::vector<std::string>& upInterfaces) {
+    auto isUp = [&](const std::string& name) {
+        return std::find(upInterfaces.begin(), upInterfaces.end(), name) != upInterfaces.end();
+    };
+    auto usable = [](const std::string& flagsHex) {
+        unsigned long flags = std::strtoul(flagsHex.c_str(), nullptr, 16);
+        return (flags & kRouteUp) && !(flags & kRouteReject);
+    };
+    // Iface Destination Gateway Flags ..., after a header line.
+    std::istringstream v4{std::string(ipv4Routes)};
+    std::string line;
+    std::getline(v4, line);
+    while (std::getline(v4, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination, gateway, flags;
+        if (fields >> iface >> destination >> gateway >> flags && isUp(iface) && usable(flags))
+            return NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    // Destination, its prefix length, source, its prefix, next hop, metric, use, refs,
+    // flags, interface; no header.
+    std::istringstream v6{std::string(ipv6Routes)};
+    while (std::getline(v6, line)) {
+        std::istringstream fields(line);
+        std::string col[10];
+        int n = 0;
+        while (n < 10 && fields >> col[n])
+            ++n;
+        if (n < 10 || !isUp(col[9]) || !usable(col[8]))
+            continue;
+        const std::string& destination = col[0];
+        const bool linkLocal = destination.rfind("fe8", 0) == 0 ||
+                               destination.rfind("fe9", 0) == 0 ||
+                               destination.rfind("fea", 0) == 0 || destination.rfind("feb", 0) == 0;
+        const bool multicast = destination.rfind("ff", 0) == 0;
+        if (!linkLocal && !multicast)
+            return NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    return NetworkReachability::NotReachable;
 }
 
 }  // namespace platform

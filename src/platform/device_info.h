@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system_language.h"
 
@@ -53,9 +55,17 @@ class DeviceInfo {
     // Name of the running platform, as the User-Agent carries it.
     static std::string_view PlatformName();
 
-    // Assumed reachable over a local network unless told otherwise (tests, an offline switch).
+    // Read from the system on each call: reachable over the local network when an interface
+    // other than loopback is up and carries a route; a forced answer wins (tests, a setting).
     static NetworkReachability Reachability();
-    static void SetReachability(NetworkReachability reachability);
+    // Forces the answer; nullopt goes back to asking the system.
+    static void SetReachability(std::optional<NetworkReachability> reachability);
+    // The rule on the system's own tables: the route tables as /proc/net/route and
+    // /proc/net/ipv6_route write them, and the names of the interfaces that are up and
+    // running, loopback left out. Link-local and multicast routes alone reach nothing.
+    static NetworkReachability ReachabilityFrom(std::string_view ipv4Routes,
+                                                std::string_view ipv6Routes,
+                                                const std::vector<std::string>& upInterfaces);
 
     // Where earlier versions kept the identifier, in the preference store.
     static constexpr std::string_view kDeviceIdKey = "DeviceUniqueIdentifier";

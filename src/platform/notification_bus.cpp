@@ -31,7 +31,8 @@ std::string Describe(const sd_bus_error& e, int code) {
 struct Call {
     sd_bus_message* message = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    // All empty, as SD_BUS_ERROR_NULL is (its compound literal is not C++).
+    sd_bus_error error{};
     ~Call() {
         sd_bus_message_unref(message);
         sd_bus_message_unref(reply);

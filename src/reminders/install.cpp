@@ -5,6 +5,8 @@
 #include "engine/entity.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
 #include "screens/popup_frame.h"
@@ -88,19 +90,21 @@ namespace {
 PopupAllowReminders* BuildPrompt(engine::Installation& installation, engine::Entity* popups) {
     auto& screens = installation.Get<ScreensInstaller>();
     UiKit& ui = *screens.assets.ui;
+    TextCatalog& texts = *installation.Get<LocalisationInstaller>().assets.texts;
     PopupFrame f;
-    auto* popup = MakePopup<PopupAllowReminders>(ui, popups, "PopupAllowReminders", {980, 720},
-                                                 "Allow daily reminders?",
+    auto* popup = MakePopup<PopupAllowReminders>(ui, popups, "PopupAllowReminders", {980, 720}, "",
                                                  screens.config.popupCloseSeconds, f);
-    ui.Label(f.panel, "Why", Anchors::Centered({860, 200}, {0, 90}),
-             "A reminder at the times you usually play, even when the game is closed.", 48,
-             palette::kDarkText);
-    ui.Button(
-        f.panel, "Allow", Anchors::Centered({600, 140}, {0, -110}), "Allow", palette::kButtonGreen,
-        [popup] { popup->Answer(true); }, 64);
-    ui.Button(
-        f.panel, "NotNow", Anchors::Centered({600, 120}, {0, -270}), "Not now",
-        palette::kButtonBlue, [popup] { popup->Answer(false); }, 56);
+    // A question rather than a name: smaller than other titles, so it stays on one line.
+    f.title->fontSize = 64;
+    Localize(f.title, texts.Text("RemindersTitle"));
+    LocalizedLabel(ui, f.panel, "Why", Anchors::Centered({860, 200}, {0, 90}),
+                   texts.Text("RemindersWhy"), 48, palette::kDarkText);
+    LocalizedButton(
+        ui, f.panel, "Allow", Anchors::Centered({600, 140}, {0, -110}),
+        texts.Text("RemindersAllow"), palette::kButtonGreen, [popup] { popup->Answer(true); }, 64);
+    LocalizedButton(
+        ui, f.panel, "NotNow", Anchors::Centered({600, 120}, {0, -270}),
+        texts.Text("RemindersNotNow"), palette::kButtonBlue, [popup] { popup->Answer(false); }, 56);
     return popup;
 }
 

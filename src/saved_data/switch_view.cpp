@@ -9,7 +9,7 @@ void SwitchView::OnPointerClick(const engine::PointerEventData&) {
 
 bool SwitchView::IsInteractable() const {
     const auto* control = entity()->GetComponent<engine::Selectable>();
-    return control != nullptr && control->interactable;
+    return control != nullptr && control->IsInteractable();
 }
 
 void SwitchView::UpdateView() {

@@ -14,7 +14,7 @@ engine::Selectable* ButtonTemplateHelper::Control() {
 
 bool ButtonTemplateHelper::Interactable() {
     engine::Selectable* s = Control();
-    return s == nullptr || s->interactable;
+    return s == nullptr || s->IsInteractable();
 }
 
 void ButtonTemplateHelper::SetInteractable(bool value) {

@@ -5,7 +5,15 @@
 
 namespace Packs {
 
+void Popup::SetButtonsInteractable(bool value) {
+    auto* group = entity()->GetComponent<engine::CanvasGroup>();
+    if (!group)
+        group = entity()->AddComponent<engine::CanvasGroup>();
+    group->interactable = value;
+}
+
 void Popup::Open() {
+    SetButtonsInteractable(true);
     entity()->SetAsLastSibling();
     entity()->SetActive(true);
     OnOpen();
@@ -26,6 +34,7 @@ void Popup::Close(std::function<void()> actionClosed) {
         core::Log::Warning("Cannot Close Because Closing = true!");
         return;
     }
+    SetButtonsInteractable(false);
     triggerAnimClose.Invoke();
     StartTask(IeClose(std::move(actionClosed)));
 }

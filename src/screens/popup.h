@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/ui.h"
 
 namespace Packs {
 
@@ -15,6 +16,10 @@ class Popup : public engine::Component {
     engine::BoundEvent<> triggerAnimClose;
     engine::Event<> EventOnClose;
     engine::Event<> EventOnOpen;
+    // What the keys do: Enter presses the default button (none: nothing); Escape closes the
+    // popup when it has a way back (a result screen has none).
+    engine::Button* defaultButton = nullptr;
+    bool closeOnBack = false;
 
     virtual void Open();
     virtual void Close();
@@ -29,6 +34,9 @@ class Popup : public engine::Component {
     virtual void OnClose() {}
 
   private:
+    // The popup's buttons take presses only while it is open and not closing, so a quick
+    // second press on a button that closes it does not act twice.
+    void SetButtonsInteractable(bool value);
     engine::Task IeClose(std::function<void()> actionClosed);
     bool _closing = false;
 };

@@ -18,8 +18,10 @@ float EaseOutBack(float t) {
 void PopupAnimation::PlayOpen() {
     phase_ = Phase::Opening;
     time_ = 0;
-    if (panel)
-        panel->transform().localScale = {0.7f, 0.7f, 1};
+    if (panel) {
+        const float fit = FitScale();
+        panel->transform().localScale = {0.7f * fit, 0.7f * fit, 1};
+    }
 }
 
 void PopupAnimation::PlayClose() {
@@ -27,9 +29,26 @@ void PopupAnimation::PlayClose() {
     time_ = 0;
 }
 
+// A panel larger than the window (a tall dialog in a wide window) is drawn smaller, whole,
+// rather than cut at the edges.
+float PopupAnimation::FitScale() const {
+    engine::Entity* parent = panel->entity()->parent();
+    auto* frame = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    engine::Vec2 size = panel->size();
+    if (!frame || size.x <= 0 || size.y <= 0)
+        return 1;
+    engine::Vec2 room = frame->size() * kRoom;
+    return std::min({1.0f, room.x / size.x, room.y / size.y});
+}
+
 void PopupAnimation::Update() {
-    if (!panel || phase_ == Phase::Rest)
+    if (!panel)
         return;
+    const float fit = FitScale();
+    if (phase_ == Phase::Rest) {
+        panel->transform().localScale = {fit, fit, 1};
+        return;
+    }
     time_ += world().time.unscaledDeltaTime;
     float s = 1;
     if (phase_ == Phase::Opening) {
@@ -43,7 +62,7 @@ void PopupAnimation::Update() {
         if (t >= 1)
             phase_ = Phase::Rest;
     }
-    panel->transform().localScale = {s, s, 1};
+    panel->transform().localScale = {s * fit, s * fit, 1};
 }
 
 }  // namespace Packs

@@ -19,6 +19,8 @@ class PopupAnimation : public engine::Component {
     void Update() override;
 
   private:
+    static constexpr float kRoom = 0.94f;  // of the window a panel may take at most
+    float FitScale() const;
     enum class Phase { Rest, Opening, Closing } phase_ = Phase::Rest;
     float time_ = 0;
 };

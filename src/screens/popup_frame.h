@@ -17,6 +17,7 @@ namespace Packs {
 struct PopupFrame {
     engine::Entity* root = nullptr;
     engine::Entity* panel = nullptr;
+    engine::Text* title = nullptr;
 };
 
 template <class P>
@@ -28,8 +29,8 @@ P* MakePopup(UiKit& ui, engine::Entity* manager, const std::string& name, engine
     engine::Image* panel =
         ui.Panel(frame.root, "Panel", Anchors::Centered(panelSize), palette::kPanel, true);
     frame.panel = panel->entity();
-    ui.Label(frame.panel, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -20}}, title, 76,
-             palette::kDarkText, true);
+    frame.title = ui.Label(frame.panel, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -20}},
+                           title, 76, palette::kDarkText, true);
     auto* popup = frame.root->AddComponent<P>();
     popup->animCloseTime = closeSeconds;
     auto* anim = frame.root->AddComponent<PopupAnimation>();

@@ -71,6 +71,14 @@ std::vector<Popup*> PopupManager::GetShowingPopup() const {
     return out;
 }
 
+Popup* PopupManager::TopShowingPopup() const {
+    Popup* top = nullptr;
+    for (Popup* p : GetShowingPopup())
+        if (!top || p->entity()->GetSiblingIndex() > top->entity()->GetSiblingIndex())
+            top = p;
+    return top;
+}
+
 void PopupManager::PopupEventOnOnCallShowPopup(engine::Entity* templ) {
     if (Popup* p = GetPopup(templ))
         p->Open();

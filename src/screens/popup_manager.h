@@ -31,6 +31,8 @@ class PopupManager : public engine::Component {
     }
     Popup* GetPopup(engine::Entity* templ);
     std::vector<Popup*> GetShowingPopup() const;
+    // The showing popup drawn above the others (the last opened), or null.
+    Popup* TopShowingPopup() const;
     const std::vector<Popup*>& registered() const { return _listPopup; }
 
   protected:

@@ -3,6 +3,8 @@
 #include "ads/install.h"
 #include "engine/entity.h"
 #include "flow/install.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
@@ -45,20 +47,28 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
     if (!slots.popups)
         return;
     auto& screens = installation.Get<Packs::ScreensInstaller>();
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup =
-        Packs::MakePopup<PopupStatistics>(ui, slots.popups, "PopupStatistics", {860, 900},
-                                          "Statistics", screens.config.popupCloseSeconds, f);
+    auto* popup = Packs::MakePopup<PopupStatistics>(ui, slots.popups, "PopupStatistics", {860, 900},
+                                                    "", screens.config.popupCloseSeconds, f);
+    Packs::Localize(f.title, texts.Text("Statistics"));
     popup->statistics = s;
     const char* names[] = {"Played", "Won", "WinRate", "BestStreak", "HelpsUsed"};
-    for (int i = 0; i < 5; ++i)
-        popup->lines.push_back(ui.Label(f.panel, names[i],
-                                        Packs::Anchors::Centered({760, 90}, {0, 230.0f - 105 * i}),
-                                        "", 54, Packs::palette::kDarkText, true));
-    ui.Button(
-        f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), "Close",
+    for (int i = 0; i < 5; ++i) {
+        engine::Text* line =
+            ui.Label(f.panel, names[i], Packs::Anchors::Centered({760, 90}, {0, 230.0f - 105 * i}),
+                     "", 54, Packs::palette::kDarkText, true);
+        auto* format = line->entity()->AddComponent<Packs::TextFormatView>();
+        format->actionSetText.AddListener([line](std::string text) { line->text = text; });
+        Packs::LocalizeFormat(format, texts.Text(std::string("Stats") + names[i]));
+        popup->lines.push_back(line);
+        popup->lineFormats.push_back(format);
+    }
+    popup->defaultButton = Packs::LocalizedButton(
+        ui, f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), texts.Text("Close"),
         Packs::palette::kButton, [popup] { popup->Close(); }, 56);
+    popup->closeOnBack = true;
 }
 
 }  // namespace stats

@@ -32,6 +32,12 @@ int PlayerStatistics::WinRate() {
     return p > 0 ? static_cast<int>((100LL * won->Value() + p / 2) / p) : 0;
 }
 
+std::vector<std::string> PlayerStatistics::Values() {
+    return {std::to_string(played->Value()), std::to_string(won->Value()),
+            std::to_string(WinRate()), std::to_string(bestStreak->Value()),
+            std::to_string(helpsUsed->Value())};
+}
+
 std::vector<std::string> PlayerStatistics::Describe() {
     return {"Levels played: " + std::to_string(played->Value()),
             "Levels won: " + std::to_string(won->Value()),
@@ -43,6 +49,13 @@ std::vector<std::string> PlayerStatistics::Describe() {
 void PopupStatistics::OnOpen() {
     if (!statistics)
         return;
+    if (!lineFormats.empty()) {
+        const std::vector<std::string> values = statistics->Values();
+        for (std::size_t i = 0; i < lineFormats.size() && i < values.size(); ++i)
+            if (lineFormats[i])
+                lineFormats[i]->SetAString(values[i]);
+        return;
+    }
     const std::vector<std::string> text = statistics->Describe();
     for (std::size_t i = 0; i < lines.size() && i < text.size(); ++i)
         lines[i]->text = text[i];

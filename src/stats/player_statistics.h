@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "saved_data/saved_data_object.h"
 #include "screens/popup.h"
+#include "screens/text_format_view.h"
 
 namespace stats {
 
@@ -28,7 +29,9 @@ class PlayerStatistics : public engine::Asset {
 
     // Whole percent, 0 before any level is played.
     int WinRate();
-    // The popup's lines, one statistic each.
+    // The popup's numbers, one statistic each, in the order of its lines.
+    std::vector<std::string> Values();
+    // The same lines in English, for the log and for a popup without localised formats.
     std::vector<std::string> Describe();
 };
 
@@ -37,6 +40,8 @@ class PopupStatistics : public Packs::Popup {
   public:
     PlayerStatistics* statistics = nullptr;
     std::vector<engine::Text*> lines;
+    // When set, each line is a localised format ("Levels played: {0}") filled with its value.
+    std::vector<Packs::TextFormatView*> lineFormats;
 
   protected:
     void OnOpen() override;

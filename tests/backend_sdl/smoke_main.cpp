@@ -217,12 +217,31 @@ void CheckInput(backend::SdlBackend& backend, engine::World& world, const smoke:
     s.recorder->pauses.clear();
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     backend.RunFrames(world, 1);
-    bool paused = world.application.isPaused;
+    Check(!world.application.isPaused && s.recorder->pauses.empty(),
+          "focus loss is not going to the background: play goes on");
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    backend.RunFrames(world, 1);
+    bool paused = world.application.isPaused;
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     backend.RunFrames(world, 1);
     Check(paused && !world.application.isPaused &&
               s.recorder->pauses == std::vector<bool>{true, false},
-          "focus loss pauses the application and focus regained resumes it");
+          "minimising pauses the application and restoring resumes it");
+
+    s.recorder->escapes = 0;
+    for (auto [sym, mod] : {std::pair{SDLK_z, KMOD_LCTRL}, std::pair{SDLK_ESCAPE, KMOD_NONE},
+                            std::pair{SDLK_RETURN, KMOD_LALT}, std::pair{SDLK_z, KMOD_NONE}}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = sym;
+        key.key.keysym.mod = static_cast<Uint16>(mod);
+        SDL_PushEvent(&key);
+    }
+    backend.RunFrames(world, 1);
+    Check(s.recorder->ctrlZ == 1 && s.recorder->escapes == 1 && s.recorder->altReturn == 1,
+          "keys reach the game with their modifiers");
+    s.recorder->escapes = 0;
 }
 
 void PushKey(SDL_Keycode key) {

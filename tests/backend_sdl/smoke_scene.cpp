@@ -20,6 +20,10 @@ void InputRecorder::Update() {
     wheel = wheel + in.mouseScrollDelta;
     if (in.GetKeyDown(engine::KeyCode::Escape))
         ++escapes;
+    if (in.GetKeyDown(engine::KeyCode::Z, {true, false}))
+        ++ctrlZ;
+    if (in.GetKeyDown(engine::KeyCode::Return, {false, true}))
+        ++altReturn;
 }
 
 namespace {

@@ -26,6 +26,8 @@ class InputRecorder : public engine::Component {
     std::vector<bool> pauses;
     engine::Vec2 wheel{};
     int escapes = 0;
+    int ctrlZ = 0;      // Ctrl+Z
+    int altReturn = 0;  // Alt+Return, apart from a plain Return
 
   protected:
     void Update() override;

@@ -20,6 +20,14 @@ class HelpsTest : public BoardTest {
         StartBoard(LevelTable({{1, 1}}), {RowMap(static_cast<int>(icons.size()))});
         SetIcons(icons);
     }
+    // The icon whose picture a tray tile shows.
+    int PictureIcon(const CellInTray* cell) const {
+        engine::Vec4 shown = cell->meshRenderer->propertyBlock().GetVector("_MinMax");
+        for (int i = 0; i < 16; ++i)
+            if (assets.iconManager->GetCurrentIconStore()->GetIconByIndex(i)->UvMinMax() == shown)
+                return i;
+        return -1;
+    }
     std::vector<int> BoardIcons() const {
         std::vector<int> out;
         for (IIconCellView* t : Tiles())
@@ -137,6 +145,47 @@ TEST_F(HelpsTest, StartUpClearsTheContinueFlag) {
     assets.revived->SetValue(true);
     StartWithIcons({A, A, A});
     EXPECT_FALSE(assets.revived->Value());
+}
+
+// A tile tapped while a shuffle is under way flies with the icon it shows, and the deal is
+// made from the tiles still on the board: the shuffle started as a help and as the last step
+// of a continue.
+TEST_F(HelpsTest, TileTakenDuringAShuffleKeepsItsIconAndTheDealKeepsTheBoardsCounts) {
+    for (bool fromContinue : {false, true}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "continue " << fromContinue << " seed " << seed);
+            if (board)
+                world.Destroy(board);
+            core::Random::Seed(seed);
+            StartWithIcons({A, A, A, B, B, B, C, C, C});
+            if (fromContinue) {
+                TapIcons({A});
+                ASSERT_TRUE(RunUntilTrayAtRest());
+                map->ReviveGame();
+                // The continue's shuffle has begun once the tiles start shrinking.
+                ASSERT_TRUE(backend.RunUntil(
+                    [&] { return Tiles().front()->Transform().localScale.x < 1; }, 600));
+            } else {
+                map->ShuffleBoard(nullptr);
+                backend.Step();
+            }
+            IconCellView* taken = FirstShownWithIcon(B);
+            TapTile(taken);
+            ASSERT_EQ(TrayIcons(), (std::vector<int>{B}));
+            ASSERT_TRUE(backend.RunUntil([&] { return log->Contains("Shuffled!"); }, 600));
+            log->Clear();
+            ASSERT_TRUE(RunUntilTrayAtRest());
+            CellInTray* cell = tray->GetListCellInTray().front();
+            EXPECT_EQ(cell->IconIndex(), B);
+            EXPECT_EQ(PictureIcon(cell), B) << "the tray tile shows the icon it counts as";
+            EXPECT_EQ(BoardIcons(), (std::vector<int>{A, A, A, B, B, C, C, C}));
+            EXPECT_FLOAT_EQ(taken->Transform().localScale.x, config.shuffleCurve.Evaluate(1))
+                << "a tile the shuffle shrank comes back at its size";
+            TapIcons({B, B});
+            ASSERT_TRUE(backend.RunUntil([&] { return TrayIcons().empty(); }, 600))
+                << "three B clear";
+        }
+    }
 }
 
 }  // namespace

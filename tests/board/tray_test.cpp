@@ -164,4 +164,48 @@ TEST_F(TrayTest, WinOnceAfterTheLastRemoval) {
     EXPECT_TRUE(log->Contains(core::LogLevel::Info, "Win"));
 }
 
+// Hiding the tray ends its removal and return tasks where they wait; what they had under way
+// must not stay flagged for good.
+TEST_F(TrayTest, HidingTheTrayMidTaskLeavesNoFlagSet) {
+    StartWithIcons({A, A, A, B, B, B});
+    TapIcons({A, A, A, B});
+    ASSERT_TRUE(backend.RunUntil([&] { return tray->IsDestroying(); }, 600));
+    map->Undo();  // B flies back
+    ASSERT_TRUE(tray->Restoring());
+    backend.Step();
+    tray->entity()->SetActive(false);
+    EXPECT_FALSE(tray->Restoring());
+    EXPECT_EQ(tray->RestoringCount(), 0);
+    EXPECT_FALSE(tray->IsDestroying());
+    EXPECT_EQ(map->GetCellCount(), 3) << "the tile on its way back is on the board again";
+    tray->entity()->SetActive(true);
+    ASSERT_TRUE(backend.RunUntil([&] { return TrayIcons().empty() && !tray->Moving(); }, 600))
+        << "the triple that was going goes when the tray runs again";
+    EXPECT_FALSE(tray->IsDestroying());
+    TapIcons({B, B, B});
+    ASSERT_TRUE(backend.RunUntil([&] { return wins > 0; }, 600));
+    EXPECT_EQ(wins, 1);
+}
+
+// Undoing the three tiles left while the last triple is being removed: the board is empty
+// and the tray's list too, but three tiles are on their way back.
+TEST_F(TrayTest, NoWinWhileTilesFlyBackToTheBoard) {
+    StartWithIcons({A, A, A, B, B, B});
+    TapIcons({A, A, A, B, B});
+    ASSERT_TRUE(backend.RunUntil([&] { return tray->IsDestroying(); }, 600));
+    TapIcons({B});
+    backend.Step();  // the last B has left its place on the board
+    // Slow flights, so the removal ends while they are still in the air.
+    tray->cellMaxSpeed = tray->cellMinSpeed = 0.01f;
+    for (int i = 0; i < 3; ++i)
+        map->Undo();
+    ASSERT_EQ(tray->RestoringCount(), 3);
+    ASSERT_TRUE(backend.RunUntil([&] { return !tray->IsDestroying(); }, 600));
+    EXPECT_TRUE(tray->Restoring());
+    EXPECT_EQ(wins, 0);
+    ASSERT_TRUE(backend.RunUntil([&] { return !tray->Restoring(); }, 6000));
+    EXPECT_EQ(wins, 0);
+    EXPECT_EQ(map->GetCellCount(), 3);
+}
+
 }  // namespace

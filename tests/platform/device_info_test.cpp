@@ -192,15 +192,70 @@ TEST(DeviceInfo, IdentitySurvivesDamagedPreferencesAndMovesOutOfThem) {
     }
 }
 
-TEST(DeviceInfo, DescribesTheMachineAndReachability) {
+TEST(DeviceInfo, DescribesTheMachine) {
     EXPECT_FALSE(DeviceInfo::DeviceModel().empty());
     EXPECT_EQ(DeviceInfo::OperatingSystem().rfind("Linux ", 0), 0u)
         << DeviceInfo::OperatingSystem();
-    EXPECT_EQ(DeviceInfo::Reachability(),
-              platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    DeviceInfo::SetReachability(platform::NetworkReachability::NotReachable);
-    EXPECT_EQ(DeviceInfo::Reachability(), platform::NetworkReachability::NotReachable);
-    DeviceInfo::SetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+TEST(DeviceInfo, ReachabilityNeedsAnInterfaceUpWithARouteAndCanBeForced) {
+    using platform::NetworkReachability;
+    const std::string v4Header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string v4Default =
+        v4Header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    const std::string v4Down =
+        v4Header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n";
+    auto v6 = [](const char* destination, int prefix, const char* flags, const char* iface) {
+        return std::string(destination) + " " + std::to_string(prefix) +
+               " 00000000000000000000000000000000 00 00000000000000000000000000000000 00000100 "
+               "00000001 00000000 " +
+               flags + " " + iface + "\n";
+    };
+    struct Case {
+        std::string v4, v6;
+        std::vector<std::string> up;
+        NetworkReachability want;
+        const char* what;
+    };
+    const Case cases[] = {
+        {v4Default,
+         "",
+         {"eth0"},
+         NetworkReachability::ReachableViaLocalAreaNetwork,
+         "a default route"},
+        {v4Default, "", {}, NetworkReachability::NotReachable, "its interface is down"},
+        {v4Down, "", {"eth0"}, NetworkReachability::NotReachable, "a route that is not up"},
+        {v4Header, "", {"eth0"}, NetworkReachability::NotReachable, "no route at all"},
+        {v4Header + "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n",
+         "",
+         {"eth0"},
+         NetworkReachability::NotReachable,
+         "loopback only"},
+        {v4Header,
+         v6("fd000000000000000000000000000000", 64, "00000001", "wlan0"),
+         {"wlan0"},
+         NetworkReachability::ReachableViaLocalAreaNetwork,
+         "an IPv6 route"},
+        {v4Header,
+         v6("fe800000000000000000000000000000", 64, "00000001", "eth0"),
+         {"eth0"},
+         NetworkReachability::NotReachable,
+         "link-local only"},
+        {v4Header,
+         v6("00000000000000000000000000000000", 0, "00200200", "eth0"),
+         {"eth0"},
+         NetworkReachability::NotReachable,
+         "a rejecting route"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceInfo::ReachabilityFrom(c.v4, c.v6, c.up), c.want) << c.what;
+
+    DeviceInfo::SetReachability(NetworkReachability::NotReachable);
+    EXPECT_EQ(DeviceInfo::Reachability(), NetworkReachability::NotReachable);
+    DeviceInfo::SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(DeviceInfo::Reachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    DeviceInfo::SetReachability(std::nullopt);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screens/popup_manager.h"
+#include "screens/ui_kit.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -122,6 +123,37 @@ TEST_F(PopupTest, ShowRequestWithoutManagerDoesNothing) {
     Entity* t = world.Build(Template("X"));
     channel->ShowPopup(t);  // the manager has not woken
     EXPECT_TRUE(events.empty());
+}
+
+// A double click on a button that closes its popup (Next on the result screen) acts once:
+// the second press lands while the popup closes.
+TEST_F(PopupTest, ButtonsActOnceAndIgnorePressesWhileTheirPopupCloses) {
+    UiKit ui(world);
+    Entity* canvas = ui.Canvas("canvas", 0);
+    world.CreateEntity("events")->AddComponent<EventSystem>();
+    RectTransform* frame = ui.Rect(canvas, "P", Anchors::Fill());
+    auto* popup = frame->entity()->AddComponent<PopupB>();
+    popup->animCloseTime = 0.2f;
+    int acted = 0;
+    Button* next = ui.Button(frame->entity(), "Next", Anchors::Centered({400, 200}), "Next",
+                             palette::kButton, [&] {
+                                 ++acted;
+                                 popup->Close();
+                             });
+    popup->Open();
+    backend.Step();
+    Vec2 at = next->entity()->GetComponent<RectTransform>()->ScreenRect().Center();
+    backend.Tap(at);
+    ASSERT_TRUE(popup->closing());
+    backend.Tap(at);
+    next->Press();
+    EXPECT_EQ(acted, 1);
+    backend.RunSeconds(0.3f);
+    EXPECT_FALSE(popup->Showing());
+    popup->Open();
+    backend.Step();
+    next->Press();
+    EXPECT_EQ(acted, 2) << "open again, it takes presses again";
 }
 
 TEST_F(PopupTest, TheChannelReportsADestroyedManagerMissing) {

@@ -1,9 +1,11 @@
 #include "app/scenes/game_scene.h"
 
+#include "app/scenes/desktop_keys.h"
 #include "app/scenes/hud.h"
 #include "app/scenes/settings_popup.h"
 #include "engine/entity.h"
 #include "engine/ui.h"
+#include "flow/popup_pause.h"
 #include "screens/install.h"
 
 namespace app {
@@ -16,11 +18,21 @@ void BuildGameScene(engine::Installation& installation) {
     root->SetActive(false);
 
     world.CreateEntity("EventSystem", root)->AddComponent<engine::EventSystem>();
+    auto* keys = world.CreateEntity("DesktopKeys", root)->AddComponent<DesktopKeys>();
+    Packs::PopupEvent* channel = screens.assets.popupEvent;
+    keys->popupEvent = channel;
+    keys->pause = [channel] {
+        if (auto* m = channel->popupManager())
+            if (auto* p = m->GetPopup<GameComponents::PopupPause>())
+                p->Open();
+    };
 
     engine::SceneSlots slots;
     slots.root = root;
     slots.hud = ui.Canvas("HudCanvas", 0, root);
-    slots.hudBottom = BuildHud(installation, slots.hud);
+    HudParts hud = BuildHud(installation, slots.hud);
+    slots.hudBottom = hud.bottomBand;
+    keys->undo = hud.undo;
 
     engine::Entity* popupCanvas = ui.Canvas("PopupCanvas", 10, root);
     slots.popups = ui.Rect(popupCanvas, "Popups", Packs::Anchors::Fill())->entity();

@@ -2,13 +2,24 @@
 
 #include "ads/help_badges.h"
 #include "ads/install.h"
+#include "app/scenes/play_layout.h"
+#include "board/board_look.h"
 #include "board/install.h"
+#include "board/map_camera_view.h"
 #include "board/map_user_help_extension.h"
+#include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
 #include "flow/install.h"
+#include "flow/level_generator.h"
 #include "flow/popup_pause.h"
+#include "flow/rank_area_view.h"
 #include "leaderboard/current_avatar_view.h"
 #include "leaderboard/install.h"
+#include "leaderboard/popup_leaderboard.h"
+#include "leaderboard/user_element_view.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
+#include "platform/locale_data.h"
 #include "saved_data/saved_int_object_view.h"
 #include "screens/install.h"
 #include "screens/popup_setting.h"
@@ -30,29 +41,99 @@ void OpenPopup(Packs::PopupEvent* channel) {
             p->Open();
 }
 
+constexpr float kRankAreaHeight = kRankHeight;
+
+// One row of the rank area: avatar, then "#rank name" over "score country".
+Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* parent,
+                                         const std::string& name, float x,
+                                         Packs::AvatarGetter* avatars) {
+    engine::RectTransform* rt =
+        ui.Rect(parent, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {470, 130}, {x, 0}});
+    engine::Entity* e = rt->entity();
+    auto* view = e->AddComponent<Packs::UserElementView>();
+    view->avatarGetter = avatars;
+    view->maxNameCharacterCount = 12;
+    engine::Image* avatar =
+        ui.Panel(e, "Avatar", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {55, 0}},
+                 Color::White(), false);
+    auto label = [&](const char* n, Packs::Anchors a, int size, engine::Color c, bool bold,
+                     engine::TextAnchor align) {
+        engine::Text* t = ui.Label(e, n, a, "", size, c, bold);
+        t->alignment = align;
+        t->wrap = false;
+        return t;
+    };
+    const engine::Color dim{0.80f, 0.88f, 0.90f, 1};
+    engine::Text* rank = label("Rank", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {110, 56}, {115, 28}}, 36,
+                               {1, 0.85f, 0.4f, 1}, true, engine::TextAnchor::MiddleLeft);
+    engine::Text* who = label("Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {250, 56}, {220, 28}}, 36,
+                              palette::kText, true, engine::TextAnchor::MiddleLeft);
+    engine::Text* score = label("Score", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 50}, {115, -30}},
+                                30, palette::kText, false, engine::TextAnchor::MiddleLeft);
+    engine::Text* country =
+        label("Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {215, 50}, {255, -30}}, 26, dim, false,
+              engine::TextAnchor::MiddleLeft);
+    view->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+    view->actionSetRankString.AddListener([rank](std::string s) { rank->text = s; });
+    view->actionSetNameString.AddListener([who](std::string s) { who->text = s; });
+    view->actionSetScoreString.AddListener([score](std::string s) { score->text = s; });
+    view->actionSetLocationString.AddListener([country](std::string s) { country->text = s; });
+    e->SetActive(false);
+    return view;
+}
+
+engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity* canvas,
+                              float topEdge, Packs::PopupEvent* channel) {
+    auto& screens = installation.Get<Packs::ScreensInstaller>();
+    const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
+    const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
+    Packs::UiKit& ui = *screens.assets.ui;
+    // The whole area opens the leaderboard.
+    engine::Button* area = ui.Button(
+        canvas, "RankArea", {{0, topEdge}, {1, topEdge}, {0.5f, 1}, {0, kRankAreaHeight}, {0, 0}},
+        "", {0.13f, 0.34f, 0.39f, 1}, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
+    engine::Entity* e = area->entity();
+    auto* view = e->AddComponent<Packs::RankAreaView>();
+    view->levelGeneratorInstance = flow.levelGenerator;
+    view->topScoreDataObject = leaderboard.topScore;
+    view->leaderboardManager = leaderboard.leaderboard;
+    view->score = leaderboard.totalScore;
+    view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
+    view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
+    view->vsText =
+        ui.Label(e, "VS", Packs::Anchors::Centered({90, 80}), "VS", 40, {1, 0.85f, 0.4f, 1}, true)
+            ->entity();
+    view->vsText->SetActive(false);
+    return e;
+}
+
 }  // namespace
 
-engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* canvas) {
+HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const auto& board = installation.Get<GameComponents::BoardInstaller>();
     const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
     const auto& leaderboard = installation.Get<Packs::LeaderboardInstaller>().assets;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     const float topEdge = board.config.topBandBottom, bottomEdge = board.config.bottomBandTop;
 
     engine::Image* top = ui.Panel(
         canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}}, palette::kBand, true);
+    // The rank area hangs under the band; the board fits below both.
+    Packs::PopupEvent* popupChannel = screens.assets.popupEvent;
+    engine::Entity* rankArea = BuildRankArea(installation, canvas, topEdge, popupChannel);
     auto* marker =
-        ui.Rect(top->entity(), "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        ui.Rect(rankArea, "BotOfTop", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     marker->entity()->AddComponent<GameComponents::UiViewPortAnchor>()->instanceObject =
         board.assets.board.botOfTop;
 
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
-                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                   "Level", 72, palette::kText, true);
+                                   {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
+                                   72, palette::kText, true);
     auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-    format->format = "Level {0}";
     format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+    Packs::LocalizeFormat(format, texts.Text("HudLevel"));
     auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
     levelView->targets = {flow.levelIndex};
     levelView->delta = 1;
@@ -67,16 +148,19 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     scoreFormat->actionSetText.AddListener([score](std::string s) { score->text = s; });
     auto* scoreView = score->entity()->AddComponent<Packs::SavedIntObjectView>();
     scoreView->targets = {leaderboard.totalScore};
-    scoreView->updateFirstStringCallBack.AddListener(
-        [scoreFormat](std::string s) { scoreFormat->SetAString(s); });
+    // Thousands grouped the way the device writes numbers.
+    scoreView->updateFirstIntCallBack.AddListener(
+        [scoreFormat](int v) { scoreFormat->SetAString(platform::FormatNumberN0(v)); });
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     ui.Button(
-        top->entity(), "Pause", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 150}, {30, 0}}, "II",
+        top->entity(), "Pause",
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
         palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
-    engine::Button* settings = ui.Button(
-        top->entity(), "Settings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 150}, {-30, 0}}, "",
-        palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+    engine::Button* settings =
+        ui.Button(top->entity(), "Settings",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
+                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -95,15 +179,17 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     // Helps go through the allowance, which pays for them with rewarded ads once the free
     // uses are spent; each button shows what is left.
     Packs::HelpAllowance* allowance = installation.Get<Packs::AdsInstaller>().assets.allowance;
-    engine::Button* undo = ui.Button(
-        bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {-320, 40}}, "Undo",
-        palette::kButtonBlue, [allowance] { allowance->Undo(); }, 56);
-    engine::Button* hint = ui.Button(
-        bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {0, 40}}, "Hint",
-        palette::kButtonBlue, [allowance] { allowance->Hint(); }, 56);
-    engine::Button* shuffle = ui.Button(
-        bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {280, 130}, {320, 40}},
-        "Shuffle", palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 56);
+    // Built at the size the layout gives them, so the text check measures them as shown.
+    const engine::Vec2 help{kHelpWidth, kHelpHeight};
+    engine::Button* undo = Packs::LocalizedButton(
+        ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {-320, 40}},
+        texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
+    engine::Button* hint = Packs::LocalizedButton(
+        ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {0, 40}},
+        texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
+    engine::Button* shuffle = Packs::LocalizedButton(
+        ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {320, 40}},
+        texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
     auto badge = [&ui](engine::Button* button) {
         engine::Image* back = ui.Panel(button->entity(), "Badge",
                                        {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
@@ -118,7 +204,32 @@ engine::Entity* BuildHud(engine::Installation& installation, engine::Entity* can
     counts->undoCount = undoCount;
     counts->shuffleCount = shuffleCount;
     counts->hintCount = hintCount;
-    return bottom->entity();
+    counts->adBadge = texts.Text("AdBadge");
+
+    // The bands and buttons above are placed for the window's shape, every time it changes.
+    auto* layout = canvas->AddComponent<PlayLayoutView>();
+    layout->canvas = canvas->GetComponent<engine::Canvas>();
+    layout->topBand = top->entity()->GetComponent<engine::RectTransform>();
+    layout->rankArea = rankArea->GetComponent<engine::RectTransform>();
+    layout->levelLabel = level->entity()->GetComponent<engine::RectTransform>();
+    layout->scoreLabel = score->entity()->GetComponent<engine::RectTransform>();
+    layout->bottomBand = bottom;
+    for (engine::Button* b : {undo, hint, shuffle})
+        layout->helps.push_back(b->entity()->GetComponent<engine::RectTransform>());
+    const engine::Vec2 shelf = GameComponents::TrayShelfSize(board.config);
+    layout->trayWidth = shelf.x;
+    layout->trayCentre = -board.config.traySpace;
+    layout->trayDepth = -board.config.traySpace + shelf.y / 2;
+    GameComponents::LevelGeneratorInstance* generator = flow.levelGenerator;
+    layout->framedBoard = [generator](engine::Vec2& framed) {
+        GameComponents::LevelGenerator* g = generator->Instance();
+        GameComponents::MapView* map = g ? g->CurrentMap() : nullptr;
+        if (!map || !map->mapCameraView)
+            return false;
+        framed = map->mapCameraView->FramedBoardSize();
+        return true;
+    };
+    return {bottom->entity(), undo};
 }
 
 }  // namespace app

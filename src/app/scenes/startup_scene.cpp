@@ -2,6 +2,8 @@
 
 #include "engine/camera.h"
 #include "engine/entity.h"
+#include "localisation/install.h"
+#include "localisation/localized_ui.h"
 #include "screens/install.h"
 #include "screens/loading_bar.h"
 #include "screens/startup_config.h"
@@ -17,6 +19,7 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     auto& screens = installation.Get<Packs::ScreensInstaller>();
     const Packs::ScreensConfig& config = screens.config;
     Packs::UiKit& ui = *screens.assets.ui;
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     engine::Entity* root = world.CreateEntity("Startup");
     root->SetActive(false);
 
@@ -29,18 +32,20 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     settings->logEnabled = config.logEnabled;
 
     engine::Entity* canvas = ui.Canvas("StartupCanvas", 0, root);
-    ui.Label(canvas, "Title", {{0, 0.55f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "Tile Trio",
-             140, palette::kText, true);
-    ui.Label(canvas, "Subtitle", {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-             "match three of a kind", 52, {1, 1, 1, 0.8f});
+    Packs::LocalizedLabel(ui, canvas, "Title",
+                          {{0, 0.55f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                          texts.Text("GameTitle"), 140, palette::kText, true);
+    Packs::LocalizedLabel(ui, canvas, "Subtitle",
+                          {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {-60, 0}, {0, 0}},
+                          texts.Text("LoadingSubtitle"), 52, {1, 1, 1, 0.8f});
     engine::Image* track = ui.Panel(canvas, "LoadingTrack", Anchors::Centered({760, 48}, {0, -260}),
                                     palette::kBand, false);
     auto* bound = track->entity()->GetComponent<engine::RectTransform>();
     engine::Image* fill =
         ui.Panel(track->entity(), "LoadingFill", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
                  palette::kButton, false);
-    ui.Label(canvas, "LoadingText", Anchors::Centered({760, 60}, {0, -330}), "Loading...", 40,
-             {1, 1, 1, 0.85f});
+    Packs::LocalizedLabel(ui, canvas, "LoadingText", Anchors::Centered({760, 60}, {0, -330}),
+                          texts.Text("Loading"), 40, {1, 1, 1, 0.85f});
 
     auto* bar = track->entity()->AddComponent<Packs::LoadingBar>();
     bar->innerBound = bound;

@@ -12,6 +12,9 @@
 #include "app/scenes/startup_scene.h"
 #include "app/tool_commands.h"
 #include "backend/sdl/sdl_backend.h"
+#include "board/install.h"
+#include "board/level_and_map_reader.h"
+#include "board/level_config_reader.h"
 #include "core/json_read.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -73,7 +76,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
                                "capture", "debug-state", "set", "clock"},
-                              {"hidden", "software"}, error);
+                              {"hidden", "software", "verbose"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
         return 2;
@@ -86,10 +89,6 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!flags->GetInt("level", level, error) || !flags->GetInt("seed", seed, error) ||
         !flags->GetInt("frames", frames, error)) {
         err << "tiletrio play: " << error << "\n";
-        return 2;
-    }
-    if (flags->Has("level") && level < 1) {
-        err << "tiletrio play: --level counts from 1\n";
         return 2;
     }
     if (flags->Has("clock")) {
@@ -113,6 +112,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The command line wins over the file.
     if (flags->Has("server"))
         config["server"]["url"] = flags->Get("server");
+    if (flags->Has("level"))
+        config["flow"]["chosenLevel"] = level - 1;
     if (flags->Has("set") && !ApplySettings(flags->Get("set"), config, error)) {
         err << "tiletrio play: --set: " << error << "\n";
         return 2;
@@ -135,14 +136,28 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         platform::SetDataFolder(flags->Get("data-dir"));
     }
 
+    // The console is for what needs a look; the game's whole story is one flag away.
     core::Log::ClearSinks();
-    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>());
+    core::Log::AddSink(std::make_shared<core::ConsoleLogSink>(
+        flags->Has("verbose") ? core::LogLevel::Info : core::LogLevel::Warning));
     engine::World world;
     if (flags->Has("seed")) {
         core::Random::Seed(static_cast<unsigned>(seed));
     }
     world.screen.width = width;
     world.screen.height = height;
+
+    engine::Installation installation(world, config, paths);
+    InstallGame(installation);
+    if (flags->Has("level")) {
+        const int count = installation.Get<GameComponents::BoardInstaller>()
+                              .assets.board.levelAndMapReader->levelConfigReader->GetLevelCount();
+        if (level < 1 || level > count) {
+            err << "tiletrio play: there is no level " << level << "; the levels go from 1 to "
+                << count << "\n";
+            return 2;
+        }
+    }
 
     backend::SdlBackend::Options options;
     options.width = width;
@@ -151,15 +166,12 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     options.software = flags->Has("software");
     backend::SdlBackend window(options);
     if (!window.ok()) {
-        err << "tiletrio play: cannot open a window (is a display available?)\n";
+        err << "tiletrio play: " << window.error() << "\n";
         return 1;
     }
-
-    engine::Installation installation(world, config, paths);
-    InstallGame(installation);
-    if (flags->Has("level"))
-        installation.Get<GameComponents::FlowInstaller>().assets.levelIndex->SetValue(
-            static_cast<int>(level - 1));
+    out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
+        << core::json_read::Section(config, "server").value("url", std::string("(none)"))
+        << std::endl;
     int game = world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
     int startup = world.RegisterScene(
         "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });

@@ -381,7 +381,7 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
         align = TextCache::Align::Left;
     else if (text.alignment == A::MiddleRight)
         align = TextCache::Align::Right;
-    int wrap = static_cast<int>(std::floor(r.width / scale));
+    int wrap = text.wrap ? static_cast<int>(std::floor(r.width / scale)) : 0;
     const GpuTexture* gpu = texts_.Get(text.text, px, text.bold, wrap, align);
     if (!gpu)
         return;

@@ -133,6 +133,7 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
                 h.Add(text->fontSize);
                 h.Add(text->bold);
                 h.Add(text->alignment);
+                h.Add(text->wrap);
             }
         }
     }

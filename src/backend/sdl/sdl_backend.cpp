@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "backend/sdl/draw_list.h"
@@ -24,6 +26,21 @@ namespace {
 constexpr float kMaxStep = 0.1f;
 constexpr int kDefaultFrameRate = 60;
 
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Drivers that show a window to a person. Any other one (a framebuffer console, an
+// off-screen driver nobody asked for) would run the game where nobody sees it.
+bool ShowsWindows(const char* driver) {
+    static constexpr const char* kShown[] = {"x11", "wayland", "windows", "cocoa"};
+    for (const char* d : kShown)
+        if (driver && std::strcmp(driver, d) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
@@ -32,11 +49,21 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     // Touch is read from finger events; synthesised mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const bool driverChosen = Set("SDL_VIDEODRIVER");
+    if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        error_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        core::Log::Error("Cannot start video: {0}", SDL_GetError());
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
     sdlStarted_ = true;
+    if (!driverChosen && !ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        error_ = std::string("no display to open a window on (only the '") +
+                 SDL_GetCurrentVideoDriver() + "' video driver is available)";
+        return;
+    }
     if (TTF_Init() != 0)
         core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -46,7 +73,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
-        core::Log::Error("Cannot open a window: {0}", SDL_GetError());
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -55,7 +82,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        core::Log::Error("Cannot draw in the window: {0}", SDL_GetError());
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -116,6 +143,29 @@ void SdlBackend::UpdateScreenSize(engine::World& world) {
     redraw_ = true;
 }
 
+void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
+    if (minimized_ == minimized)
+        return;
+    minimized_ = minimized;
+    if (world.application.isPaused != minimized)
+        world.SetApplicationPaused(minimized);
+}
+
+// The game asks through `fullScreen`; the window manager may also change it (a title-bar
+// button), which the game then reads back.
+void SdlBackend::SyncFullScreen(engine::World& world) {
+    const bool actual = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (world.screen.fullScreen != fullScreen_) {
+        if (SDL_SetWindowFullscreen(
+                window_, world.screen.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            core::Log::Warning("Cannot change full screen: {0}", SDL_GetError());
+        UpdateScreenSize(world);
+    } else if (actual != fullScreen_) {
+        world.screen.fullScreen = actual;
+    }
+    fullScreen_ = world.screen.fullScreen;
+}
+
 void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -130,28 +180,27 @@ void SdlBackend::HandleEvent(engine::World& world, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateScreenSize(world);
                     break;
+                // Minimised is a desktop's background: progress is saved and the game
+                // holds still. Losing the focus to another window is not: play goes on.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized_ = true;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetMinimized(world, true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    minimized_ = false;
+                    SetMinimized(world, false);
                     redraw_ = true;
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (!world.application.isPaused)
-                        world.SetApplicationPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (world.application.isPaused)
-                        world.SetApplicationPaused(false);
+                // Whatever covered the window took its pixels: draw them again.
+                case SDL_WINDOWEVENT_EXPOSED:
+                    redraw_ = true;
                     break;
                 default:
                     break;
             }
             break;
+
         case SDL_APP_DIDENTERBACKGROUND:
             if (!world.application.isPaused)
                 world.SetApplicationPaused(true);
@@ -244,13 +293,23 @@ void SdlBackend::HandleKey(engine::World& world, const SDL_Event& e) {
         case SDLK_h:
             key = engine::KeyCode::H;
             break;
+        case SDLK_F11:
+            key = engine::KeyCode::F11;
+            break;
+        case SDLK_z:
+            key = engine::KeyCode::Z;
+            break;
+        case SDLK_q:
+            key = engine::KeyCode::Q;
+            break;
         default:
             return;
     }
     // Held keys repeat only where repeating means something: deleting.
     if (e.key.repeat && key != engine::KeyCode::Backspace)
         return;
-    engine::DeliverKey(world, key);
+    const Uint16 mod = e.key.keysym.mod;
+    engine::DeliverKey(world, key, {(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
 }
 
 void SdlBackend::SyncTextInput(engine::World& world) {
@@ -312,6 +371,7 @@ bool SdlBackend::Frame(engine::World& world) {
     pointer_->Apply(world.input);
     world.Step(dt, realDt);
     SyncTextInput(world);
+    SyncFullScreen(world);
     Draw(world);
     Pace(world);
     return !quit_ && !world.application.quitRequested;

@@ -41,8 +41,9 @@ class SdlBackend {
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // False when no window could be made; Run then returns at once.
+    // False when no window could be made; Run then returns at once, and `error` says why.
     bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
 
     // Frames until the window closes, the world asks to quit or `keepRunning` says no
     // (checked before each frame; may be empty).
@@ -74,6 +75,8 @@ class SdlBackend {
     void HandleKey(engine::World& world, const SDL_Event& e);
     // The device's text input runs exactly while the game has a text entry open.
     void SyncTextInput(engine::World& world);
+    void SetMinimized(engine::World& world, bool minimized);
+    void SyncFullScreen(engine::World& world);
     void UpdateScreenSize(engine::World& world);
     void Draw(engine::World& world);
     void Pace(const engine::World& world);
@@ -91,6 +94,8 @@ class SdlBackend {
     std::uint64_t lastSceneFingerprint_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    std::string error_;
+    bool fullScreen_ = false;  // what the game was last told
     bool quit_ = false;
     bool minimized_ = false;
     bool redraw_ = true;

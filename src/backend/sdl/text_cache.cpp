@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "backend/sdl/fonts.h"
 #include "core/log.h"
 
 namespace backend {
 
 namespace {
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMaxPixelSize = 512;
 }  // namespace
 
@@ -25,7 +24,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     auto found = fonts_.find(key);
     if (found != fonts_.end())
         return found->second;
-    TTF_Font* font = TTF_OpenFont(bold ? kBold : kRegular, pixelSize);
+    TTF_Font* font = TTF_OpenFont(bold ? kBoldFontFile : kRegularFontFile, pixelSize);
     if (!font && !warned_) {
         warned_ = true;
         core::Log::Warning("Cannot open font: {0}", TTF_GetError());

@@ -121,6 +121,9 @@ def failing(game, log_path):
     game.click(tile["x"], tile["y"])
     game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1, 10)
     press(game, "Shuffle")
+    toast = "The video isn't ready yet. Try again in a moment."
+    game.wait("a toast saying why the help waits",
+              lambda n: any(t["text"] == toast for t in n.get("texts", [])), 5)
     w.settle(game, 1.0)
     if game.state()["ad"].get("card"):
         w.fail("a card opened without an ad")
@@ -143,7 +146,8 @@ def main():
         os.makedirs(data)
         settings = ("ads.deltaTimeShowInterstitial=0;ads.minLevelIndexToShowAds=0;"
                     "ads.enableAppOpenAd=false;helps.freeShuffles=0")
-        game = w.Game(data, url, ["--level", "1", "--set", settings])
+        # The game's log, which these checks read, goes to the console only when verbose.
+        game = w.Game(data, url, ["--level", "1", "--set", settings, "--verbose"])
         game.find_window()
         if MODE == "shown":
             shown(game, url, os.path.join(data, "game.log"))

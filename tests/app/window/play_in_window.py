@@ -9,9 +9,15 @@ level    plays level 1 to its end and sees the level-completed popup, then a gam
 restart  progress and switches survive quitting and starting again
 resume   killed mid-level, the game starts again on the same board and tray
 hint     the hint (key H and button) pulses a free tile; following hints clears a level
+language the language list, opened from the settings, switches every text at once; the
+         choice survives a restart; with nothing chosen the game follows LANG
+shots    the board and the level-completed popup in German, French and Vietnamese; in
+         Russian without a connection, with the toast that says why no rank shows
 """
+import glob
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -36,17 +42,24 @@ def free_port():
 
 
 class Game:
-    def __init__(self, data_dir, server_url, extra=(), settings=""):
+    def __init__(self, data_dir, server_url, extra=(), settings="", lang=None):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
         self.log = open(os.path.join(data_dir, "game.log"), "a")
+        env = dict(os.environ)
+        if lang is not None:
+            for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+                env.pop(name, None)
+            env["LANG"] = lang
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
              # These tests are about play; the ads have window tests of their own.
-             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])), *extra],
-            stdout=self.log, stderr=subprocess.STDOUT)
+             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])),
+             # Some checks read the game's log, which the console shows only when verbose.
+             "--verbose", *extra],
+            stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.window = None
 
     def state(self):
@@ -151,6 +164,167 @@ def play_level(game, shots=None):
     fail("level did not end")
 
 
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
+
+
+def shipped_texts():
+    """key -> {language code: text}, from the game's own text tables."""
+    texts = {}
+    for path in glob.glob(os.path.join(ASSETS, "texts", "*.json")):
+        for t in json.load(open(path, encoding="utf-8")).get("texts", []):
+            texts[t["key"]] = {e["language"]: e["text"] for e in t["entries"] if "language" in e}
+    return texts
+
+
+def pattern(text):
+    # A placeholder is filled on screen: "Level {0}" shows as "Level 12".
+    return re.compile("^" + re.sub(r"\\\{\d+(?::[^}]*)?\\\}", ".+", re.escape(text)) + "$")
+
+
+def languages_on_screen(state, texts):
+    """The languages in which every localised text on screen reads as shown."""
+    possible = None
+    for shown in state.get("texts", []):
+        entries = texts.get(shown["key"])
+        if not entries:
+            continue
+        fits = {code for code, t in entries.items() if pattern(t).match(shown["text"])}
+        possible = fits if possible is None else possible & fits
+    return possible if possible is not None else set()
+
+
+def expect_language(state, texts, code, what):
+    langs = languages_on_screen(state, texts)
+    if langs != {code} and not (code in langs and len(langs) < 3):
+        fail("%s: the texts on screen read as %s, not %s: %s" %
+             (what, sorted(langs) or "a mix", code, json.dumps(state.get("texts"),
+                                                               ensure_ascii=False)))
+
+
+def open_language_list(game):
+    s = game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+    settle(game, 0.8)
+    s = game.state()
+    game.click(s["buttons"]["Settings"]["x"], s["buttons"]["Settings"]["y"])
+    game.wait("the settings popup", lambda n: "PopupSetting" in n["popups"])
+    settle(game, 0.5)
+    s = game.state()
+    game.click(s["buttons"]["Language"]["x"], s["buttons"]["Language"]["y"])
+    s = game.wait("the language list", lambda n: "PopupSelectLanguage" in n["popups"])
+    settle(game, 0.5)
+    return game.state()
+
+
+def language_mode(url, work):
+    texts = shipped_texts()
+    data = os.path.join(work, "chooser")
+    os.makedirs(data)
+    game = Game(data, url, ["--level", "1"], lang="en_US.UTF-8")
+    game.find_window()
+    s = open_language_list(game)
+    codes = [b["code"] for b in s["languages"]]
+    if codes != ["en", "fr", "de", "es", "pt", "it", "vi", "ru"]:
+        fail("the list offers %s" % codes)
+    if [b["code"] for b in s["languages"] if b["current"]] != ["en"]:
+        fail("the current language is not the one marked: " + json.dumps(s["languages"]))
+    expect_language(s, texts, "en", "before the switch")
+    game.capture("language-list-en.png")
+    german = next(b for b in s["languages"] if b["code"] == "de")
+    game.click(german["x"], german["y"])
+    # Every state written from now on is one frame: none may show a mix of languages.
+    end = time.time() + 10
+    while time.time() < end:
+        n = game.state()
+        if n.get("language") == "de":
+            expect_language(n, texts, "de", "the first frame after the switch")
+            break
+        if n and not languages_on_screen(n, texts):
+            fail("a frame shows a mix of languages: " + json.dumps(n["texts"], ensure_ascii=False))
+        time.sleep(0.01)
+    else:
+        fail("pressing Deutsch did not switch the language")
+    settle(game, 0.5)
+    s = game.state()
+    if [b["code"] for b in s["languages"] if b["current"]] != ["de"]:
+        fail("the marked language did not follow: " + json.dumps(s["languages"]))
+    if "PopupSetting" not in s["popups"]:
+        fail("the switch closed the settings behind the list")
+    game.capture("language-list-de.png")
+    # The list sits on the settings; its close button lies where the settings' own does.
+    game.click(s["buttons"]["Close"]["x"], s["buttons"]["Close"]["y"])
+    s = game.wait("the settings again", lambda n: n["popups"] == ["PopupSetting"])
+    settle(game, 0.5)
+    expect_language(game.state(), texts, "de", "the settings after the switch")
+    game.capture("settings-de.png")
+    game.quit()
+    prefs = json.load(open(os.path.join(data, "preferences.json")))
+    if "CurrentLanguageTwoLetterISO" not in json.dumps(prefs) or '"de"' not in json.dumps(prefs):
+        fail("the choice was not stored: " + json.dumps(prefs))
+
+    # The choice outlives the process and beats the locale.
+    game = Game(data, url, lang="fr_FR.UTF-8")
+    game.find_window()
+    s = game.wait("the game scene again", lambda s: s.get("scene") == "game" and s["texts"])
+    settle(game, 0.5)
+    s = game.state()
+    if s["language"] != "de":
+        fail("after a restart the language is %s" % s["language"])
+    expect_language(s, texts, "de", "after a restart")
+    game.quit()
+
+    # Nothing chosen: the locale decides, and nothing is written for it.
+    fresh = os.path.join(work, "fresh")
+    os.makedirs(fresh)
+    game = Game(fresh, url, lang="fr_FR.UTF-8")
+    game.find_window()
+    s = game.wait("the game scene in French", lambda s: s.get("scene") == "game" and s["texts"])
+    settle(game, 0.5)
+    s = game.state()
+    if s["language"] != "fr":
+        fail("LANG=fr_FR.UTF-8 started in %s" % s["language"])
+    expect_language(s, texts, "fr", "with LANG=fr_FR.UTF-8")
+    game.quit()
+    prefs_path = os.path.join(fresh, "preferences.json")
+    if os.path.exists(prefs_path) and "CurrentLanguageTwoLetterISO" in open(prefs_path).read():
+        fail("following the locale wrote a choice")
+
+
+def shots_mode(url, work):
+    texts = shipped_texts()
+    offline = "http://127.0.0.1:%d" % free_port()  # nobody listens: no rank, a toast instead
+    for code, lang, server in (("de", "de_DE.UTF-8", url), ("fr", "fr_FR.UTF-8", url),
+                               ("vi", "vi_VN.UTF-8", url), ("ru", "ru_RU.UTF-8", offline)):
+        data = os.path.join(work, "shots-" + code)
+        os.makedirs(data)
+        game = Game(data, server, ["--level", "1"], lang=lang)
+        game.find_window()
+        game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+        settle(game, 1.0)
+        s = play_level(game, [None])
+        if "PopupLevelCompleted" not in s["popups"]:
+            fail("level 1 did not end in a win: " + json.dumps(s))
+        settle(game, 2.5 if server == url else 2.0)
+        s = game.state()
+        expect_language(s, texts, code, "the level-completed popup")
+        if server != url:
+            toast = texts["ToastNoConnectionRank"][code]
+            if not any(t["text"] == toast and not t["key"] for t in s["texts"]):
+                fail("no toast says why the rank is missing: " +
+                     json.dumps(s["texts"], ensure_ascii=False))
+            game.capture("level-completed-offline-%s.png" % code)
+            # It hides itself after its time.
+            game.wait("the toast to hide",
+                      lambda n: all(t["text"] != toast for t in n["texts"]), 10)
+            s = game.state()
+        else:
+            game.capture("level-completed-%s.png" % code)
+        game.click(s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
+        game.wait("level 2", lambda n: n.get("level") == 1 and not n["popups"])
+        settle(game, 1.0)
+        game.capture("board-%s.png" % code)
+        game.quit()
+
+
 def main():
     work = tempfile.mkdtemp(prefix="tiletrio-window-")
     port = free_port()
@@ -212,6 +386,10 @@ def main():
             for _ in range(20):
                 s = game.state()
                 if "PopupGameOver" in s.get("popups", []):
+                    break
+                # A full tray is a loss on its way: a tap now could land on the popup's
+                # Continue as it opens.
+                if len(s["tray"]) >= len(s["slots"]):
                     break
                 icons = set(s["tray"])
                 fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
@@ -340,6 +518,10 @@ def main():
                 settle(game, 0.45)
             game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
             game.quit()
+        elif MODE == "language":
+            language_mode(url, work)
+        elif MODE == "shots":
+            shots_mode(url, work)
         else:
             fail("unknown mode " + MODE)
     finally:

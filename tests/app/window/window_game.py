@@ -29,15 +29,33 @@ def free_port():
         return s.getsockname()[1]
 
 
+def xdotool(*args):
+    return subprocess.run(["xdotool", *[str(a) for a in args]], check=True,
+                          capture_output=True, text=True).stdout
+
+
+class ScoreServer:
+    def __init__(self, binary, work):
+        self.port = free_port()
+        self.proc = subprocess.Popen([binary, "--port", str(self.port), "--db",
+                                      os.path.join(work, "scores.sqlite")],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.url = "http://127.0.0.1:%d" % self.port
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
 class Game:
-    def __init__(self, data_dir, server_url, extra=()):
+    def __init__(self, data_dir, server_url, extra=(), size="540x960"):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
         self.log = open(os.path.join(data_dir, "game.log"), "a")
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7", *extra],
+             "--debug-state", self.state_path, "--window", size, "--seed", "7", *extra],
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
@@ -77,6 +95,10 @@ class Game:
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         time.sleep(0.06)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def key(self, *keys):
+        """Real key events to whatever has the focus: the game, once activated."""
+        xdotool("key", "--clearmodifiers", *keys)
 
     def capture(self, name):
         path = os.path.join(OUTDIR, name)

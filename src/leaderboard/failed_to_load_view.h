@@ -1,0 +1,18 @@
+#pragma once
+// The panel shown when a list could not be fetched: no network at all, or a server that
+// did not answer.
+#include "engine/component.h"
+#include "engine/entity.h"
+
+namespace Packs {
+
+class FailedToLoadView : public engine::Component {
+  public:
+    engine::Entity* serverFailedView = nullptr;
+    engine::Entity* noInternetView = nullptr;
+
+  protected:
+    void OnEnable() override;
+};
+
+}  // namespace Packs

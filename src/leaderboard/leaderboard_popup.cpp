@@ -1,0 +1,350 @@
+#include "leaderboard/leaderboard_popup.h"
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/scroll_area.h"
+#include "engine/ui.h"
+#include "leaderboard/item_view.h"
+#include "leaderboard/rank_view.h"
+#include "leaderboard/score_record_view.h"
+#include "leaderboard/server_leaderboard_smart_view.h"
+#include "leaderboard/tab_views.h"
+#include "leaderboard/top_score_data_view.h"
+#include "leaderboard/util.h"
+#include "localisation/localized_ui.h"
+#include "screens/popup_frame.h"
+
+namespace Packs {
+
+namespace {
+
+using engine::Color;
+using engine::Entity;
+using engine::Vec2;
+
+constexpr Vec2 kPanel{1000, 1700};
+constexpr Vec2 kRow{940, 128};
+constexpr float kRowGap = 10;
+constexpr float kListHeight = 1060;
+constexpr Color kRowNormal{1, 1, 1, 0.92f};
+constexpr Color kRowPlayer{1.0f, 0.90f, 0.58f, 1};
+constexpr Color kGreyText{0.45f, 0.47f, 0.52f, 1};
+constexpr Color kTabOff{0.80f, 0.80f, 0.78f, 1};
+constexpr Color kListBack{0.90f, 0.88f, 0.82f, 1};
+
+// Left to right: rank or medal, avatar, name over country, score.
+struct RowParts {
+    engine::Text* rank = nullptr;
+    engine::Image* avatar = nullptr;
+    engine::Text* name = nullptr;
+    engine::Text* country = nullptr;
+    engine::Text* score = nullptr;
+    std::vector<Entity*> medals;
+    engine::Animator* anim = nullptr;
+};
+
+RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
+    RowParts p;
+    Entity* badges =
+        ui.Rect(row, "Medals", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {110, 110}, {75, 0}})->entity();
+    for (int i = 0; i < 3; ++i) {
+        engine::Image* medal = ui.Panel(badges, "Medal" + std::to_string(i + 1), Anchors::Fill(),
+                                        Color::White(), false);
+        medal->sprite = medals[i];
+        medal->preserveAspect = true;
+        medal->entity()->SetActive(false);
+        p.medals.push_back(medal->entity());
+    }
+    p.anim = badges->AddComponent<engine::Animator>();
+    p.anim->AddClip(TopRankClip());
+    p.anim->SetEnabled(false);
+    p.rank = ui.Label(row, "Rank", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {140, 100}, {75, 0}}, "",
+                      44, palette::kDarkText, true);
+    p.avatar = ui.Panel(row, "Avatar", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {205, 0}},
+                        Color::White(), false);
+    p.name = ui.Label(row, "Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 60}, {270, 22}}, "", 40,
+                      palette::kDarkText, true);
+    p.name->alignment = engine::TextAnchor::MiddleLeft;
+    p.country = ui.Label(row, "Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 46}, {270, -30}},
+                         "", 30, kGreyText);
+    p.country->alignment = engine::TextAnchor::MiddleLeft;
+    p.score = ui.Label(row, "Score", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 80}, {-25, 0}}, "", 42,
+                       palette::kDarkText, true);
+    p.score->alignment = engine::TextAnchor::MiddleRight;
+    for (engine::Text* t : {p.rank, p.name, p.country, p.score})
+        t->wrap = false;
+    return p;
+}
+
+std::shared_ptr<const engine::Recipe> ItemViewRecipe(UiKit* ui, const LeaderboardPopupNeeds needs,
+                                                     int nameCharacterCount) {
+    return std::make_shared<const engine::Recipe>(
+        [ui, needs, nameCharacterCount](engine::World& world, Entity* parent) {
+            Entity* root = world.CreateEntity("Row", parent);
+            // Configured before anything wakes; the list shows copies as they come into view.
+            root->SetActive(false);
+            auto* rt = root->AddComponent<engine::RectTransform>();
+            rt->anchorMin = rt->anchorMax = {0.5f, 1};
+            rt->sizeDelta = kRow;
+            // Takes presses, so a drag that starts on a row scrolls the list.
+            root->AddComponent<engine::Image>()->color = Color::Clear();
+            auto* item = root->AddComponent<ItemView>();
+            item->leaderboardManager = needs.leaderboard;
+            item->avatarGetter = needs.avatars;
+            item->nameCharacterCount = nameCharacterCount;
+            item->groupNormal = {
+                ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
+            item->groupPlayer = {
+                ui->Panel(root, "Player", Anchors::Fill(), kRowPlayer, false)->entity()};
+            RowParts p = BuildRowFace(*ui, root, needs.medals);
+            item->top3RankView = p.medals;
+            item->animTopRank = p.anim;
+            item->actionSetRankText.AddListener([t = p.rank](std::string s) { t->text = s; });
+            item->actionSetNameText.AddListener([t = p.name](std::string s) { t->text = s; });
+            item->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
+            item->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
+            item->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
+            return root;
+        });
+}
+
+}  // namespace
+
+engine::AnimationClip TopRankClip() {
+    engine::AnimationClip clip;
+    clip.name = ItemView::kTopRankAnim;
+    clip.length = 2;
+    clip.loop = true;
+    const engine::AnimationCurve scale(
+        {{0, 1, 0, 0}, {0.5f, 1.12f, 0, 0}, {1, 1, 0, 0}, {2, 1, 0, 0}});
+    const engine::AnimationCurve turn(
+        {{0, 0, 0, 0}, {1, 0, 0, 0}, {1.3f, -12, 0, 0}, {1.6f, 10, 0, 0}, {2, 0, 0, 0}});
+    for (const char* medal : {"Medal1", "Medal2", "Medal3"}) {
+        clip.bindings.push_back({medal, engine::AnimatedProperty::Scale, scale});
+        clip.bindings.push_back({medal, engine::AnimatedProperty::Rotation, turn});
+    }
+    return clip;
+}
+
+LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
+                                            const LeaderboardPopupNeeds& needs,
+                                            const LeaderboardPopupConfig& config) {
+    LeaderboardPopupParts parts;
+    // A label keeps its English words when there are no tables (tests of the popup alone).
+    auto localize = [&needs](engine::Text* label, const char* key) {
+        if (needs.texts)
+            Localize(label, needs.texts->Text(key));
+        return label;
+    };
+    PopupFrame f;
+    parts.popup = MakePopup<PopupLeaderboard>(ui, popups, "PopupLeaderboard", kPanel, "Leaderboard",
+                                              needs.closeSeconds, f);
+    localize(f.title, "Leaderboard");
+    Entity* panel = f.panel;
+    const float top = kPanel.y / 2;
+
+    // The fetcher of the chosen period's table.
+    parts.getTop = panel->AddComponent<LeaderboardGetTopHelper>();
+    parts.getTop->leaderboardManager = needs.leaderboard;
+    parts.getTop->topScoreType = TopScoreType::TopScore;
+    parts.getTop->recordCount = config.recordCount;
+    parts.getTop->minRank = 1;
+    parts.getTop->maxRank = std::numeric_limits<std::int32_t>::max();
+
+    // Period tabs.
+    auto* tabs = ui.Rect(panel, "Tabs", Anchors::Centered({960, 96}, {0, top - 215}))
+                     ->entity()
+                     ->AddComponent<ButtonsTabView>();
+    parts.group = panel->AddComponent<GroupLeaderboardView>();
+    parts.group->leaderboardManager = needs.leaderboard;
+    parts.group->dataStore.SetValue(dynamic_cast<engine::Object*>(needs.settings));
+    const struct {
+        TimeSpanType type;
+        const char* name;
+        const char* label;
+        const char* key;
+    } periods[] = {{TimeSpanType::Today, "TabToday", "Today", "LeaderboardToday"},
+                   {TimeSpanType::Week, "TabWeek", "This Week", "LeaderboardWeek"},
+                   {TimeSpanType::All, "TabAll", "All Time", "LeaderboardAllTime"}};
+    float x = -315;
+    for (const auto& period : periods) {
+        GroupLeaderboardView* group = parts.group;
+        engine::Button* button = ui.Button(tabs->entity(), period.name,
+                                           Anchors::Centered({300, 96}, {x, 0}), "", kTabOff, {});
+        x += 315;
+        auto* span = button->entity()->AddComponent<ButtonTimeSpan>();
+        span->type = period.type;
+        span->actionClick.AddListener([group](TimeSpanType t) { group->Show(t); });
+        button->onClick.AddListener([span] { span->TriggerClick(); });
+        auto* tab = button->entity()->AddComponent<ButtonTabView>();
+        engine::Image* on =
+            ui.Panel(button->entity(), "On", Anchors::Fill(), palette::kButtonBlue, false);
+        localize(ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, palette::kText,
+                          true),
+                 period.key);
+        engine::Image* off = ui.Panel(button->entity(), "Off", Anchors::Fill(), kTabOff, false);
+        localize(ui.Label(off->entity(), "Label", Anchors::Fill(), period.label, 44,
+                          palette::kDarkText, false),
+                 period.key);
+        tab->groupActive = on->entity();
+        tab->groupInactive = off->entity();
+        tab->SetActive(false);
+        tabs->buttonTabViews.push_back(tab);
+        parts.group->buttons.push_back(span);
+    }
+
+    // The table: a masked viewport whose content hangs from its top edge.
+    const float listCentre = top - 270 - kListHeight / 2;
+    engine::Image* viewImage = ui.Panel(
+        panel, "List", Anchors::Centered({kRow.x, kListHeight}, {0, listCentre}), kListBack, true);
+    Entity* view = viewImage->entity();
+    auto* viewport = view->GetComponent<engine::RectTransform>();
+    viewport->pivot = {0.5f, 1};
+    viewport->anchoredPosition.y = listCentre + kListHeight / 2;
+    view->AddComponent<engine::RectMask>();
+    auto* content =
+        ui.Rect(view, "Content", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kRow.x, 0}, {0, 0}});
+    auto* area = view->AddComponent<engine::ScrollArea>();
+    area->content = content;
+    area->scrollSensitivity = 2 * (kRow.y + kRowGap);
+    parts.list = view->AddComponent<SmartListView>();
+    parts.list->contentView = content;
+    parts.list->viewport = viewport;
+    // Rows are centred on their positions: the first one starts a gap below the top edge,
+    // and the paddings leave the same gap under the last one.
+    parts.list->layoutConfig.paddingTop = -(kRowGap + kRow.y / 2);
+    parts.list->layoutConfig.paddingBottom = 3 * kRowGap + kRow.y / 2;
+    parts.list->layoutConfig.spacing = {0, kRowGap};
+    parts.list->layoutConfig.contentDirection = {0, -1};
+    parts.list->activeItemCount = 12;
+    Entity* row =
+        ui.world().Build(ItemViewRecipe(&ui, needs, config.nameCharacterCount), content->entity());
+    auto* itemTemplate = row->GetComponent<ItemView>();
+    parts.list->itemTemplate.SetValue(itemTemplate);
+    SmartListView* list = parts.list;
+    area->onMoved.AddListener([list](Vec2) { list->OnMoved(); });
+    auto* smart = view->AddComponent<ServerLeaderboardSmartView>();
+    smart->smartListView = list;
+
+    engine::Text* loading =
+        localize(ui.Label(panel, "Loading", Anchors::Centered({800, 100}, {0, listCentre}),
+                          "Loading...", 48, kGreyText),
+                 "Loading");
+    loading->entity()->SetActive(false);
+
+    // The failure panel over the table.
+    engine::Image* failedPanel =
+        ui.Panel(panel, "Failed", Anchors::Centered({kRow.x, kListHeight}, {0, listCentre}),
+                 kListBack, true);
+    parts.failed = failedPanel->entity()->AddComponent<FailedToLoadView>();
+    parts.failed->serverFailedView =
+        localize(
+            ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 300}, {0, 140}),
+                     "The leaderboard server\ndid not answer.\nPlease try again later.", 44,
+                     palette::kDarkText),
+            "LeaderboardServerFailed")
+            ->entity();
+    parts.failed->noInternetView =
+        localize(
+            ui.Label(failedPanel->entity(), "NoInternet", Anchors::Centered({860, 240}, {0, 120}),
+                     "No internet connection.\nConnect, then try again.", 44, palette::kDarkText),
+            "LeaderboardNoInternet")
+            ->entity();
+    GroupLeaderboardView* group = parts.group;
+    engine::Button* retry = ui.Button(
+        failedPanel->entity(), "Retry", Anchors::Centered({400, 110}, {0, -120}), "Retry",
+        palette::kButtonBlue, [group] { group->RefreshView(); }, 52);
+    localize(retry->entity()->FindChild("Label")->GetComponent<engine::Text>(), "LeaderboardRetry");
+    failedPanel->entity()->SetActive(false);
+
+    // The player's own record under the table.
+    engine::Image* mine =
+        ui.Panel(panel, "PlayerRecord", Anchors::Centered(kRow, {0, top - 1350 - kRow.y / 2}),
+                 kRowPlayer, true);
+    auto* record = mine->entity()->AddComponent<ScoreRecordView>();
+    record->avatarGetter = needs.avatars;
+    record->nameLength = config.nameCharacterCount - 5;  // room for "(You)"
+    RowParts p = BuildRowFace(ui, mine->entity(), needs.medals);
+    auto* rank = mine->entity()->AddComponent<RankView>();
+    rank->top3RankView = p.medals;
+    rank->animTopRank = p.anim;
+    rank->manualRankTextView = p.rank;
+    record->actionSetRank.AddListener([rank](int r) { rank->Setup(r); });
+    // The player's own line reads like the player's row in the table.
+    record->actionSetName.AddListener(
+        [t = p.name](std::string s) { t->text = "(You)" + (s.empty() ? "No Name" : s); });
+    record->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
+    record->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
+    record->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
+    mine->entity()->SetActive(false);
+
+    parts.status = ui.Label(panel, "Status", Anchors::Centered({900, 60}, {0, top - 1520}), "", 36,
+                            palette::kButtonRed);
+
+    // Renaming.
+    parts.editName = panel->AddComponent<EditNameView>();
+    parts.editName->leaderboardManager = needs.leaderboard;
+    parts.editName->characterLimit = config.nameCharacterLimit;
+    EditNameView* edit = parts.editName;
+    engine::Button* rename = ui.Button(
+        panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",
+        palette::kButtonGreen, [edit] { edit->TriggerShowEdit(); }, 52);
+    localize(rename->entity()->FindChild("Label")->GetComponent<engine::Text>(),
+             "LeaderboardRename");
+    PopupLeaderboard* popup = parts.popup;
+    popup->defaultButton = ui.Button(
+        panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close", palette::kButton,
+        [popup] { popup->Close(); }, 52);
+    popup->closeOnBack = true;
+    localize(popup->defaultButton->entity()->FindChild("Label")->GetComponent<engine::Text>(),
+             "Close");
+
+    // The chain: period → fetch → split → list and own record; failures → the panel.
+    LeaderboardGetTopHelper* getTop = parts.getTop;
+    auto* split = panel->AddComponent<TopScoreDataView>();
+    Entity* failed = failedPanel->entity();
+    engine::Text* status = parts.status;
+    int nameLength = config.nameCharacterCount;
+    parts.group->actionSetTimeSpan.AddListener(
+        [getTop](TimeSpanType t) { getTop->SetTimeSpanType(t); });
+    parts.group->actionGetData.AddListener([getTop] { getTop->GetData(); });
+    parts.group->actionFocusButton.AddListener(
+        [tabs](engine::Transform* t) { tabs->FocusButton(t); });
+    getTop->onStartGetData.AddListener([list, record, loading, failed, status] {
+        list->InactiveAll();
+        record->Hide();
+        failed->SetActive(false);
+        loading->entity()->SetActive(true);
+        status->text.clear();
+    });
+    getTop->onGotData.AddListener([split, loading](TopScoreData data) {
+        loading->entity()->SetActive(false);
+        split->Setup(data);
+    });
+    getTop->onFailed.AddListener([loading, failed] {
+        loading->entity()->SetActive(false);
+        failed->SetActive(true);
+    });
+    split->actionSetPlayerScoreRecord.AddListener([smart, record](ScoreRecordData r) {
+        smart->SetPlayerRecord(r);
+        record->Setup(r);
+    });
+    split->actionSetTopScoreRecord.AddListener(
+        [smart](std::vector<ScoreRecordData> rows) { smart->Show(rows); });
+    edit->onChangedName.AddListener([itemTemplate, name = p.name, nameLength](std::string s) {
+        itemTemplate->UpdateCurrentPlayerName(s);
+        name->text = "(You)" + Util::TruncateName(s.empty() ? "No Name" : s, nameLength - 5);
+    });
+    TextLocalizeData* renameFailed =
+        needs.texts ? needs.texts->Text("LeaderboardRenameFailed") : nullptr;
+    edit->onFailedChangeName.AddListener([status, renameFailed](std::string) {
+        status->text =
+            renameFailed ? renameFailed->GetText() : "Could not change the name. Please try again.";
+    });
+    return parts;
+}
+
+}  // namespace Packs
