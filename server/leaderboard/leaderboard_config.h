@@ -8,7 +8,8 @@
 namespace server::leaderboard {
 
 struct LeaderboardConfig {
-    std::vector<std::string> apps{"tiletrio"};  // app names this server keeps tables for
+    // App names this server keeps tables for: the game and its daily challenge.
+    std::vector<std::string> apps{"tiletrio", "tiletrio-daily"};
     // Answer of the country lookup; the game shows the name, so it is a name, not a code.
     std::string countryName = "United States";
     std::string countryCode = "US";

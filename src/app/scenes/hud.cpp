@@ -9,6 +9,7 @@
 #include "board/map_user_help_extension.h"
 #include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
+#include "daily/install.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
 #include "flow/popup_pause.h"
@@ -131,14 +132,22 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
                                    {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
                                    72, palette::kText, true);
-    auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-    format->actionSetText.AddListener([level](std::string s) { level->text = s; });
-    Packs::LocalizeFormat(format, texts.Text("HudLevel"));
-    auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
-    levelView->targets = {flow.levelIndex};
-    levelView->delta = 1;
-    levelView->updateFirstStringCallBack.AddListener(
-        [format](std::string s) { format->SetAString(s); });
+    // The board of the day is named as such, not by the level it was drawn from.
+    const auto* daily = installation.Find<daily::DailyInstaller>();
+    if (daily && daily->assets.entry && daily->assets.entry->active) {
+        Packs::Localize(level, texts.Text("DailyChallenge"));
+        level->fontSize = 50;  // a name where a short "Level 12" stands
+        level->wrap = false;
+    } else {
+        auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
+        format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+        Packs::LocalizeFormat(format, texts.Text("HudLevel"));
+        auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
+        levelView->targets = {flow.levelIndex};
+        levelView->delta = 1;
+        levelView->updateFirstStringCallBack.AddListener(
+            [format](std::string s) { format->SetAString(s); });
+    }
 
     engine::Text* score = ui.Label(top->entity(), "ScoreLabel",
                                    {{0.25f, 0}, {0.75f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
