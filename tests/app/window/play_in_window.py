@@ -363,37 +363,8 @@ def open_pause(game):
     return game.state()
 
 
-def daily_mode(url, work):
-    # The levels first: a level in play, with tiles in the tray, which the day's board must
-    # leave alone.
-    data = os.path.join(work, "a")
-    os.makedirs(data)
-    game = Game(data, url, ["--level", "2"])
-    game.find_window()
-    game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
-    settle(game, 1.0)
-    for _ in range(2):
-        s = game.state()
-        before = (s["boardTiles"], len(s["tray"]))
-        t = pick(s)
-        game.click(t["x"], t["y"])
-        game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
-        settle(game, 0.5)
-    levels = settle(game, 1.0)
-    game.quit()
-
-    game = Game(data, url, ["--daily", "--date", DAILY_DATE], "helps.freeHints=200")
-    game.find_window()
-    first = game.wait("the day's board",
-                      lambda s: s.get("scene") == "game" and s["free"] and s.get("daily", {}).get("active"))
-    settle(game, 1.0)
-    first = game.state()
-    if first["daily"]["date"] != DAILY_DATE or first["daily"]["wonToday"]:
-        fail("not the fresh board of %s: %s" % (DAILY_DATE, json.dumps(first["daily"])))
-    if not any(t["key"] == "DailyChallenge" for t in first["texts"]):
-        fail("the band does not name the daily challenge: %s" % first["texts"])
-    if first["score"] != 0:
-        fail("the day's board starts with the levels' score %s" % first["score"])
+def follow_hints(game):
+    """Plays the board by the hints until it is won."""
     for move in range(200):
         s = game.state()
         if "PopupLevelCompleted" in s.get("popups", []):
@@ -425,6 +396,41 @@ def daily_mode(url, work):
                   lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
         game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
         settle(game, 0.4)
+    return game.wait("the board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
+
+
+def daily_mode(url, work):
+    # The levels first: a level in play, with tiles in the tray, which the day's board must
+    # leave alone.
+    data = os.path.join(work, "a")
+    os.makedirs(data)
+    game = Game(data, url, ["--level", "2"])
+    game.find_window()
+    game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+    settle(game, 1.0)
+    for _ in range(2):
+        s = game.state()
+        before = (s["boardTiles"], len(s["tray"]))
+        t = pick(s)
+        game.click(t["x"], t["y"])
+        game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
+        settle(game, 0.5)
+    levels = settle(game, 1.0)
+    game.quit()
+
+    game = Game(data, url, ["--daily", "--date", DAILY_DATE], "helps.freeHints=200")
+    game.find_window()
+    first = game.wait("the day's board",
+                      lambda s: s.get("scene") == "game" and s["free"] and s.get("daily", {}).get("active"))
+    settle(game, 1.0)
+    first = game.state()
+    if first["daily"]["date"] != DAILY_DATE or first["daily"]["wonToday"]:
+        fail("not the fresh board of %s: %s" % (DAILY_DATE, json.dumps(first["daily"])))
+    if not any(t["key"] == "DailyChallenge" for t in first["texts"]):
+        fail("the band does not name the daily challenge: %s" % first["texts"])
+    if first["score"] != 0:
+        fail("the day's board starts with the levels' score %s" % first["score"])
+    follow_hints(game)
     won = game.wait("the day's board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
     settle(game, 2.5)
     game.capture("daily-won.png")
@@ -441,6 +447,18 @@ def daily_mode(url, work):
         time.sleep(0.5)
     if any(r["score"] == won["score"] for r in server_top(url, "tiletrio")):
         fail("the day's score reached the levels' list")
+    # Won again the same day, the board adds nothing: the day's list cannot be farmed.
+    press(game, "Replay")
+    game.wait("the day's board again", lambda n: not n["popups"] and n["boardTiles"] == len(first["deal"]))
+    settle(game, 1.0)
+    if game.state()["deal"] != first["deal"]:
+        fail("a replay of the day's board dealt another board")
+    follow_hints(game)
+    settle(game, 2.5)
+    again = game.state()
+    if again["score"] != won["score"] or again["daily"]["streak"] != 1:
+        fail("a second win of the day counted: score %s (was %s), %s" %
+             (again["score"], won["score"], json.dumps(again["daily"])))
     # Next goes back to the levels, to the level in play as it was left.
     press(game, "Next")
     back = game.wait("the levels again",
