@@ -136,8 +136,9 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     const auto* daily = installation.Find<daily::DailyInstaller>();
     if (daily && daily->assets.entry && daily->assets.entry->active) {
         Packs::Localize(level, texts.Text("DailyChallenge"));
-        level->fontSize = 50;  // a name where a short "Level 12" stands
-        level->wrap = false;
+        // A name where a short "Level 12" stands: smaller, and on two lines where the bar
+        // gives it a row's narrow place.
+        level->fontSize = 42;
     } else {
         auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
         format->actionSetText.AddListener([level](std::string s) { level->text = s; });
