@@ -40,6 +40,10 @@ std::string Sha256Hex(std::string_view bytes) {
     return DigestHex(bytes, EVP_sha256());
 }
 
+std::string Sha1Hex(std::string_view bytes) {
+    return DigestHex(bytes, EVP_sha1());
+}
+
 std::string HmacSha256Hex(std::string_view key, std::string_view bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int size = 0;

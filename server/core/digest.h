@@ -11,6 +11,9 @@ std::string Md5Hex(std::string_view bytes);
 // Lower-case hexadecimal SHA-256; random tokens are stored only in this form.
 std::string Sha256Hex(std::string_view bytes);
 
+// Lower-case hexadecimal SHA-1: the name Redis gives a cached script.
+std::string Sha1Hex(std::string_view bytes);
+
 // Lower-case hexadecimal HMAC-SHA-256 of `bytes` under `key`: the stored form of anything a
 // guess could find from its plain hash (device identifiers).
 std::string HmacSha256Hex(std::string_view key, std::string_view bytes);

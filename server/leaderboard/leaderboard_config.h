@@ -8,6 +8,9 @@
 namespace server::leaderboard {
 
 struct LeaderboardConfig {
+    // Where the records live: "sqlite" (the server's database file) or a shared Redis,
+    // "redis://HOST:PORT[/DB]", for several server processes.
+    std::string store = "sqlite";
     // App names this server keeps tables for: the game and its daily challenge.
     std::vector<std::string> apps{"tiletrio", "tiletrio-daily"};
     // Answer of the country lookup; the game shows the name, so it is a name, not a code.

@@ -1,10 +1,14 @@
 #include "server/leaderboard/leaderboard_module.h"
 
-#include "server/leaderboard/synthetic_players.h"
+#include "server/leaderboard/redis_score_store.h"
 
 namespace server::leaderboard {
 
 void LeaderboardModule::AddFlags(Flags& flags) {
+    flags.Text("store",
+               "where the leaderboard keeps its records: sqlite (the --db file) or a Redis "
+               "shared by several servers, redis://HOST:PORT[/DB]",
+               &config_.store);
     flags.TextList("app", "an app name the leaderboard keeps tables for", &config_.apps);
     flags.Text("country", "the answer of the country lookup", &config_.countryName);
     flags.Text("country-code", "the country code of the lookup", &config_.countryCode);
@@ -41,11 +45,23 @@ bool LeaderboardModule::Start(ModuleContext& context, std::string& error) {
         }
         bonus = *largest;
     }
-    store_ = std::make_unique<ScoreStore>(context.Db(), config_.tokenLifetime);
+    if (config_.store == "sqlite") {
+        store_ = std::make_unique<SqliteScoreStore>(context.Db(), config_);
+    } else {
+        const auto address = RedisAddress::Parse(config_.store, error);
+        if (!address) {
+            error = "--store must be sqlite or redis://HOST:PORT[/DB], not " + config_.store;
+            return false;
+        }
+        store_ = RedisScoreStore::Open(*address, config_, context, error);
+        if (!store_) {
+            return false;
+        }
+    }
     if (config_.seedPlayers > 0) {
         for (const std::string& app : config_.apps) {
-            if (!SeedSyntheticPlayers(context.Db(), context.Secret(), app, config_.seedPlayers,
-                                      context.NowMillis(), error)) {
+            if (!store_->Seed(context.Secret(), app, config_.seedPlayers, context.NowMillis(),
+                              error)) {
                 return false;
             }
             context.Log("seeded " + std::to_string(config_.seedPlayers) +

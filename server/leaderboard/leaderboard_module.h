@@ -8,6 +8,7 @@
 #include "server/leaderboard/leaderboard_config.h"
 #include "server/leaderboard/score_api.h"
 #include "server/leaderboard/score_store.h"
+#include "server/leaderboard/sqlite_score_store.h"
 
 namespace server::leaderboard {
 
@@ -20,7 +21,8 @@ class LeaderboardModule : public Module {
     std::string Name() const override { return "leaderboard"; }
     std::string Prefix() const override { return ""; }
     void AddFlags(Flags& flags) override;
-    std::vector<Migration> Migrations() const override { return ScoreStore::Migrations(); }
+    // The tables in the database file; with a Redis store they stay empty.
+    std::vector<Migration> Migrations() const override { return SqliteScoreStore::Migrations(); }
     bool Start(ModuleContext& context, std::string& error) override;
 
     LeaderboardConfig& Config() { return config_; }

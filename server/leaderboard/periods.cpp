@@ -21,7 +21,11 @@ PeriodKeys PeriodKeysAt(int64_t unixMillis) {
     const sys_days day = floor<days>(sys_time<milliseconds>{milliseconds{unixMillis}});
     const weekday wd{day};
     const sys_days monday = day - (wd - Monday);
-    return {DateText("day:", day), DateText("week:", monday)};
+    const auto endOf = [](sys_days next) {
+        return duration_cast<milliseconds>(next.time_since_epoch()).count();
+    };
+    return {DateText("day:", day), DateText("week:", monday), endOf(day + days{1}),
+            endOf(monday + days{7})};
 }
 
 }  // namespace server::leaderboard

@@ -11,6 +11,9 @@ namespace server::leaderboard {
 struct PeriodKeys {
     std::string day;   // "day:YYYY-MM-DD"
     std::string week;  // "week:YYYY-MM-DD", the Monday that starts the week
+    // Unix milliseconds at which the day and the week end (the next midnight, the next Monday).
+    int64_t dayEndsAt = 0;
+    int64_t weekEndsAt = 0;
 };
 
 inline constexpr const char* kAllTimePeriod = "all";

@@ -43,6 +43,16 @@ std::optional<int64_t> ParseLimit(const std::string& text) {
     return value;
 }
 
+// The bearer token of a request, empty when there is none.
+std::string BearerToken(const Request& req) {
+    const std::string header = req.Header("Authorization").value_or("");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
+        return {};
+    }
+    return header.substr(kBearer.size());
+}
+
 void TooMany(Response& res, const char* message, int64_t retryAfterMillis) {
     Fail(res, 429, message);
     res.headers.emplace_back("Retry-After",
@@ -53,98 +63,115 @@ void TooMany(Response& res, const char* message, int64_t retryAfterMillis) {
 
 ScoreApi::ScoreApi(ScoreStore& store, const LeaderboardConfig& config, const ModuleContext& context,
                    ScoreBound bound)
-    : store_(store),
-      config_(config),
-      context_(context),
-      bound_(bound),
-      logins_(config.loginsPerMinute),
-      accounts_(config.accountsPerMinute) {}
+    : store_(store), config_(config), context_(context), bound_(bound) {}
 
 bool ScoreApi::KnownApp(const std::string& app) const {
     return std::find(config_.apps.begin(), config_.apps.end(), app) != config_.apps.end();
 }
 
-std::optional<PlayerRecord> ScoreApi::Authenticate(const Request& req, Response& res,
-                                                   std::string& token) {
-    const std::string header = req.Header("Authorization").value_or("");
-    constexpr std::string_view kBearer = "Bearer ";
-    if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
-        Fail(res, 401, "missing bearer token");
-        return std::nullopt;
+bool ScoreApi::AnswerTokenOutcome(ScoreStore::Outcome outcome, Response& res) {
+    switch (outcome) {
+        case ScoreStore::Outcome::UnknownToken:
+            Fail(res, 401, "invalid token");
+            return true;
+        case ScoreStore::Outcome::ExpiredToken:
+            Fail(res, 401, "token expired");
+            return true;
+        case ScoreStore::Outcome::Failed:
+        case ScoreStore::Outcome::TooManyLogins:
+            Fail(res, 500, "storage error");
+            return true;
+        case ScoreStore::Outcome::Done:
+        case ScoreStore::Outcome::Refused:
+            break;
     }
-    token = header.substr(kBearer.size());
-    bool expired = false;
-    auto player = store_.PlayerByTokenHash(Sha256Hex(token), context_.NowMillis(), expired);
-    if (!player) {
-        Fail(res, 401, expired ? "token expired" : "invalid token");
-    }
-    return player;
+    return false;
 }
 
-bool ScoreApi::CheckSignature(const Request& req, Response& res, const std::string& token) {
+void ScoreApi::RefuseAfterTokenCheck(const std::string& token, const Refusal& problem,
+                                     Response& res) {
+    PlayerRecord player;
+    if (!AnswerTokenOutcome(
+            store_.PlayerByTokenHash(Sha256Hex(token), context_.NowMillis(), player), res)) {
+        Fail(res, problem.status, problem.reason);
+    }
+}
+
+std::optional<ScoreApi::Refusal> ScoreApi::SignatureProblem(const Request& req,
+                                                            const std::string& token) {
     const auto received = req.Header("X-Sign");
     if (!received) {
-        Fail(res, 403, "missing X-Sign");
-        return false;
+        return Refusal{403, "missing X-Sign"};
     }
     const auto expected = RequestSignature(req.body, token);
     if (!expected) {
-        Fail(res, 400, "body is not UTF-8");
-        return false;
+        return Refusal{400, "body is not UTF-8"};
     }
     if (!SignatureMatches(*received, *expected)) {
-        Fail(res, 403, "bad signature");
-        return false;
+        return Refusal{403, "bad signature"};
     }
-    return true;
+    return std::nullopt;
 }
 
 void ScoreApi::Login(const Request& req, Response& res) {
     const int64_t now = context_.NowMillis();
     int64_t retryAfter = 0;
-    if (!logins_.Allow(req.clientAddress, now, &retryAfter)) {
-        TooMany(res, "too many logins from this address", retryAfter);
-        return;
-    }
+    // Every attempt counts against the address's logins, a refused one too, and past them the
+    // answer is 429 whatever else is wrong.
+    const auto refuse = [&](int status, const std::string& reason) {
+        const auto taken = store_.TakeLogin(req.clientAddress, now, retryAfter);
+        if (taken == ScoreStore::Outcome::TooManyLogins) {
+            TooMany(res, "too many logins from this address", retryAfter);
+        } else if (taken != ScoreStore::Outcome::Done) {
+            Fail(res, 500, "storage error");
+        } else {
+            Fail(res, status, reason);
+        }
+    };
     // A device that still holds an old token signs with it; one logging in afresh with none.
     std::string oldToken;
     const std::string header = req.Header("Authorization").value_or("");
     if (header.rfind("Bearer ", 0) == 0) {
         oldToken = header.substr(7);
     }
-    if (!CheckSignature(req, res, oldToken)) {
+    if (const auto problem = SignatureProblem(req, oldToken)) {
+        refuse(problem->status, problem->reason);
         return;
     }
     const auto body = ParseObject(req.body);
     if (!body) {
-        Fail(res, 400, "body is not a JSON object");
+        refuse(400, "body is not a JSON object");
         return;
     }
     const auto app = body->find("appName");
     const auto device = body->find("deviceId");
     if (app == body->end() || !app->is_string() || device == body->end() || !device->is_string()) {
-        Fail(res, 400, "appName and deviceId must be texts");
+        refuse(400, "appName and deviceId must be texts");
         return;
     }
     const std::string deviceId = device->get<std::string>();
     if (deviceId.empty() || deviceId.size() > kMaxDeviceIdBytes) {
-        Fail(res, 400, "deviceId must have 1 to 128 bytes");
+        refuse(400, "deviceId must have 1 to 128 bytes");
         return;
     }
     if (!KnownApp(app->get<std::string>())) {
-        Fail(res, 400, "unknown app");
+        refuse(400, "unknown app");
         return;
     }
     const std::string token = RandomToken();
     if (token.empty()) {
-        Fail(res, 500, "no random token available");
+        refuse(500, "no random token available");
         return;
     }
     PlayerRecord player;
-    const auto outcome = store_.Login(
-        app->get<std::string>(), ScoreStore::DeviceHash(context_.Secret(), deviceId),
-        Sha256Hex(token), now, [&] { return accounts_.Allow(req.clientAddress, now, &retryAfter); },
-        player);
+    const auto outcome =
+        store_.Login({app->get<std::string>(), ScoreStore::DeviceHash(context_.Secret(), deviceId),
+                      Sha256Hex(token), req.clientAddress, now},
+                     player, retryAfter);
+    if (outcome == ScoreStore::Outcome::TooManyLogins) {
+        TooMany(res, "too many logins from this address", retryAfter);
+        return;
+    }
     if (outcome == ScoreStore::Outcome::Refused) {
         TooMany(res, "too many new accounts from this address", retryAfter);
         return;
@@ -212,27 +239,38 @@ std::string ScoreApi::ReadUpdate(const std::string& key, const Json& value,
 }
 
 void ScoreApi::UpdateUser(const Request& req, Response& res) {
-    std::string token;
-    const auto player = Authenticate(req, res, token);
-    if (!player || !CheckSignature(req, res, token)) {
+    const std::string token = BearerToken(req);
+    if (token.empty()) {
+        Fail(res, 401, "missing bearer token");
         return;
     }
+    std::optional<Refusal> problem = SignatureProblem(req, token);
     const auto body = ParseObject(req.body);
-    if (!body || body->empty()) {
-        Fail(res, 400, "body must be a JSON object with score, name, publicData or privateData");
-        return;
+    if (!problem && (!body || body->empty())) {
+        problem = Refusal{400,
+                          "body must be a JSON object with score, name, publicData or "
+                          "privateData"};
     }
     RecordUpdate update;
-    for (const auto& [key, value] : body->items()) {
-        const std::string problem = ReadUpdate(key, value, update);
-        if (!problem.empty()) {
-            Fail(res, 400, problem);
-            return;
+    if (!problem) {
+        for (const auto& [key, value] : body->items()) {
+            std::string reason = ReadUpdate(key, value, update);
+            if (!reason.empty()) {
+                problem = Refusal{400, std::move(reason)};
+                break;
+            }
         }
+    }
+    if (problem) {
+        RefuseAfterTokenCheck(token, *problem, res);
+        return;
     }
     const int64_t now = context_.NowMillis();
     PlayerRecord stored;
-    const auto outcome = store_.Update(player->id, update, now, bound_, stored);
+    const auto outcome = store_.Update(Sha256Hex(token), update, now, bound_, stored);
+    if (AnswerTokenOutcome(outcome, res)) {
+        return;
+    }
     if (outcome == ScoreStore::Outcome::Refused) {
         const int64_t elapsed = now - stored.scoreAt;
         context_.Log("refused score " + std::to_string(*update.score) + " of player " +
@@ -243,22 +281,18 @@ void ScoreApi::UpdateUser(const Request& req, Response& res) {
         Fail(res, 409, "score rise is not plausible");
         return;
     }
-    if (outcome != ScoreStore::Outcome::Done) {
-        Fail(res, 500, "storage error");
-        return;
-    }
     ReplyJson(res, 200, OrderedJson{{"success", true}});
 }
 
 void ScoreApi::GetTop(const Request& req, Response& res) {
-    std::string token;
-    const auto player = Authenticate(req, res, token);
-    if (!player) {
+    const std::string token = BearerToken(req);
+    if (token.empty()) {
+        Fail(res, 401, "missing bearer token");
         return;
     }
     for (const char* key : {"type", "appName", "mode", "limit"}) {
         if (!req.Param(key)) {
-            Fail(res, 400, std::string("missing parameter ") + key);
+            RefuseAfterTokenCheck(token, {400, std::string("missing parameter ") + key}, res);
             return;
         }
     }
@@ -267,44 +301,45 @@ void ScoreApi::GetTop(const Request& req, Response& res) {
     const std::string app = *req.Param("appName");
     const auto limit = ParseLimit(*req.Param("limit"));
     Period period = Period::All;
+    std::optional<Refusal> problem;
     if (type == "today") {
         period = Period::Today;
     } else if (type == "week") {
         period = Period::Week;
     } else if (type != "all") {
-        Fail(res, 400, "type must be today, week or all");
+        problem = Refusal{400, "type must be today, week or all"};
+    }
+    if (!problem && mode != "normal" && mode != "around") {
+        problem = Refusal{400, "mode must be normal or around"};
+    }
+    if (!problem && !limit) {
+        problem = Refusal{400, "limit must be a whole number"};
+    }
+    if (!problem && !KnownApp(app)) {
+        problem = Refusal{400, "unknown app"};
+    }
+    if (problem) {
+        RefuseAfterTokenCheck(token, *problem, res);
         return;
     }
-    if (mode != "normal" && mode != "around") {
-        Fail(res, 400, "mode must be normal or around");
+    TopList list;
+    const auto outcome = store_.Top(Sha256Hex(token), app, period,
+                                    mode == "around" ? TopMode::Around : TopMode::Normal,
+                                    std::min(*limit, config_.topRows), context_.NowMillis(), list);
+    if (AnswerTokenOutcome(outcome, res)) {
         return;
     }
-    if (!limit) {
-        Fail(res, 400, "limit must be a whole number");
-        return;
-    }
-    if (!KnownApp(app)) {
-        Fail(res, 400, "unknown app");
-        return;
-    }
-    if (app != player->app) {
+    if (outcome == ScoreStore::Outcome::Refused) {
         Fail(res, 403, "token belongs to another app");
         return;
     }
-    const auto list =
-        store_.Top(*player, period, mode == "around" ? TopMode::Around : TopMode::Normal,
-                   std::min(*limit, config_.topRows), context_.NowMillis());
-    if (!list) {
-        Fail(res, 500, "storage error");
-        return;
-    }
     OrderedJson top = OrderedJson::array();
-    for (const RankedRecord& record : list->top) {
+    for (const RankedRecord& record : list.top) {
         top.push_back(RecordJson(record, false));
     }
     ReplyJson(res, 200,
               OrderedJson{{"success", true},
-                          {"currentUser", RecordJson(list->currentUser, true)},
+                          {"currentUser", RecordJson(list.currentUser, true)},
                           {"top", std::move(top)}});
 }
 

@@ -19,6 +19,7 @@ class ScoreBound {
     int64_t LargestRise(int64_t elapsedMillis) const;
 
     int64_t LargestLevelBonus() const { return largestLevelBonus_; }
+    int64_t ShortestLevelMillis() const { return shortestLevel_.count(); }
 
     // The largest "BaseGold" of the game's level table (a JSON array of level rows). Empty
     // optional and `error` set when the file is missing or holds no level.

@@ -1,73 +1,86 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "server/core/database.h"
-#include "server/core/module.h"
 #include "server/core/secret.h"
 #include "server/leaderboard/records.h"
 #include "server/leaderboard/score_bound.h"
 
 namespace server::leaderboard {
 
-// The leaderboard's tables. Every public call is one transaction under the database lock,
-// so concurrent requests never interleave half-done writes and no update is lost.
+// Where the leaderboard keeps everything it knows: players, token hashes, the tables of today,
+// this week and all time, and the per-address allowances of logins and new accounts. The
+// module itself keeps nothing, so any number of server processes over one shared store
+// answer alike. Each call is atomic, token check included: concurrent requests never see or
+// leave half a change, and a request costs the store one round trip.
 //
 // A player's score only ever rises: a post below the stored score keeps the stored one.
 // Requests of one device may arrive out of order, and the game always posts its best, so
 // keeping the maximum is what it means. Every post also enters the player, with that score,
-// in the tables of the current UTC day and ISO week; ties rank by who reached the score
-// first, then by player id.
+// in the tables of the current UTC day and ISO week. Tables rank by score, then by who
+// reached it first, then by the older player id.
 class ScoreStore {
   public:
-    ScoreStore(Database& db, std::chrono::milliseconds tokenLifetime)
-        : db_(db), tokenLifetime_(tokenLifetime.count()) {}
+    enum class Outcome {
+        Done,
+        Failed,         // the store did not answer
+        Refused,        // what the call refuses, as it says
+        TooManyLogins,  // the address used its logins of the minute
+        UnknownToken,
+        ExpiredToken,  // older than the token lifetime
+    };
 
-    // The steps that build the tables and bring older ones to today's shape.
-    static std::vector<Migration> Migrations();
+    struct LoginAttempt {
+        std::string app;
+        std::string deviceHash;  // DeviceHash() of the device identifier
+        std::string tokenHash;   // SHA-256 of the token the reply hands out
+        std::string clientAddress;
+        int64_t nowMillis = 0;
+    };
+
+    virtual ~ScoreStore() = default;
+
     // The stored form of a device identifier.
-    static std::string DeviceHash(const ServerSecret& secret, const std::string& deviceId);
+    static std::string DeviceHash(const ServerSecret& secret, const std::string& deviceId) {
+        return secret.KeyedHash("device", deviceId);
+    }
 
-    enum class Outcome { Done, Refused, Failed };
+    // Counts a login from `address`: TooManyLogins, with the wait, past the logins per minute.
+    // Login counts one itself; this is for attempts that go no further.
+    virtual Outcome TakeLogin(const std::string& address, int64_t nowMillis,
+                              int64_t& retryAfterMillis) = 0;
 
-    // Finds the player of (app, device) or, when `mayCreate` agrees, creates one; adds a
-    // token hash to it. The newest few tokens of a player stay valid, so replies of
-    // overlapping logins all work. Refused: a new player was not allowed.
-    Outcome Login(const std::string& app, const std::string& deviceHash,
-                  const std::string& tokenHash, int64_t nowMillis,
-                  const std::function<bool()>& mayCreate, PlayerRecord& player);
+    // Counts the login, finds the player of (app, device) or creates one while the address
+    // has new accounts left this minute (Refused otherwise), and adds the token hash to the
+    // player. The newest few tokens of a player stay valid, so replies of overlapping logins
+    // all work. `retryAfterMillis` is set with TooManyLogins and Refused.
+    virtual Outcome Login(const LoginAttempt& attempt, PlayerRecord& player,
+                          int64_t& retryAfterMillis) = 0;
 
-    // The player of an unexpired token; `expired` tells a known but too old token apart.
-    std::optional<PlayerRecord> PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
-                                                  bool& expired);
+    // The player of a token hash: Done, UnknownToken, ExpiredToken or Failed.
+    virtual Outcome PlayerByTokenHash(const std::string& tokenHash, int64_t nowMillis,
+                                      PlayerRecord& player) = 0;
 
-    // Applies all members of `update` or none. Refused: the score rises more than `bound`
-    // allows since the stored score was reached; `player` then holds the stored record.
-    Outcome Update(int64_t playerId, const RecordUpdate& update, int64_t nowMillis,
-                   const ScoreBound& bound, PlayerRecord& player);
+    // Applies all members of `update` to the record of the token's player, or none. Refused:
+    // the score rises more than `bound` allows since the stored score was reached. `stored`
+    // holds the record as it was (id, app, score and when it was reached at least).
+    virtual Outcome Update(const std::string& tokenHash, const RecordUpdate& update,
+                           int64_t nowMillis, const ScoreBound& bound, PlayerRecord& stored) = 0;
 
-    // `limit` rows of the table, from the top or around the player.
-    std::optional<TopList> Top(const PlayerRecord& player, Period period, TopMode mode,
-                               int64_t limit, int64_t nowMillis);
+    // `limit` rows of a table of `app`, from the top or around the token's player, with the
+    // player's own row. Refused: the player belongs to another app.
+    virtual Outcome Top(const std::string& tokenHash, const std::string& app, Period period,
+                        TopMode mode, int64_t limit, int64_t nowMillis, TopList& list) = 0;
+
+    // Makes synthetic players 0 … count − 1 of `app` (see synthetic_players.h), or finds the
+    // ones a previous start made, and enters each in the tables its turn gives it as of
+    // `nowMillis`. False with `error` set when the store failed.
+    virtual bool Seed(const ServerSecret& secret, const std::string& app, int64_t count,
+                      int64_t nowMillis, std::string& error) = 0;
 
     static constexpr int64_t kTokensKeptPerPlayer = 8;
-
-  private:
-    std::optional<PlayerRecord> PlayerById(int64_t id);
-    bool EnterScore(int64_t playerId, const std::string& app, const std::string& period,
-                    int64_t score, int64_t reachedAt);
-    void DropPastPeriods(int64_t nowMillis);
-    void DropExpiredTokens(int64_t nowMillis);
-
-    Database& db_;
-    int64_t tokenLifetime_;
-    std::string currentDay_;
-    std::string tokensSweptOn_;
 };
 
 }  // namespace server::leaderboard

@@ -143,8 +143,7 @@ bool SeedSyntheticPlayers(Database& db, const ServerSecret& secret, const std::s
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     for (int64_t i = 0; i < count; ++i) {
         const SyntheticPlayer p = SyntheticPlayerAt(i, nowMillis);
-        // Keyed for another purpose than devices: no device id a game sends hashes to it.
-        const std::string device = secret.KeyedHash("synthetic", std::to_string(i));
+        const std::string device = SyntheticDeviceHash(secret, i);
         Statement put = db.Prepare(
             "INSERT INTO players (app, device_hash, name, public_data, score, score_at, "
             "created_at, "

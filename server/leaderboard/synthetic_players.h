@@ -22,7 +22,13 @@ inline constexpr int64_t kSyntheticAvatars = 22;
 bool SeedSyntheticPlayers(Database& db, const ServerSecret& secret, const std::string& app,
                           int64_t count, int64_t nowMillis, std::string& error);
 
-// What player `index` is made with, for tests.
+// The stored device hash of synthetic player `index`: keyed for another purpose than
+// devices, so no device id a game sends hashes to it.
+inline std::string SyntheticDeviceHash(const ServerSecret& secret, int64_t index) {
+    return secret.KeyedHash("synthetic", std::to_string(index));
+}
+
+// What player `index` is made with (and the stores make it with).
 struct SyntheticPlayer {
     std::string name;
     std::string publicData;

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "leaderboard/score_to_rank.h"
+#include "localisation/current_language.h"
 
 namespace Packs {
 
@@ -89,7 +90,11 @@ void RankAreaView::UpdateView(UserElementView* view, const ScoreRecordData* data
         return;
     }
     const TopScoreData* cached = topScoreDataObject->TopScoreData();
-    const std::string name = cached && data->id == cached->userScore.id ? "You" : data->name;
+    std::string name = data->name;
+    if (cached && data->id == cached->userScore.id)
+        name = youText ? youText->GetText() : "You";
+    else if (loadingText && data->id == PlaceholderRecord().id)
+        name = loadingText->GetText();
     view->Setup(data->rank, name, data->score, PublicData::FromJson(data->publicData));
 }
 
@@ -102,17 +107,33 @@ void RankAreaView::OnDisable() {
     leaderboardManager->CurrentPublicData.OnDataChanged.Unsubscribe(
         this, &RankAreaView::CurrentPublicDataOnOnDataChanged);
     score->OnDataChanged.Unsubscribe(this, &RankAreaView::ScoreOnOnDataChanged);
+    CurrentLanguage::OnChangedLanguage().Unsubscribe(
+        this, &RankAreaView::CurrentLanguageOnOnChangedLanguage);
     if (auto* generator = _levelGenerator.Get())
         generator->OnMapGenerated().Unsubscribe(this,
                                                 &RankAreaView::LevelGeneratorOnOnMapGenerated);
     _levelGenerator.Reset();
 }
 
-engine::Task RankAreaView::IeStart() {
-    co_await engine::WaitSeconds{kPlaceholderDelay};
+void RankAreaView::ShowPlaceholder() {
     const ScoreRecordData placeholder = PlaceholderRecord();
     UpdateView(higherView, &placeholder);
     UpdateView(lowerView, &placeholder);
+}
+
+// The rows' own words ("You") follow the language; the rest is the server's.
+void RankAreaView::CurrentLanguageOnOnChangedLanguage(std::string /*code*/) {
+    if (topScoreDataObject->HaveData())
+        UpdateView();
+    else
+        ShowPlaceholder();
+}
+
+engine::Task RankAreaView::IeStart() {
+    co_await engine::WaitSeconds{kPlaceholderDelay};
+    ShowPlaceholder();
+    CurrentLanguage::OnChangedLanguage().Subscribe(
+        this, &RankAreaView::CurrentLanguageOnOnChangedLanguage);
     topScoreDataObject->OnFetched.Subscribe(this, &RankAreaView::TopScoreDataObjectOnOnFetched);
     leaderboardManager->CurrentPublicData.OnDataChanged.Subscribe(
         this, &RankAreaView::CurrentPublicDataOnOnDataChanged);

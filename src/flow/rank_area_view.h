@@ -13,6 +13,7 @@
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/top_score_data_object.h"
 #include "leaderboard/user_element_view.h"
+#include "localisation/text_localize_data.h"
 #include "saved_data/saved_data_object.h"
 
 namespace Packs {
@@ -28,6 +29,10 @@ class RankAreaView : public engine::Component {
     SavedDataIntObject* score = nullptr;
     UserElementView* higherView = nullptr;
     UserElementView* lowerView = nullptr;
+    // The player's own name ("You") and the placeholder's ("Loading...") in the current
+    // language; the English words when unset.
+    TextLocalizeData* youText = nullptr;
+    TextLocalizeData* loadingText = nullptr;
 
     // Shown while waiting for data.
     static ScoreRecordData PlaceholderRecord();
@@ -58,6 +63,8 @@ class RankAreaView : public engine::Component {
     void CurrentPublicDataOnOnDataChanged() { UpdateView(); }
     void ScoreOnOnDataChanged(int) { UpdateView(); }
     void LevelGeneratorOnOnMapGenerated() { UpdateView(); }
+    void CurrentLanguageOnOnChangedLanguage(std::string code);
+    void ShowPlaceholder();
 
     bool _needPostScore = false;
     // The generator subscribed to, so the same one is left when disabled.

@@ -48,9 +48,9 @@ void ItemView::Setup(bool isPlayer, const ScoreRecordData& data) {
 }
 
 void ItemView::UpdateName(const std::string& newName) {
-    std::string name = newName.empty() ? "No Name" : newName;
+    std::string name = !newName.empty() ? newName : noNameText ? noNameText->GetText() : "No Name";
     if (_isPlayer)
-        name = "(You)" + name;
+        name = (youPrefixText ? youPrefixText->GetText() : "(You)") + name;
     actionSetNameText.Invoke(Util::TruncateName(name, nameCharacterCount));
 }
 

@@ -3,6 +3,7 @@
 // country and score; the player's own row looks different and follows renames.
 #include <string>
 #include <vector>
+#include "localisation/text_localize_data.h"
 
 #include "engine/animator.h"
 #include "engine/entity.h"
@@ -30,6 +31,10 @@ class ItemView : public ObjPooler {
     engine::BoundEvent<std::string> actionSetCountryText;
     engine::BoundEvent<engine::Sprite*> actionSetAvatar;
     std::int32_t nameCharacterCount = 16;
+    // "No Name" and the "(You)" before the player's name, in the current language; the
+    // English words when unset.
+    TextLocalizeData* noNameText = nullptr;
+    TextLocalizeData* youPrefixText = nullptr;
     engine::Animator* animTopRank = nullptr;
 
     // Shared by every row: the player's new name.

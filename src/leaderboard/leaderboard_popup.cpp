@@ -95,6 +95,10 @@ std::shared_ptr<const engine::Recipe> ItemViewRecipe(UiKit* ui, const Leaderboar
             item->leaderboardManager = needs.leaderboard;
             item->avatarGetter = needs.avatars;
             item->nameCharacterCount = nameCharacterCount;
+            if (needs.texts) {
+                item->noNameText = needs.texts->Text("LeaderboardNoName");
+                item->youPrefixText = needs.texts->Text("LeaderboardYouPrefix");
+            }
             item->groupNormal = {
                 ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
             item->groupPlayer = {
@@ -274,8 +278,16 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     rank->manualRankTextView = p.rank;
     record->actionSetRank.AddListener([rank](int r) { rank->Setup(r); });
     // The player's own line reads like the player's row in the table.
+    TextLocalizeData* noName = needs.texts ? needs.texts->Text("LeaderboardNoName") : nullptr;
+    TextLocalizeData* you = needs.texts ? needs.texts->Text("LeaderboardYouPrefix") : nullptr;
+    // The player's own name, as the player's row in the table writes it.
+    auto ownName = [noName, you](const std::string& s) {
+        return (you ? you->GetText() : std::string("(You)")) + (!s.empty() ? s
+                                                                : noName   ? noName->GetText()
+                                                                         : std::string("No Name"));
+    };
     record->actionSetName.AddListener(
-        [t = p.name](std::string s) { t->text = "(You)" + (s.empty() ? "No Name" : s); });
+        [t = p.name, ownName](std::string s) { t->text = ownName(s); });
     record->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
     record->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
     record->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
@@ -334,10 +346,13 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     });
     split->actionSetTopScoreRecord.AddListener(
         [smart](std::vector<ScoreRecordData> rows) { smart->Show(rows); });
-    edit->onChangedName.AddListener([itemTemplate, name = p.name, nameLength](std::string s) {
-        itemTemplate->UpdateCurrentPlayerName(s);
-        name->text = "(You)" + Util::TruncateName(s.empty() ? "No Name" : s, nameLength - 5);
-    });
+    edit->onChangedName.AddListener(
+        [itemTemplate, name = p.name, nameLength, noName, you](std::string s) {
+            itemTemplate->UpdateCurrentPlayerName(s);
+            const std::string shown = !s.empty() ? s : noName ? noName->GetText() : "No Name";
+            name->text = (you ? you->GetText() : std::string("(You)")) +
+                         Util::TruncateName(shown, nameLength - 5);
+        });
     TextLocalizeData* renameFailed =
         needs.texts ? needs.texts->Text("LeaderboardRenameFailed") : nullptr;
     edit->onFailedChangeName.AddListener([status, renameFailed](std::string) {

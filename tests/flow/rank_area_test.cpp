@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "leaderboard/leaderboard_manager.h"
 #include "leaderboard/top_score_data_object.h"
 #include "leaderboard/user_element_view.h"
+#include "localisation/current_language.h"
 #include "net/http_service.h"
+#include "platform/data_folder.h"
+#include "platform/preference_store.h"
 #include "support/capture_server.h"
 #include "support/engine_fixture.h"
 #include "support/memory_storage.h"
@@ -239,6 +243,40 @@ TEST_F(RankAreaTest, WithNobodyAboveAndNotFirstItPostsTheScoreAndFetchesAgain) {
     EXPECT_EQ(lower.name, "Player a");
     EXPECT_EQ(lower.rank, "#2");
     EXPECT_TRUE(area->vsText->activeSelf());
+}
+
+TEST_F(RankAreaTest, ThePlayersOwnWordsFollowTheLanguageAtOnce) {
+    // A preference store of its own, so no choice stored on this machine gets in the way.
+    char folder[] = "/tmp/tiletrio-rank-XXXXXX";
+    platform::SetDataFolder(mkdtemp(folder));
+    platform::PreferenceStore::ResetShared();
+    auto* en = world.CreateAsset<LanguageInfo>("en");
+    en->twoLetterIsoLanguageName = "en";
+    auto* fr = world.CreateAsset<LanguageInfo>("fr");
+    fr->twoLetterIsoLanguageName = "fr";
+    auto words = [&](const char* english, const char* french) {
+        auto* t = world.CreateAsset<TextLocalizeData>(english);
+        t->data = {{en, english}, {fr, french}};
+        t->defaultLanguage = en;
+        return t;
+    };
+    area->youText = words("You", "Toi");
+    area->loadingText = words("Loading...", "Patience");
+    CurrentLanguage::SetSelectedLanguage("fr");
+    capture.QueueReply(500, "down");
+    root->SetActive(true);
+    ASSERT_TRUE(Run([&] { return !higher.name.empty(); }));
+    EXPECT_EQ(higher.name, "Patience");
+    ASSERT_NO_FATAL_FAILURE(Cache(List({{"a", 500, 5}}, 0)));
+    score->SetValue(450);
+    EXPECT_EQ(lower.name, "Toi");
+    CurrentLanguage::SetSelectedLanguage("en");
+    EXPECT_EQ(lower.name, "You");
+    EXPECT_EQ(higher.name, "Player a") << "names from the server stay as they are";
+
+    platform::PreferenceStore::ResetShared();
+    platform::SetDataFolder({});
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RankAreaTest, WithoutAListAChangeOnlyWarnsAndTheRowsKeepWhatTheyShowed) {

@@ -28,22 +28,31 @@ struct PeriodCase {
     int64_t millis;
     const char* day;
     const char* week;
+    int64_t dayEndsAt;
+    int64_t weekEndsAt;
 };
 
 TEST(PeriodsTest, UtcDayAndIsoWeekStartingMonday) {
     const PeriodCase cases[] = {
-        {1715558400000, "day:2024-05-13", "week:2024-05-13"},  // Monday 00:00
-        {1715947200000, "day:2024-05-17", "week:2024-05-13"},  // Friday noon
-        {1716163199999, "day:2024-05-19", "week:2024-05-13"},  // last ms of Sunday
-        {1716163200000, "day:2024-05-20", "week:2024-05-20"},  // next Monday
-        {1735718400000, "day:2025-01-01", "week:2024-12-30"},  // week across the new year
-        {1709164800000, "day:2024-02-29", "week:2024-02-26"},
-        {0, "day:1970-01-01", "week:1969-12-29"},
+        // Monday 00:00
+        {1715558400000, "day:2024-05-13", "week:2024-05-13", 1715644800000, 1716163200000},
+        // Friday noon
+        {1715947200000, "day:2024-05-17", "week:2024-05-13", 1715990400000, 1716163200000},
+        // last ms of Sunday
+        {1716163199999, "day:2024-05-19", "week:2024-05-13", 1716163200000, 1716163200000},
+        // next Monday
+        {1716163200000, "day:2024-05-20", "week:2024-05-20", 1716249600000, 1716768000000},
+        // week across the new year
+        {1735718400000, "day:2025-01-01", "week:2024-12-30", 1735776000000, 1736121600000},
+        {1709164800000, "day:2024-02-29", "week:2024-02-26", 1709251200000, 1709510400000},
+        {0, "day:1970-01-01", "week:1969-12-29", 86400000, 345600000},
     };
     for (const PeriodCase& c : cases) {
         const PeriodKeys keys = PeriodKeysAt(c.millis);
         EXPECT_EQ(keys.day, c.day) << c.millis;
         EXPECT_EQ(keys.week, c.week) << c.millis;
+        EXPECT_EQ(keys.dayEndsAt, c.dayEndsAt) << c.millis;
+        EXPECT_EQ(keys.weekEndsAt, c.weekEndsAt) << c.millis;
     }
 }
 

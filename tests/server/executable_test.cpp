@@ -9,11 +9,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "raw_socket.h"
+#include "server/core/digest.h"
+#include "test_redis.h"
 
 namespace server::testing_support {
 namespace {
@@ -168,6 +172,62 @@ TEST(ExecutableTest, DatabaseAndKeyAreReadableByTheOwnerOnly) {
         const auto others = fs::perms::group_all | fs::perms::others_all;
         EXPECT_EQ(fs::status(file).permissions() & others, fs::perms::none) << name;
     }
+}
+
+// The way to run past one process: three servers, one Redis, one key, any server for any
+// request of any player.
+TEST(ExecutableTest, ThreeProcessesOverOneRedisServeEveryPlayerAlike) {
+    TestRedis redis;
+    ASSERT_TRUE(redis.Running()) << redis.Problem();
+    std::string keyDir = (std::filesystem::temp_directory_path() / "tt_server_key_XXXXXX").string();
+    ASSERT_NE(mkdtemp(keyDir.data()), nullptr);
+    const std::vector<std::string> shared = {"--store", redis.Url(), "--key-file",
+                                             keyDir + "/server.key"};
+    std::vector<std::unique_ptr<Executable>> servers;
+    for (int i = 0; i < 3; ++i) {
+        servers.push_back(std::make_unique<Executable>(shared));
+        ASSERT_GT(servers.back()->Port(), 0) << servers.back()->FirstLine();
+    }
+    auto client = [&](size_t i) {
+        httplib::Client cli("127.0.0.1", servers[i % 3]->Port());
+        cli.set_connection_timeout(2);
+        cli.set_read_timeout(5);
+        return cli;
+    };
+    auto post = [&](size_t i, const char* path, const std::string& body, const std::string& token) {
+        httplib::Headers headers{{"X-Sign", Md5Hex(body + Md5Hex(token))}};
+        if (!token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+        }
+        auto reply = client(i).Post(path, headers, body, "application/json");
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    };
+    // Player i logs in on server i, posts on the next and reads its rank on the one after.
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < 6; ++i) {
+        const auto login = post(
+            i, "/login",
+            "{\"appName\":\"tiletrio\",\"deviceId\":\"device-" + std::to_string(i) + "\"}", "");
+        tokens.push_back(login.value("accessToken", ""));
+        ASSERT_FALSE(tokens.back().empty()) << login.dump();
+        const auto posted =
+            post(i + 1, "/update", "{\"score\":" + std::to_string(10 + i) + "}", tokens.back());
+        EXPECT_EQ(posted.value("success", false), true) << posted.dump();
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        auto reply = client(i + 2).Get("/top?type=all&appName=tiletrio&mode=normal&limit=10",
+                                       {{"Authorization", "Bearer " + tokens[i]}});
+        ASSERT_TRUE(reply);
+        const auto list = nlohmann::json::parse(reply->body, nullptr, false);
+        EXPECT_EQ(list["currentUser"].value("rank", 0), static_cast<int>(6 - i)) << reply->body;
+        EXPECT_EQ(list["top"].size(), 6u);
+    }
+    for (auto& server : servers) {
+        const int status = server->Terminate(milliseconds(5000));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(keyDir, ignored);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_EQ(board.tokenLifetime, hours(24 * 30));
     EXPECT_EQ(board.topRows, 1000);
     EXPECT_EQ(board.shortestLevel, seconds(20));
+    EXPECT_EQ(board.store, "sqlite");
 
     CommandLine full;
     ASSERT_EQ(full.Parse({"--port",
@@ -88,7 +89,9 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
                           "--level-bonus",
                           "99",
                           "--shortest-level",
-                          "1m"}),
+                          "1m",
+                          "--store",
+                          "redis://10.0.0.5:6379/2"}),
               Flags::Result::Run);
     const ServerConfig& set = full.host.Config();
     const LeaderboardConfig& setBoard = full.board->Config();
@@ -111,6 +114,7 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_EQ(setBoard.levelTable, "levels.json");
     EXPECT_EQ(setBoard.levelBonus, 99);
     EXPECT_EQ(setBoard.shortestLevel, seconds(60));
+    EXPECT_EQ(setBoard.store, "redis://10.0.0.5:6379/2");
 }
 
 TEST(ServerOptionsTest, RefusesIncompleteOrBadCommandLines) {

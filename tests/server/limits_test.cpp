@@ -14,13 +14,14 @@ using std::chrono::seconds;
 
 class LimitsTest : public ServerFixture {
   protected:
-    // A login of `device` from the loopback address `source`.
-    Reply LoginFrom(const std::string& source, const std::string& device) {
+    // A login of `device` from the loopback address `source`, signed as the game signs it
+    // unless `forged`.
+    Reply LoginFrom(const std::string& source, const std::string& device, bool forged = false) {
         const std::string body =
             nlohmann::ordered_json{{"appName", "tiletrio"}, {"deviceId", device}}.dump();
         httplib::Client cli = NewClient();
         cli.set_interface(source);
-        const httplib::Headers headers{{"X-Sign", Sign(body, "")}};
+        const httplib::Headers headers{{"X-Sign", forged ? std::string(32, '0') : Sign(body, "")}};
         auto result = cli.Post("/login", headers, body, "application/json");
         Reply reply;
         if (result) {
@@ -54,6 +55,11 @@ TEST_F(LimitsTest, LoginsPerAddressAreCountedPerMinute) {
     EXPECT_EQ(LoginFrom("127.0.0.1", "device-0").status, 429);
     Advance(1000);
     EXPECT_EQ(LoginFrom("127.0.0.1", "device-0").status, 200);
+    EXPECT_EQ(LoginFrom("127.0.0.1", "device-0").status, 429);
+    // A refused attempt counts too, and past the allowance nothing else is said about it.
+    EXPECT_EQ(LoginFrom("127.0.0.1", "device-0", true).status, 429);
+    Advance(12 * 1000);
+    EXPECT_EQ(LoginFrom("127.0.0.1", "device-0", true).status, 403);
     EXPECT_EQ(LoginFrom("127.0.0.1", "device-0").status, 429);
 }
 

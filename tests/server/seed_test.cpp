@@ -36,9 +36,7 @@ TEST_F(SeedTest, SyntheticPlayersFillTodayThisWeekAndAllTime) {
         EXPECT_EQ(Rows(viewer, "all"), 30);
         EXPECT_EQ(Rows(viewer, "week"), c.week);
         EXPECT_EQ(Rows(viewer, "today"), c.today);
-        StopServer();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        ForgetEverything();
     }
 }
 

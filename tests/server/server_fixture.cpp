@@ -4,6 +4,7 @@
 
 #include "server/core/digest.h"
 #include "server/leaderboard/leaderboard_module.h"
+#include "test_redis.h"
 
 namespace server::testing_support {
 
@@ -23,6 +24,12 @@ void ServerFixture::SetUp() {
     board_.loginsPerMinute = 0;
     board_.accountsPerMinute = 0;
     board_.levelBonus = leaderboard::ScoreApi::kMaxScore;
+    if (StoreUnderTest() == "redis") {
+        TestRedis& redis = TestRedis::Shared();
+        ASSERT_TRUE(redis.Running()) << redis.Problem();
+        ASSERT_TRUE(redis.Command({"FLUSHALL"}).Ok());
+        board_.store = redis.Url();
+    }
     StartServer();
 }
 
@@ -40,13 +47,33 @@ void ServerFixture::StartServer() {
     ASSERT_TRUE(server_->Start(error)) << error;
 }
 
+std::unique_ptr<Server> ServerFixture::AnotherServer(const std::string& name) {
+    ServerConfig config = config_;
+    config.dbPath = dir_ + "/" + name + ".db";
+    config.keyFile = config_.keyFile.empty() ? config_.dbPath + ".key" : config_.keyFile;
+    auto other = std::make_unique<Server>(config);
+    other->AddModule(std::make_unique<leaderboard::LeaderboardModule>(board_));
+    std::string error;
+    EXPECT_TRUE(other->Start(error)) << error;
+    return other;
+}
+
+void ServerFixture::ForgetEverything() {
+    StopServer();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (StoreUnderTest() == "redis") {
+        EXPECT_TRUE(TestRedis::Shared().Command({"FLUSHALL"}).Ok());
+    }
+}
+
 std::vector<std::string> ServerFixture::LogLines() const {
     std::lock_guard lock(logMutex_);
     return log_;
 }
 
 httplib::Client ServerFixture::NewClient() const {
-    httplib::Client cli("127.0.0.1", server_->Port());
+    httplib::Client cli("127.0.0.1", (target_ != nullptr ? target_ : server_.get())->Port());
     cli.set_connection_timeout(2);
     cli.set_read_timeout(5);
     cli.set_write_timeout(5);

@@ -34,7 +34,8 @@ inline constexpr int64_t kHour = 3600 * 1000;
 inline constexpr int64_t kDay = 24 * kHour;
 
 // A server with the leaderboard on a free loopback port, a fresh database in a temporary
-// folder and a clock the test sets. Apps "tiletrio", "other" and "tile trio/2" are known.
+// folder and a clock the test sets. With TT_SERVER_STORE=redis its records are in a Redis of
+// the test's own, emptied for each test. Apps "tiletrio", "other" and "tile trio/2" are known.
 // The limits on logins and on score rises are lifted: every test comes from one address and
 // posts round numbers at once; the tests of those limits set their own.
 class ServerFixture : public ::testing::Test {
@@ -45,6 +46,14 @@ class ServerFixture : public ::testing::Test {
     // Starts a server with config_ and board_ as they are now.
     void StartServer();
     void StopServer() { server_.reset(); }
+    // Another server like the first, over the same store and key, with a database file of
+    // its own named `name`.
+    std::unique_ptr<Server> AnotherServer(const std::string& name);
+    // Stops the server and forgets every record: the database folder emptied and, in a run
+    // over Redis, the shared test Redis too.
+    void ForgetEverything();
+    // Requests go to `server` from now on; null: the fixture's own.
+    void SendTo(const Server* server) { target_ = server; }
     void SetTime(int64_t millis) { now_ = millis; }
     void Advance(int64_t millis) { now_ += millis; }
 
@@ -79,6 +88,7 @@ class ServerFixture : public ::testing::Test {
     ServerConfig config_;
     leaderboard::LeaderboardConfig board_;
     std::unique_ptr<Server> server_;
+    const Server* target_ = nullptr;
     std::atomic<int64_t> now_{kMonday10h};
     mutable std::mutex logMutex_;
     std::vector<std::string> log_;

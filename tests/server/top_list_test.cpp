@@ -72,6 +72,43 @@ TEST_F(TopListTest, OrderIsScoreThenFirstToReachItThenPlayerId) {
     EXPECT_EQ(Top(e, "all", "normal", 10).body, all.body);
 }
 
+TEST_F(TopListTest, TiesOrderByReachedTimeThenByIdAsNumbers) {
+    // The oldest player reaches 50 last, the youngest first; in between twelve players reach
+    // it in one millisecond, posting in the reverse order of their ids, which run across 9
+    // and 10.
+    const Player late = LoginPlayer("device-late");
+    std::vector<Player> same;
+    for (int i = 0; i < 12; ++i) {
+        same.push_back(LoginPlayer("device-" + std::to_string(i)));
+        SetName(same.back(), "S" + std::to_string(i));
+    }
+    const Player early = LoginPlayer("device-early");
+    SetName(late, "late");
+    SetName(early, "early");
+    SetScore(early, 50);
+    Advance(1);
+    for (auto it = same.rbegin(); it != same.rend(); ++it) {
+        SetScore(*it, 50);
+    }
+    Advance(1);
+    SetScore(late, 50);
+
+    Names expected{"early"};
+    for (int i = 0; i < 12; ++i) {
+        expected.push_back("S" + std::to_string(i));
+    }
+    expected.push_back("late");
+    const Reply all = Top(late, "all", "normal", 20);
+    EXPECT_EQ(NamesOf(all), expected);
+    EXPECT_EQ(all.json["currentUser"].value("rank", 0), 14);
+    for (const char* type : {"today", "week"}) {
+        EXPECT_EQ(NamesOf(Top(late, type, "normal", 20)), expected) << type;
+    }
+    const Reply around = Top(same[9], "all", "around", 3);
+    EXPECT_EQ(NamesOf(around), (Names{"S8", "S9", "S10"}));
+    EXPECT_EQ(around.json["currentUser"].value("rank", 0), 11);
+}
+
 TEST_F(TopListTest, AroundCentresOnThePlayerInsideTheTable) {
     std::vector<Player> players;
     for (int i = 0; i < 10; ++i) {
@@ -202,6 +239,7 @@ TEST_F(TopListTest, RefusesBadRequestsWithJsonError) {
         {"type=all&appName=elsewhere&mode=normal&limit=5", player.token, 400},
         {"type=all&appName=tiletrio&mode=normal&limit=5", "", 401},
         {"type=all&appName=tiletrio&mode=normal&limit=5", "not-a-token", 401},
+        {"type=month&appName=elsewhere&mode=normal&limit=5", "not-a-token", 401},
     };
     for (const Case& c : cases) {
         const Reply reply = Get(std::string("/top?") + c.query, c.token);

@@ -72,6 +72,8 @@ TEST_F(UpdateTest, RefusesUnauthorisedUpdatesAndChangesNothing) {
     const Case cases[] = {
         {"missing token", "", Sign(body, ""), 401},
         {"unknown token", std::string(64, 'a'), Sign(body, std::string(64, 'a')), 401},
+        // A bad token is told first, whatever else is wrong.
+        {"unknown token, forged signature", std::string(64, 'a'), std::string(32, '0'), 401},
         {"missing signature", player.token, std::nullopt, 403},
         {"forged signature", player.token, std::string(32, '0'), 403},
         {"signature of another body", player.token, Sign(R"({"score":998})", player.token), 403},

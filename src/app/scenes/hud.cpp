@@ -99,6 +99,9 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     view->topScoreDataObject = leaderboard.topScore;
     view->leaderboardManager = leaderboard.leaderboard;
     view->score = leaderboard.totalScore;
+    Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
+    view->youText = texts.Text("LeaderboardYou");
+    view->loadingText = texts.Text("Loading");
     view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
     view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
     view->vsText =

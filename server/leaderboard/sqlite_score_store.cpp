@@ -1,10 +1,11 @@
-#include "server/leaderboard/score_store.h"
+#include "server/leaderboard/sqlite_score_store.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "server/leaderboard/name_filter.h"
 #include "server/leaderboard/periods.h"
+#include "server/leaderboard/synthetic_players.h"
 
 namespace server::leaderboard {
 namespace {
@@ -84,11 +85,7 @@ PlayerRecord ReadPlayer(const Statement& s) {
 
 }  // namespace
 
-std::string ScoreStore::DeviceHash(const ServerSecret& secret, const std::string& deviceId) {
-    return secret.KeyedHash("device", deviceId);
-}
-
-std::vector<Migration> ScoreStore::Migrations() {
+std::vector<Migration> SqliteScoreStore::Migrations() {
     // The SQL texts of the rewrites live as long as the statement cache: static.
     static const std::string selectDevices = "SELECT id, device_hash FROM players";
     static const std::string updateDevice = "UPDATE players SET device_hash = ?2 WHERE id = ?1";
@@ -115,7 +112,7 @@ std::vector<Migration> ScoreStore::Migrations() {
     };
 }
 
-std::optional<PlayerRecord> ScoreStore::PlayerById(int64_t id) {
+std::optional<PlayerRecord> SqliteScoreStore::PlayerById(int64_t id) {
     static const std::string sql = std::string(kPlayerColumns) + "WHERE id = ?1";
     Statement s = db_.Prepare(sql.c_str());
     s.Bind(1, id);
@@ -125,7 +122,7 @@ std::optional<PlayerRecord> ScoreStore::PlayerById(int64_t id) {
     return ReadPlayer(s);
 }
 
-void ScoreStore::DropExpiredTokens(int64_t nowMillis) {
+void SqliteScoreStore::DropExpiredTokens(int64_t nowMillis) {
     // Once a day is enough: an expired token is refused whether or not its row is gone.
     const std::string day = PeriodKeysAt(nowMillis).day;
     if (day == tokensSweptOn_) {
@@ -137,10 +134,21 @@ void ScoreStore::DropExpiredTokens(int64_t nowMillis) {
     }
 }
 
-ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string& deviceHash,
-                                      const std::string& tokenHash, int64_t nowMillis,
-                                      const std::function<bool()>& mayCreate,
-                                      PlayerRecord& player) {
+SqliteScoreStore::Outcome SqliteScoreStore::TakeLogin(const std::string& address, int64_t nowMillis,
+                                                      int64_t& retryAfterMillis) {
+    return logins_.Allow(address, nowMillis, &retryAfterMillis) ? Outcome::Done
+                                                                : Outcome::TooManyLogins;
+}
+
+SqliteScoreStore::Outcome SqliteScoreStore::Login(const LoginAttempt& attempt, PlayerRecord& player,
+                                                  int64_t& retryAfterMillis) {
+    const std::string& app = attempt.app;
+    const std::string& deviceHash = attempt.deviceHash;
+    const std::string& tokenHash = attempt.tokenHash;
+    const int64_t nowMillis = attempt.nowMillis;
+    if (TakeLogin(attempt.clientAddress, nowMillis, retryAfterMillis) != Outcome::Done) {
+        return Outcome::TooManyLogins;
+    }
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
@@ -158,7 +166,7 @@ ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string&
         }
     }
     if (playerId == 0) {
-        if (mayCreate && !mayCreate()) {
+        if (!accounts_.Allow(attempt.clientAddress, nowMillis, &retryAfterMillis)) {
             return Outcome::Refused;
         }
         Statement insert = db_.Prepare(
@@ -198,28 +206,38 @@ ScoreStore::Outcome ScoreStore::Login(const std::string& app, const std::string&
     return Outcome::Done;
 }
 
-std::optional<PlayerRecord> ScoreStore::PlayerByTokenHash(const std::string& tokenHash,
-                                                          int64_t nowMillis, bool& expired) {
-    auto lock = db_.Lock();
-    expired = false;
+SqliteScoreStore::Outcome SqliteScoreStore::FindToken(const std::string& tokenHash,
+                                                      int64_t nowMillis, PlayerRecord& player) {
     int64_t playerId = 0;
     {
         Statement s = db_.Prepare("SELECT player_id, created_at FROM tokens WHERE hash = ?1");
         s.Bind(1, tokenHash);
-        if (s.Step() != SQLITE_ROW) {
-            return std::nullopt;
+        const int rc = s.Step();
+        if (rc != SQLITE_ROW) {
+            return rc == SQLITE_DONE ? Outcome::UnknownToken : Outcome::Failed;
         }
         if (nowMillis - s.Int64At(1) >= tokenLifetime_) {
-            expired = true;
-            return std::nullopt;
+            return Outcome::ExpiredToken;
         }
         playerId = s.Int64At(0);
     }
-    return PlayerById(playerId);
+    auto found = PlayerById(playerId);
+    if (!found) {
+        return Outcome::Failed;
+    }
+    player = std::move(*found);
+    return Outcome::Done;
 }
 
-bool ScoreStore::EnterScore(int64_t playerId, const std::string& app, const std::string& period,
-                            int64_t score, int64_t reachedAt) {
+SqliteScoreStore::Outcome SqliteScoreStore::PlayerByTokenHash(const std::string& tokenHash,
+                                                              int64_t nowMillis,
+                                                              PlayerRecord& player) {
+    auto lock = db_.Lock();
+    return FindToken(tokenHash, nowMillis, player);
+}
+
+bool SqliteScoreStore::EnterScore(int64_t playerId, const std::string& app,
+                                  const std::string& period, int64_t score, int64_t reachedAt) {
     Statement s = db_.Prepare(
         "INSERT INTO scores (app, period, player_id, score, reached_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (app, period, player_id) "
@@ -227,7 +245,7 @@ bool ScoreStore::EnterScore(int64_t playerId, const std::string& app, const std:
     return s.Bind(1, app).Bind(2, period).Bind(3, playerId).Bind(4, score).Bind(5, reachedAt).Run();
 }
 
-void ScoreStore::DropPastPeriods(int64_t nowMillis) {
+void SqliteScoreStore::DropPastPeriods(int64_t nowMillis) {
     // Only the current day and week are ever listed; older tables would only grow the file.
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     if (keys.day == currentDay_) {
@@ -241,21 +259,21 @@ void ScoreStore::DropPastPeriods(int64_t nowMillis) {
     }
 }
 
-ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& update,
-                                       int64_t nowMillis, const ScoreBound& bound,
-                                       PlayerRecord& player) {
+SqliteScoreStore::Outcome SqliteScoreStore::Update(const std::string& tokenHash,
+                                                   const RecordUpdate& update, int64_t nowMillis,
+                                                   const ScoreBound& bound, PlayerRecord& stored) {
     auto lock = db_.Lock();
     Transaction tx(db_);
     if (!tx.Ok()) {
         return Outcome::Failed;
     }
-    auto stored = PlayerById(playerId);
-    if (!stored) {
-        return Outcome::Failed;
+    const Outcome caller = FindToken(tokenHash, nowMillis, stored);
+    if (caller != Outcome::Done) {
+        return caller;
     }
-    player = *stored;
-    int64_t score = stored->score;
-    int64_t scoreAt = stored->scoreAt;
+    const int64_t playerId = stored.id;
+    int64_t score = stored.score;
+    int64_t scoreAt = stored.scoreAt;
     if (update.score && *update.score > score) {
         if (*update.score - score > bound.LargestRise(nowMillis - scoreAt)) {
             return Outcome::Refused;
@@ -287,7 +305,7 @@ ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& upd
         DropPastPeriods(nowMillis);
         const PeriodKeys keys = PeriodKeysAt(nowMillis);
         for (const std::string& period : {std::string(kAllTimePeriod), keys.day, keys.week}) {
-            if (!EnterScore(playerId, stored->app, period, score, scoreAt)) {
+            if (!EnterScore(playerId, stored.app, period, score, scoreAt)) {
                 return Outcome::Failed;
             }
         }
@@ -295,8 +313,9 @@ ScoreStore::Outcome ScoreStore::Update(int64_t playerId, const RecordUpdate& upd
     return tx.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
-std::optional<TopList> ScoreStore::Top(const PlayerRecord& player, Period period, TopMode mode,
-                                       int64_t limit, int64_t nowMillis) {
+SqliteScoreStore::Outcome SqliteScoreStore::Top(const std::string& tokenHash,
+                                                const std::string& app, Period period, TopMode mode,
+                                                int64_t limit, int64_t nowMillis, TopList& list) {
     const PeriodKeys keys = PeriodKeysAt(nowMillis);
     const std::string periodKey = period == Period::Today  ? keys.day
                                   : period == Period::Week ? keys.week
@@ -304,27 +323,31 @@ std::optional<TopList> ScoreStore::Top(const PlayerRecord& player, Period period
     auto lock = db_.Lock();
     // One read transaction, so the rank, the count and the rows agree with each other.
     if (!db_.Exec("BEGIN")) {
-        return std::nullopt;
+        return Outcome::Failed;
     }
     struct EndRead {
         Database& db;
         ~EndRead() { db.Exec("COMMIT"); }
     } endRead{db_};
 
-    TopList list;
-    auto fresh = PlayerById(player.id);
-    if (!fresh) {
-        return std::nullopt;
+    PlayerRecord player;
+    const Outcome caller = FindToken(tokenHash, nowMillis, player);
+    if (caller != Outcome::Done) {
+        return caller;
     }
-    list.currentUser = {fresh->id, fresh->name,       fresh->score,
-                        0,         fresh->publicData, fresh->privateData};
+    if (player.app != app) {
+        return Outcome::Refused;
+    }
+    list = {};
+    list.currentUser = {player.id, player.name,       player.score,
+                        0,         player.publicData, player.privateData};
 
     int64_t total = 0;
     {
         Statement count = db_.Prepare("SELECT COUNT(*) FROM scores WHERE app = ?1 AND period = ?2");
-        count.Bind(1, fresh->app).Bind(2, periodKey);
+        count.Bind(1, player.app).Bind(2, periodKey);
         if (count.Step() != SQLITE_ROW) {
-            return std::nullopt;
+            return Outcome::Failed;
         }
         total = count.Int64At(0);
     }
@@ -334,12 +357,12 @@ std::optional<TopList> ScoreStore::Top(const PlayerRecord& player, Period period
             "s.period AND (o.score > s.score OR (o.score = s.score AND (o.reached_at < "
             "s.reached_at OR (o.reached_at = s.reached_at AND o.player_id < s.player_id))))) "
             "FROM scores s WHERE s.app = ?1 AND s.period = ?2 AND s.player_id = ?3");
-        rank.Bind(1, fresh->app).Bind(2, periodKey).Bind(3, fresh->id);
+        rank.Bind(1, player.app).Bind(2, periodKey).Bind(3, player.id);
         const int rc = rank.Step();
         if (rc == SQLITE_ROW) {
             list.currentUser.rank = rank.Int64At(0);
         } else if (rc != SQLITE_DONE) {
-            return std::nullopt;
+            return Outcome::Failed;
         }
     }
 
@@ -354,17 +377,19 @@ std::optional<TopList> ScoreStore::Top(const PlayerRecord& player, Period period
         "SELECT p.id, p.name, s.score, p.public_data FROM scores s JOIN players p ON p.id = "
         "s.player_id WHERE s.app = ?1 AND s.period = ?2 "
         "ORDER BY s.score DESC, s.reached_at ASC, s.player_id ASC LIMIT ?3 OFFSET ?4");
-    rows.Bind(1, fresh->app).Bind(2, periodKey).Bind(3, limit).Bind(4, offset);
+    rows.Bind(1, player.app).Bind(2, periodKey).Bind(3, limit).Bind(4, offset);
     int rc = SQLITE_OK;
     while ((rc = rows.Step()) == SQLITE_ROW) {
         const int64_t rank = offset + static_cast<int64_t>(list.top.size()) + 1;
         list.top.push_back(
             {rows.Int64At(0), rows.TextAt(1), rows.Int64At(2), rank, rows.TextAt(3), {}});
     }
-    if (rc != SQLITE_DONE) {
-        return std::nullopt;
-    }
-    return list;
+    return rc == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
+}
+
+bool SqliteScoreStore::Seed(const ServerSecret& secret, const std::string& app, int64_t count,
+                            int64_t nowMillis, std::string& error) {
+    return SeedSyntheticPlayers(db_, secret, app, count, nowMillis, error);
 }
 
 }  // namespace server::leaderboard
