@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "ads/install.h"
 #include "app/scenes/play_layout.h"
@@ -317,10 +318,16 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     auto popups = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     if (auto* manager = popupEvent->popupManager()) {
-        for (Packs::Popup* p : manager->GetShowingPopup()) {
+        std::vector<Packs::Popup*> showing = manager->GetShowingPopup();
+        for (Packs::Popup* p : showing)
             popups.push_back(p->entity()->name);
+        // Bottom to top: where two popups have a button of one name, the one a press reaches
+        // (the upper one) is the one listed.
+        std::stable_sort(showing.begin(), showing.end(), [](Packs::Popup* a, Packs::Popup* b) {
+            return a->entity()->GetSiblingIndex() < b->entity()->GetSiblingIndex();
+        });
+        for (Packs::Popup* p : showing)
             Buttons(p->entity(), toWindow, buttons);
-        }
     }
     j["popups"] = popups;
     nlohmann::ordered_json panels = nlohmann::ordered_json::object();

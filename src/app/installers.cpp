@@ -13,7 +13,9 @@
 #include "resume/install.h"
 #include "saved_data/install.h"
 #include "screens/install.h"
+#include "sharing/install.h"
 #include "solver/install.h"
+#include "sound/install.h"
 #include "stats/install.h"
 #include "toasts/install.h"
 
@@ -36,6 +38,8 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();
+    installation.Add<Packs::SoundInstaller>();
+    installation.Add<Packs::SharingInstaller>();
 }
 
 }  // namespace app

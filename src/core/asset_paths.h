@@ -21,6 +21,8 @@ struct AssetPaths {
     }
     std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
+    std::string SoundsFolder() const { return root + "/sounds"; }
+    std::string SoundList() const { return root + "/sounds/sounds.json"; }
     // Pictures a desktop notification names, as <name>.png.
     std::string NotificationIconsFolder() const { return root + "/ui"; }
 

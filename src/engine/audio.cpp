@@ -29,11 +29,12 @@ void AudioSource::Play() {
     startedAt_ = world().time.realtimeSinceStartup;
     ++playCount_;
     if (g_output && !mute)
-        g_output->Play(*clip, volume, loop, this);
+        g_output->Play(this, *clip, volume, loop);
 }
 
 void AudioSource::Stop() {
-    if (playing_ && g_output)
+    // One-shots may still sound when the clip itself has ended or never started.
+    if (g_output)
         g_output->Stop(this);
     playing_ = false;
 }
@@ -44,7 +45,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     ++oneShotCount_;
     lastOneShot_ = oneShot;
     if (g_output && !mute)
-        g_output->Play(*oneShot, volume * volumeScale, false, nullptr);
+        g_output->PlayOneShot(this, *oneShot, volume, volumeScale);
 }
 
 bool AudioSource::isPlaying() const {
@@ -57,7 +58,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::SetVolume(float v) {
     volume = v;
-    if (playing_ && g_output)
+    if (g_output)
         g_output->SetVolume(this, v);
 }
 

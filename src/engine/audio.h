@@ -12,16 +12,24 @@ class AudioClip : public Asset {
   public:
     std::string path;
     float length = 0.5f;  // seconds
+    // Played from its file as it goes instead of held decoded in memory: long music.
+    // A backend may play only one such clip at a time.
+    bool streamed = false;
 };
 
-class AudioSource;
-
+// What a backend does for the players. A player is named by its address; its own clip
+// and its one-shots are separate sounds, and the one-shots follow the player's volume
+// and stop with it.
 class AudioOutput {
   public:
     virtual ~AudioOutput() = default;
-    virtual void Play(const AudioClip& clip, float volume, bool loop, const void* channel) = 0;
-    virtual void Stop(const void* channel) = 0;
-    virtual void SetVolume(const void* channel, float volume) = 0;
+    // Replaces whatever clip the player was playing.
+    virtual void Play(const void* player, const AudioClip& clip, float volume, bool loop) = 0;
+    // Overlaps anything else; plays at the player's volume times `scale`.
+    virtual void PlayOneShot(const void* player, const AudioClip& clip, float volume,
+                             float scale) = 0;
+    virtual void Stop(const void* player) = 0;
+    virtual void SetVolume(const void* player, float volume) = 0;
 };
 
 // The output the backend installed, or null (silent).
@@ -31,12 +39,14 @@ void SetAudioOutput(AudioOutput* output);
 class AudioSource : public Component {
   public:
     AudioClip* clip = nullptr;
+    // Set through SetVolume while the player sounds, so what plays follows at once.
     float volume = 1;
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
 
     void Play();
+    // Stops the clip and every one-shot of this player.
     void Stop();
     void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
     bool isPlaying() const;

@@ -97,10 +97,10 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
-    // The table the rank above comes from.
+    // The table the rank above comes from; on its right the share button stands.
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     Packs::LocalizedButton(
-        ui, f.panel, "Leaderboard", Anchors::Centered({480, 90}, {0, -100}),
+        ui, f.panel, "Leaderboard", Anchors::Centered({440, 90}, {-150, -100}),
         texts.Text("Leaderboard"), palette::kButton,
         [channel] {
             if (auto* manager = channel->popupManager())

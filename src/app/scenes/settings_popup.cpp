@@ -9,6 +9,7 @@
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/popup_setting.h"
+#include "sharing/install.h"
 #include "stats/player_statistics.h"
 
 namespace app {
@@ -69,7 +70,7 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1180}, "",
+    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1320}, "",
                                                         screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Settings"));
     Switch(ui, texts, f.panel, "Sound", 360, screens.assets.soundOn);
@@ -84,8 +85,12 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
         ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
         texts.Text("Statistics"), palette::kButtonBlue,
         [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
+    Packs::ShareConfig* share = installation.Get<Packs::SharingInstaller>().assets.share;
+    Packs::LocalizedButton(
+        ui, f.panel, "ShareGame", Anchors::Centered({600, 120}, {0, -430}), texts.Text("Share"),
+        palette::kButtonBlue, [share] { share->Share(); }, 52);
     popup->defaultButton = Packs::LocalizedButton(
-        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -440}), texts.Text("Close"),
+        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -570}), texts.Text("Close"),
         palette::kButton, [popup] { popup->Close(); }, 56);
     popup->closeOnBack = true;
 }

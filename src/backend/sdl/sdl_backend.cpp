@@ -14,12 +14,26 @@
 #include "backend/sdl/pointer_queue.h"
 #include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
+#include "backend/sdl/sdl_desktop.h"
+#include "backend/sdl/sdl_rumble_vibrator.h"
 #include "core/log.h"
 #include "engine/audio.h"
+#include "engine/screen_capture.h"
 #include "engine/text_entry.h"
 #include "engine/world.h"
+#include "platform/share_sheet.h"
+#include "platform/vibrator.h"
 
 namespace backend {
+
+class SdlBackend::WorldCapture : public engine::ScreenCapture {
+  public:
+    explicit WorldCapture(SdlBackend* backend) : backend_(backend) {}
+    bool CapturePng(const std::string& path) override { return backend_->CaptureWorld(path); }
+
+  private:
+    SdlBackend* backend_;
+};
 
 namespace {
 // A stall (a debugger, a dragged window) must not become one giant game step.
@@ -94,12 +108,30 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
         engine::SetAudioOutput(audio_.get());
+    vibrator_ = std::make_unique<SdlRumbleVibrator>();
+    platform::SetVibrator(vibrator_.get());
+    desktop_ = std::make_unique<SdlDesktop>();
+    platform::SetLinkHandler(desktop_.get());
+    platform::SetClipboard(desktop_.get());
+    capture_ = std::make_unique<WorldCapture>(this);
+    engine::SetScreenCapture(capture_.get());
 }
 
 SdlBackend::~SdlBackend() {
     if (engine::CurrentAudioOutput() == audio_.get())
         engine::SetAudioOutput(nullptr);
     audio_.reset();
+    if (platform::CurrentVibrator() == vibrator_.get())
+        platform::SetVibrator(nullptr);
+    vibrator_.reset();
+    if (platform::CurrentLinkHandler() == desktop_.get())
+        platform::SetLinkHandler(nullptr);
+    if (platform::CurrentClipboard() == desktop_.get())
+        platform::SetClipboard(nullptr);
+    desktop_.reset();
+    if (engine::CurrentScreenCapture() == capture_.get())
+        engine::SetScreenCapture(nullptr);
+    capture_.reset();
     drawer_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -377,7 +409,11 @@ bool SdlBackend::Frame(engine::World& world) {
                    ? 1.0f / static_cast<float>(rate)
                    : std::min(static_cast<float>(real), kMaxStep);
     pointer_->Apply(world.input);
+    vibrator_->Update();
+    // Captures asked for during the step draw this world as it stands.
+    world_ = &world;
     world.Step(dt, realDt);
+    world_ = nullptr;
     SyncTextInput(world);
     SyncFullScreen(world);
     Draw(world);
@@ -455,6 +491,22 @@ bool SdlBackend::SaveTarget(const std::string& path) {
     if (!ok)
         core::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
     SDL_FreeSurface(s);
+    return ok;
+}
+
+bool SdlBackend::CaptureWorld(const std::string& path) {
+    if (!world_)
+        return CapturePng(path);
+    if (!renderer_)
+        return false;
+    DrawList now;
+    drawer_->Build(*world_, outputW_, outputH_, now);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    now.Submit(renderer_);
+    bool ok = SaveTarget(path);
+    // The back buffer holds this picture now, not the last frame: draw the next one anew.
+    redraw_ = true;
     return ok;
 }
 

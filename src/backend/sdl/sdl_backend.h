@@ -1,6 +1,7 @@
 #pragma once
 // Runs a world in a desktop window: pointer input in, frames out, sound through the
-// mixer. The header stays free of SDL so the app layer never sees it.
+// mixer, vibration on game pads. The header stays free of SDL so the app layer never
+// sees it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,8 @@ class DrawList;
 class PointerQueue;
 class SceneDrawer;
 class SdlAudioOutput;
+class SdlDesktop;
+class SdlRumbleVibrator;
 
 class SdlBackend {
   public:
@@ -59,6 +62,9 @@ class SdlBackend {
     bool CapturePng(const std::string& path);
     // Writes the next drawn frame to a PNG file.
     void RequestCapture(const std::string& path) { pendingCapture_ = path; }
+    // Draws the world as it stands now and writes that to a PNG file, without showing it:
+    // the screen capture the game asks for at the end of a frame.
+    bool CaptureWorld(const std::string& path);
 
     // Engine screen pixels (origin lower-left) of a point in window coordinates.
     engine::Vec2 WindowToScreen(float x, float y) const;
@@ -90,6 +96,11 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
+    std::unique_ptr<SdlRumbleVibrator> vibrator_;
+    std::unique_ptr<SdlDesktop> desktop_;
+    class WorldCapture;
+    std::unique_ptr<WorldCapture> capture_;
+    engine::World* world_ = nullptr;
     std::unique_ptr<PointerQueue> pointer_;
     std::unique_ptr<DrawList> list_;
     std::uint64_t lastFingerprint_ = 0;

@@ -13,6 +13,10 @@ language the language list, opened from the settings, switches every text at onc
          choice survives a restart; with nothing chosen the game follows LANG
 shots    the board and the level-completed popup in German, French and Vietnamese; in
          Russian without a connection, with the toast that says why no rank shows
+rate     the rating popup comes at its level once per run, its button opens the store link
+         in the browser, and it never comes again once the player rated
+share    the share sheet copies the link to the clipboard, opens it in the browser, saves
+         the result screen's picture and hands it to the mail program
 daily    the board of a fixed day is the same in two data folders with different seeds;
          won by following hints, its score reaches the server's daily list and the run of
          days won counts it; back at the levels, the level in play is as it was; the pause
@@ -49,12 +53,12 @@ def free_port():
 
 
 class Game:
-    def __init__(self, data_dir, server_url, extra=(), settings="", lang=None):
+    def __init__(self, data_dir, server_url, extra=(), settings="", lang=None, env=None):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
         self.log = open(os.path.join(data_dir, "game.log"), "a")
-        env = dict(os.environ)
+        env = dict(env if env is not None else os.environ)
         if lang is not None:
             for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
                 env.pop(name, None)
@@ -67,6 +71,7 @@ class Game:
              # Some checks read the game's log, which the console shows only when verbose.
              "--verbose", *extra],
             stdout=self.log, stderr=subprocess.STDOUT, env=env)
+        self.log_path = os.path.join(data_dir, "game.log")
         self.window = None
 
     def state(self):
@@ -171,6 +176,80 @@ def play_level(game, shots=None):
     fail("level did not end")
 
 
+STORE_LINK = ("https://store.example.org/store/apps/details?id=org.tiletrio.game"
+              "&referrer=utm_source=in_app_share")
+
+
+def recorder(work, name):
+    """A program that appends its arguments, one line each call, to WORK/NAME.txt."""
+    path = os.path.join(work, "bin", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    out = os.path.join(work, name + ".txt")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s|' \"$@\" >> '%s'\necho >> '%s'\n" % (out, out))
+    os.chmod(path, 0o755)
+    return path, out
+
+
+def with_browser(work, browser, **extra):
+    """The environment of a desktop whose only way to open a link is BROWSER: xdg-open
+    asks the desktop entries first, so a browser installed on the machine would win."""
+    env = dict(os.environ, BROWSER=browser, **extra)
+    for name in ("XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"):
+        env[name] = os.path.join(work, "xdg", name.lower())
+        os.makedirs(env[name], exist_ok=True)
+    env.setdefault("XDG_CONFIG_HOME", os.path.join(work, "xdg", "config"))
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    return env
+
+
+def lines(path, seconds=10, count=1):
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            with open(path) as f:
+                got = [l for l in f.read().splitlines() if l]
+            if len(got) >= count:
+                return got
+        time.sleep(0.1)
+    return []
+
+
+def logged(game, text):
+    game.log.flush()
+    with open(game.log_path) as f:
+        return text in f.read()
+
+
+def win_level(game):
+    """Plays the level on the board until it is won; a loss is replayed."""
+    for _ in range(4):
+        s = play_level(game)
+        if "PopupLevelCompleted" in s["popups"]:
+            settle(game, 2.0)
+            return game.state()
+        settle(game, 0.8)
+        s = game.state()
+        game.click(s["buttons"]["Replay"]["x"], s["buttons"]["Replay"]["y"])
+        game.wait("the replay", lambda n: not n["popups"] and n["free"])
+        settle(game, 1.0)
+    fail("could not win the level")
+
+
+def press(game, name, popup):
+    s = game.wait(name + " in " + popup,
+                  lambda n: popup in n["popups"] and name in n["buttons"], 10)
+    settle(game, 0.4)
+    b = game.state()["buttons"][name]
+    game.click(b["x"], b["y"])
+
+
+def next_level(game, level):
+    s = game.state()
+    game.click(s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
+    return game.wait("level index %d" % level, lambda n: n.get("level") == level, 15)
+
+
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
 
 
@@ -257,7 +336,7 @@ def language_mode(url, work):
     if "PopupSetting" not in s["popups"]:
         fail("the switch closed the settings behind the list")
     game.capture("language-list-de.png")
-    # The list sits on the settings; its close button lies where the settings' own does.
+    # The list sits on the settings: the Close pressed is the list's own, the upper one.
     game.click(s["buttons"]["Close"]["x"], s["buttons"]["Close"]["y"])
     s = game.wait("the settings again", lambda n: n["popups"] == ["PopupSetting"])
     settle(game, 0.5)
@@ -625,6 +704,141 @@ def main():
                                   capture_output=True, text=True, check=True).stdout
             if json.loads(dump)["SoundOn"]["value"] is not False:
                 fail("the sound switch did not survive: " + dump)
+        elif MODE == "rate":
+            browser, opened = recorder(work, "browser")
+            env = with_browser(work, browser)
+            levels = "sharing.rateAtLevelIndexes=[1,2,3,4]"
+            # One run: the invitation at level index 1, declined; not again in this run.
+            game = Game(data, url, ["--level", "1"], levels, env=env)
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            win_level(game)
+            next_level(game, 1)
+            game.wait("the rating popup", lambda n: "PopupInviteRate" in n["popups"])
+            settle(game, 0.6)
+            game.capture("rate-popup.png")
+            press(game, "Later", "PopupInviteRate")
+            game.wait("the popup gone", lambda n: not n["popups"])
+            settle(game, 1.0)
+            win_level(game)
+            next_level(game, 2)
+            settle(game, 1.0)
+            if "PopupInviteRate" in game.state()["popups"]:
+                fail("the rating popup came twice in one run")
+            if not logged(game, "Should not show this popup twice per session!"):
+                fail("no warning for the second invitation of the run")
+            game.quit()
+            # The next run, going on from the saved level, invites again, and the rate button
+            # opens the store page.
+            game = Game(data, url, [], levels, env=env)
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            win_level(game)
+            next_level(game, 3)
+            game.wait("the rating popup again", lambda n: "PopupInviteRate" in n["popups"])
+            press(game, "Rate", "PopupInviteRate")
+            got = lines(opened)
+            if got != [STORE_LINK + "|"]:
+                fail("the browser was handed %r, not the store link" % (got,))
+            game.wait("the popup gone", lambda n: not n["popups"])
+            game.quit()
+            dump = subprocess.run([TILETRIO, "save", "dump", os.path.join(data, "settings.json")],
+                                  capture_output=True, text=True, check=True).stdout
+            if json.loads(dump).get("Rated", {}).get("value") is not True:
+                fail("the rating was not kept: " + dump)
+            # Rated: never again, in any run.
+            game = Game(data, url, [], levels, env=env)
+            game.find_window()
+            game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            win_level(game)
+            next_level(game, 4)
+            settle(game, 1.0)
+            if "PopupInviteRate" in game.state()["popups"]:
+                fail("the rating popup came after the player rated")
+            if not logged(game, "Should not show this popup when user rated!"):
+                fail("no warning for an invitation after rating")
+            game.quit()
+        elif MODE == "share":
+            browser, opened = recorder(work, "browser")
+            mailer, mailed = recorder(work, "xdg-email")
+            home = os.path.join(work, "home")
+            os.makedirs(os.path.join(home, ".config"))
+            with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+                f.write('XDG_PICTURES_DIR="$HOME/Pictures"\n')
+            env = with_browser(work, browser, HOME=home,
+                               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                               PATH=os.path.dirname(mailer) + ":" + os.environ["PATH"])
+            game = Game(data, url, ["--level", "1"], env=env)
+            game.find_window()
+            s = game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+            settle(game, 1.0)
+            # The link from the settings: to the clipboard, then to the browser.
+            game.click(s["buttons"]["Settings"]["x"], s["buttons"]["Settings"]["y"])
+            game.wait("the settings", lambda n: "PopupSetting" in n["popups"])
+            settle(game, 0.6)
+            game.capture("settings.png")
+            press(game, "ShareGame", "PopupSetting")
+            game.wait("the share sheet", lambda n: "PopupShareSheet" in n["popups"])
+            settle(game, 0.6)
+            game.capture("share-sheet.png")
+            if "SavePicture" in game.state()["buttons"]:
+                fail("a share without a picture offers to save one")
+            press(game, "CopyLink", "PopupShareSheet")
+            settle(game, 0.5)
+            clip = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                  capture_output=True, text=True, timeout=10).stdout
+            if clip != STORE_LINK:
+                fail("the clipboard holds %r" % clip)
+            if not logged(game, "Share result: Shared, selected app: Copy link"):
+                fail("the share result was not logged")
+            if not logged(game, "[Analytics] EventName:share_result => (result, Shared)"):
+                fail("the analytics did not hear the share")
+            said = shipped_texts()["ToastLinkCopied"][game.state()["language"]]
+            game.wait("the toast that says the link is copied",
+                      lambda n: any(t["text"] == said for t in n["texts"]), 5)
+            press(game, "ShareGame", "PopupSetting")
+            press(game, "Browser", "PopupShareSheet")
+            got = lines(opened)
+            if got != [STORE_LINK + "|"]:
+                fail("the browser was handed %r" % (got,))
+            press(game, "Close", "PopupSetting")
+            game.wait("the settings closed", lambda n: not n["popups"])
+            settle(game, 0.5)
+            # The result screen's picture: saved, then mailed.
+            win_level(game)
+            press(game, "Share", "PopupLevelCompleted")
+            game.wait("the picture's share sheet",
+                      lambda n: "SavePicture" in n["buttons"] and "PopupShareSheet" in n["popups"])
+            settle(game, 0.6)
+            game.capture("share-sheet-picture.png")
+            picture = os.path.join(data, "Image.png")
+            if not os.path.exists(picture):
+                fail("no Image.png in the data folder")
+            if pixel(picture, 270, 480) == pixel(picture, 5, 5):
+                fail("the picture looks empty")
+            press(game, "SavePicture", "PopupShareSheet")
+            pictures = os.path.join(home, "Pictures")
+            end = time.time() + 10
+            while time.time() < end and not (os.path.isdir(pictures) and os.listdir(pictures)):
+                time.sleep(0.1)
+            saved = os.listdir(pictures) if os.path.isdir(pictures) else []
+            if len(saved) != 1 or not saved[0].endswith(".png"):
+                fail("the pictures folder holds %r" % (saved,))
+            said = shipped_texts()["ToastPictureSaved"][game.state()["language"]]
+            game.wait("the toast that says the picture is saved",
+                      lambda n: any(t["text"] == said for t in n["texts"]), 5)
+            game.capture("picture-saved.png")
+            shutil.copy(os.path.join(pictures, saved[0]), os.path.join(OUTDIR, "shared-picture.png"))
+            press(game, "Share", "PopupLevelCompleted")
+            press(game, "Email", "PopupShareSheet")
+            got = lines(mailed)
+            want = "--utf8|--subject|Tile Trio|--body|%s|--attach|%s|" % (STORE_LINK, picture)
+            if got != [want]:
+                fail("the mail program was handed %r" % (got,))
+            game.quit()
         elif MODE == "resume":
             game = Game(data, url, ["--level", "6"])
             game.find_window()
