@@ -427,7 +427,7 @@ def server_top(url, app, kind="all"):
     return json.loads(urllib.request.urlopen(req, timeout=10).read())["top"]
 
 
-def press(game, name, popup=None):
+def tap_button(game, name):
     s = game.state()
     if name not in s.get("buttons", {}):
         fail("no %s button: %s" % (name, json.dumps(s)))
@@ -436,7 +436,7 @@ def press(game, name, popup=None):
 
 
 def open_pause(game):
-    press(game, "Pause")
+    tap_button(game, "Pause")
     game.wait("the pause dialog", lambda n: "PopupPause" in n["popups"])
     settle(game, 0.5)
     return game.state()
@@ -456,7 +456,7 @@ def follow_hints(game):
             if (move + attempt) % 2 == 0:
                 game.key("h")
             else:
-                press(game, "Hint")
+                tap_button(game, "Hint")
             end = time.time() + 2
             while time.time() < end:
                 s = game.state()
@@ -527,7 +527,7 @@ def daily_mode(url, work):
     if any(r["score"] == won["score"] for r in server_top(url, "tiletrio")):
         fail("the day's score reached the levels' list")
     # Won again the same day, the board adds nothing: the day's list cannot be farmed.
-    press(game, "Replay")
+    tap_button(game, "Replay")
     game.wait("the day's board again", lambda n: not n["popups"] and n["boardTiles"] == len(first["deal"]))
     settle(game, 1.0)
     if game.state()["deal"] != first["deal"]:
@@ -539,7 +539,7 @@ def daily_mode(url, work):
         fail("a second win of the day counted: score %s (was %s), %s" %
              (again["score"], won["score"], json.dumps(again["daily"])))
     # Next goes back to the levels, to the level in play as it was left.
-    press(game, "Next")
+    tap_button(game, "Next")
     back = game.wait("the levels again",
                      lambda n: n.get("scene") == "game" and not n.get("daily", {}).get("active", True)
                      and not n["popups"], 30)
@@ -577,7 +577,7 @@ def daily_mode(url, work):
     settle(game, 1.0)
     open_pause(game)
     game.capture("levels-pause.png")
-    press(game, "Daily")
+    tap_button(game, "Daily")
     today = datetime.datetime.now(datetime.timezone.utc).date().isoformat()
     s = game.wait("today's board", lambda n: n.get("scene") == "game" and n["free"]
                   and n.get("daily", {}).get("active"), 30)
@@ -588,7 +588,7 @@ def daily_mode(url, work):
     game.capture("daily-pause.png")
     if "Days won in a row: 0" not in [t["text"] for t in s["texts"]]:
         fail("the pause dialog shows no run of days won: %s" % s["texts"])
-    press(game, "Daily")
+    tap_button(game, "Daily")
     s = game.wait("the levels again", lambda n: n.get("scene") == "game" and n["free"]
                   and not n.get("daily", {}).get("active", True), 30)
     if s["level"] != 0:
