@@ -61,6 +61,7 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
         if (std::string_view(t.name) == "SavePicture")
             sheet->savePictureButton = b->entity();
     }
+    sheet->closeOnBack = true;
     sheet->defaultButton = LocalizedButton(
         ui, f.panel, "Close", Anchors::Centered({620, 110}, {0, -380}), texts.Text("Close"),
         palette::kButton, [sheet] { sheet->Dismiss(); }, 52);
@@ -92,12 +93,13 @@ PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* 
         60);
     LocalizedButton(
         ui, f.panel, "Later", Anchors::Centered({620, 110}, {0, -290}), texts.Text("RateLater"),
-        palette::kButton,
-        [popup, analytics] {
+        palette::kButton, [popup] { popup->Close(); }, 52);
+    // Closed without rating, by Later or by Escape: put off.
+    popup->closeOnBack = true;
+    popup->onClosed.AddListener([analytics, rated] {
+        if (!rated->Value())
             analytics->LogEvent("rate_popup_later");
-            popup->Close();
-        },
-        52);
+    });
     return popup;
 }
 

@@ -44,6 +44,11 @@ void PopupShareSheet::OnDestroy() {
     Answer(platform::ShareResult::NotShared, "");
 }
 
+void PopupShareSheet::OnClose() {
+    // A target answers before the sheet is gone; a sheet closed by a key answers here.
+    Answer(platform::ShareResult::NotShared, "");
+}
+
 void PopupShareSheet::Share(const platform::ShareRequest& request, platform::ShareCallback done) {
     Answer(platform::ShareResult::NotShared, "");
     _request = request;
@@ -62,9 +67,10 @@ void PopupShareSheet::Answer(platform::ShareResult result, const std::string& ta
 }
 
 void PopupShareSheet::Finish(bool ok, const char* target) {
+    // Answered before the close begins, so the close finds nothing left to answer.
+    Answer(ok ? platform::ShareResult::Shared : platform::ShareResult::NotShared, target);
     if (Showing() && !closing())
         Close();
-    Answer(ok ? platform::ShareResult::Shared : platform::ShareResult::NotShared, target);
 }
 
 void PopupShareSheet::CopyLink() {

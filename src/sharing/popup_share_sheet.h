@@ -5,7 +5,8 @@
 //   "Save picture"     the picture into the pictures folder (only when there is one)
 //   "E-mail"           a new mail in the mail program, the picture attached
 //   "Open in browser"  the link in the browser
-// Closing the dialog without a choice reports NotShared with no target.
+// Closing the dialog without a choice (its Close button, or Escape) reports NotShared with no
+// target.
 #include <filesystem>
 
 #include "engine/entity.h"
@@ -41,6 +42,7 @@ class PopupShareSheet : public Popup, public platform::ShareSheet {
     const std::filesystem::path& savedPicture() const { return _savedPicture; }
 
   protected:
+    void OnClose() override;
     void OnDestroy() override;
 
   private:

@@ -13,6 +13,7 @@
 #include "localisation/current_language.h"
 #include "localisation/install.h"
 #include "platform/file_io.h"
+#include "screens/install.h"
 #include "sharing/install.h"
 #include "sharing/popup_invite_rate.h"
 #include "sharing/popup_share_sheet.h"
@@ -58,14 +59,14 @@ class SharedGameTest : public testing_support::EngineTest {
         Press("ShareGame");
         ASSERT_TRUE(Sheet()->Showing());
     }
-    Packs::PopupShareSheet* Sheet() {
-        auto sheets = world.FindObjectsOfType<Packs::PopupShareSheet>();
-        return sheets.empty() ? nullptr : sheets.front();
+    template <class P>
+    P* Popup() {
+        return installation.Get<Packs::ScreensInstaller>()
+            .assets.popupEvent->popupManager()
+            ->GetPopup<P>();
     }
-    Packs::PopupInviteRate* RatePopup() {
-        auto popups = world.FindObjectsOfType<Packs::PopupInviteRate>();
-        return popups.empty() ? nullptr : popups.front();
-    }
+    Packs::PopupShareSheet* Sheet() { return Popup<Packs::PopupShareSheet>(); }
+    Packs::PopupInviteRate* RatePopup() { return Popup<Packs::PopupInviteRate>(); }
     // The toasts on screen now.
     std::vector<std::string> Toasts() {
         std::vector<std::string> out;
@@ -140,6 +141,25 @@ TEST_F(SharedGameTest, TheRatePopupIsReportedShownAndPutOff) {
     EXPECT_TRUE(Toasts().empty());
 }
 
+TEST_F(SharedGameTest, EscapeClosesTheSheetUnsharedAndPutsTheInvitationOff) {
+    auto escape = [this] {
+        world.input.KeyDown(engine::KeyCode::Escape);
+        backend.RunFrames(30);
+    };
+    OpenShareSheetFromTheSettings();
+    escape();
+    EXPECT_FALSE(Sheet()->Showing());
+    EXPECT_TRUE(Heard("share_result => (result, NotShared)\n(target, none)\n"));
+    escape();  // and the settings under it
+
+    installation.Get<GameComponents::FlowInstaller>().assets.levelIndex->SetValue(4);
+    backend.RunFrames(30);
+    ASSERT_TRUE(RatePopup()->Showing());
+    escape();
+    EXPECT_FALSE(RatePopup()->Showing());
+    EXPECT_TRUE(Heard("rate_popup_later"));
+}
+
 class RateLinkTest : public SharedGameTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(RateLinkTest, RatingIsReportedAndAStorePageThatWillNotOpenIsSaid) {
@@ -148,6 +168,7 @@ TEST_P(RateLinkTest, RatingIsReportedAndAStorePageThatWillNotOpenIsSaid) {
     backend.RunFrames(30);
     Press("Rate", RatePopup());
     EXPECT_TRUE(Heard("open_rate_link"));
+    EXPECT_FALSE(Heard("rate_popup_later"));
     EXPECT_EQ(desktop.opened.size(), 1u) << "asked either way";
     EXPECT_EQ(Toasts(), GetParam() ? std::vector<std::string>{}
                                    : std::vector<std::string>{Says("ToastStoreFailed")});
