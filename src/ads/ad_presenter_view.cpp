@@ -39,9 +39,9 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
     auto* stripButton = strip->entity()->AddComponent<engine::Button>();
     stripButton->onClick.AddListener([view] { view->ClickBanner(); });
     view->bannerText =
-        ui.Label(strip->entity(), "Headline", Anchors::Fill(), "", 40, palette::kText, true);
+        ui.Label(strip->entity(), "Headline", Anchors::Fill(), "", 40, ui.style().text, true);
     ui.Label(strip->entity(), "AdMark", {{0, 1}, {0, 1}, {0, 1}, {190, 40}, {8, -4}}, "Ad", 28,
-             palette::kText, true)
+             ui.style().text, true)
         ->alignment = engine::TextAnchor::MiddleLeft;
     view->bannerStrip = strip->entity();
     view->bannerStrip->SetActive(false);
@@ -49,22 +49,22 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
     engine::Image* shade = ui.Panel(canvas, "AdCard", Anchors::Fill(), {0, 0, 0, 0.8f}, true);
     view->card = shade->entity();
     view->cardPanel =
-        ui.Panel(view->card, "Panel", Anchors::Centered({900, 1100}), palette::kPanel, true);
+        ui.Panel(view->card, "Panel", Anchors::Centered({900, 1100}), ui.style().panel, true);
     engine::Entity* panel = view->cardPanel->entity();
     auto* panelButton = panel->AddComponent<engine::Button>();
     panelButton->onClick.AddListener([view] { view->ClickCard(); });
     ui.Label(panel, "AdMark", {{0, 1}, {0, 1}, {0, 1}, {220, 50}, {24, -20}}, "Ad", 36,
-             palette::kText, true)
+             ui.style().text, true)
         ->alignment = engine::TextAnchor::MiddleLeft;
     view->cardHeadline = ui.Label(panel, "Headline", Anchors::Centered({820, 200}, {0, 240}), "",
-                                  72, palette::kText, true);
+                                  72, ui.style().text, true);
     view->cardBody =
-        ui.Label(panel, "Body", Anchors::Centered({820, 300}, {0, 0}), "", 46, palette::kText);
+        ui.Label(panel, "Body", Anchors::Centered({820, 300}, {0, 0}), "", 46, ui.style().text);
     view->cardCountdown = ui.Label(panel, "Countdown", Anchors::Centered({820, 90}, {0, -300}), "",
-                                   44, palette::kText, true);
+                                   44, ui.style().text, true);
     ui.Button(
-        panel, "AdClose", {{1, 1}, {1, 1}, {1, 1}, {110, 110}, {-16, -16}}, "X",
-        palette::kButtonRed, [view] { view->CloseCard(); }, 56);
+        panel, "AdClose", {{1, 1}, {1, 1}, {1, 1}, {110, 110}, {-16, -16}}, "X", ui.style().danger,
+        [view] { view->CloseCard(); }, 56);
     view->card->SetActive(false);
     return view;
 }

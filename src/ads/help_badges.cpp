@@ -1,18 +1,20 @@
 #include "ads/help_badges.h"
 
 #include "engine/entity.h"
+#include "screens/button_look.h"
 
 namespace Packs {
 
 namespace {
 
-// A paid help without a ready ad looks disabled: its button greys out.
+// A paid help without a ready ad looks disabled: its button greys out, though a press still
+// says why nothing happens.
 void Dim(engine::Text* count, bool dim) {
-    if (!count || !count->entity()->parent() || !count->entity()->parent()->parent())
-        return;
-    if (auto* face = count->entity()->parent()->parent()->GetComponent<engine::Image>()) {
-        face->color.a = dim ? 0.45f : 1.0f;
-    }
+    for (engine::Entity* e = count ? count->entity() : nullptr; e; e = e->parent())
+        if (auto* look = e->GetComponent<ButtonLook>()) {
+            look->dimmed = dim;
+            return;
+        }
 }
 
 }  // namespace

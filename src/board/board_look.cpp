@@ -8,6 +8,7 @@
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/entity.h"
+#include "engine/particles.h"
 #include "screens/ui_kit.h"
 
 namespace GameComponents {
@@ -21,23 +22,45 @@ void AnimateTile(engine::Entity* tile) {
     anim->clips = TriggerAnimation::TileClips();
 }
 
-// The tray's look: a dark rounded strip with a lighter place for each slot, drawn in
-// the world just behind the tray tiles.
-void AddTrayShelf(engine::Entity* tray, const BoardConfig& config) {
+// A tray tile lands with one small puff of warm sparkles, and then keeps still.
+void AnimateTrayTile(engine::Entity* tile, const Packs::Style& style) {
+    AnimateTile(tile);
+    if (auto* ps = tile->GetComponent<engine::ParticleSystem>()) {
+        ps->emissionRate = 0;
+        ps->burstOnPlay = 10;
+        ps->startColor = style.accent;
+        ps->startSize = 0.13f;
+        ps->startSpeed = 2.2f;
+        ps->startLifetime = 0.35f;
+    }
+}
+
+// The tray's look: a dark rounded shelf with a lit front edge and a soft shadow, a sunken
+// place for each slot, drawn in the world just behind the tray tiles.
+void AddTrayShelf(engine::Entity* tray, const BoardConfig& config, const Packs::Style& style) {
     engine::World& world = tray->world();
     engine::Entity* strip = world.CreateEntity("TrayBackground", tray);
     strip->transform().localPosition = {0, 0, 0.5f};
     auto* back = strip->AddComponent<engine::SpriteRenderer>();
-    back->color = {0.06f, 0.17f, 0.21f, 1};
+    back->color = style.shelf;
     back->size = TrayShelfSize(config);
+    back->shape.cornerRadius = style.trayRadius;
+    back->shape.shade = 0.2f;
+    back->shape.lip = 0.07f;
+    back->shape.shadowBlur = 0.3f;
+    back->shape.shadowOffset = {0, -0.1f};
+    back->shape.shadowAlpha = 0.45f;
     for (int i = 0; i < config.slotCount; ++i) {
         engine::Entity* slot = world.CreateEntity("SlotBackground", tray);
         float x = (static_cast<float>(i) - static_cast<float>(config.slotCount - 1) / 2) *
                   config.slotSpacing;
         slot->transform().localPosition = {x, 0, 0.4f};
         auto* look = slot->AddComponent<engine::SpriteRenderer>();
-        look->color = {0.11f, 0.27f, 0.32f, 1};
+        look->color = style.slot;
         look->size = {0.98f, 1.06f};
+        // Sunken: darker at the top, where the shelf's edge would shade it.
+        look->shape.cornerRadius = style.slotRadius;
+        look->shape.shade = -0.25f;
     }
 }
 
@@ -61,15 +84,26 @@ engine::Vec2 TrayShelfSize(const BoardConfig& config) {
     return {config.slotSpacing * static_cast<float>(config.slotCount) + 0.3f, 1.35f};
 }
 
-BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPicture) {
+BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPicture,
+                           const Packs::Style& style) {
     BoardLook look;
     look.tile = AnimateTile;
-    look.trayCell = AnimateTile;
-    look.board = [config, handPicture](const BoardParts& parts) {
-        if (auto* cam = parts.root->GetComponentInChildren<engine::Camera>(true))
-            cam->backgroundColor = Packs::palette::kBackground;
-        if (parts.tray)
-            AddTrayShelf(parts.tray->entity(), config);
+    look.trayCell = [style](engine::Entity* e) { AnimateTrayTile(e, style); };
+    look.board = [config, handPicture, style](const BoardParts& parts) {
+        if (auto* cam = parts.root->GetComponentInChildren<engine::Camera>(true)) {
+            cam->backgroundColor = style.background;
+            cam->backgroundShade = style.backgroundShade;
+        }
+        if (parts.tray) {
+            AddTrayShelf(parts.tray->entity(), config, style);
+            // The triple's burst: bright, quick, outward.
+            if (engine::ParticleSystem* burst = parts.tray->particleDestroy) {
+                burst->startColor = style.accent;
+                burst->startSize = 0.22f;
+                burst->startSpeed = 3.6f;
+                burst->startLifetime = 0.45f;
+            }
+        }
         if (parts.tutorial && parts.tutorial->handTutorial)
             AddHandLook(parts.tutorial->handTutorial->entity(), handPicture);
     };

@@ -20,8 +20,11 @@ void CellInTray::Show(IIconCellView* cellView) {
 void CellInTray::PlayAnimationPlace() {
     if (anim)
         anim->SetTrigger("Place");
-    if (ps)
+    // One puff of sparkles as it lands; a settled tile keeps still.
+    if (ps) {
         ps->Play();
+        ps->Stop();
+    }
 }
 
 void CellInTray::PlayAnimationDestroy() {

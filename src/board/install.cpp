@@ -5,6 +5,7 @@
 #include "core/json_read.h"
 #include "engine/entity.h"
 #include "saved_data/install.h"
+#include "screens/install.h"
 
 namespace GameComponents {
 
@@ -63,7 +64,11 @@ void BoardInstaller::Create(engine::Installation& installation) {
     auto* revived = data.Value<Packs::SavedDataBoolObject>(world, data.assets.progress, "Revived");
     assets.board = LoadBoardAssets(world, installation.paths(), revived, config);
     engine::Sprite* hand = LoadHand(world, installation.paths());
-    assets.templ = BuildBoardTemplate(world, config, assets.board, ShippedBoardLook(config, hand));
+    // The simulator builds boards without screens; its boards are never drawn.
+    const auto* screens = installation.Find<Packs::ScreensInstaller>();
+    const Packs::Style style = screens ? screens->assets.ui->style() : Packs::Style{};
+    assets.templ =
+        BuildBoardTemplate(world, config, assets.board, ShippedBoardLook(config, hand, style));
     // Templates are assets: they outlive every scene.
     engine::Entity* root = assets.templ.root;
     world.DontDestroyOnLoad(root->parent() ? root->parent() : root);

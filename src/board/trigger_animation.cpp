@@ -17,11 +17,11 @@ float Duration(Clip c) {
         case Clip::FadeIn:
             return 0.3f;
         case Clip::Shake:
-            return 0.3f;
+            return 0.36f;
         case Clip::Shrink:
-            return 0.3f;
+            return 0.34f;
         case Clip::Bounce:
-            return 0.18f;
+            return 0.3f;
         case Clip::None:
             break;
     }
@@ -40,7 +40,7 @@ std::map<std::string, Clip> TriggerAnimation::TileClips() {
 }
 
 void TriggerAnimation::OnEnable() {
-    Apply(1, 0);
+    Apply(1, 0, engine::Color::White());
     playing_ = Clip::None;
     holding_ = false;
     holdAmount_ = 0;
@@ -79,41 +79,62 @@ void TriggerAnimation::Update() {
     holdAmount_ += std::clamp(goal - holdAmount_, -dt * 10, dt * 10);
     float scale = 1 + (holdScale - 1) * holdAmount_;
     float offsetX = 0;
+    engine::Color tint = engine::Color::White();
+    constexpr float kPi = std::numbers::pi_v<float>;
     if (playing_ != Clip::None) {
         time_ += dt;
         float d = Duration(playing_);
         float t = std::min(1.0f, time_ / d);
         switch (playing_) {
             case Clip::Pop:
-                scale *= 1 + 0.08f * std::sin(t * std::numbers::pi_v<float>);
+                scale *= 1 + 0.08f * std::sin(t * kPi);
                 break;
             case Clip::FadeIn:
                 scale *= std::max(0.0f, EaseOutBack(t));
                 break;
-            case Clip::Shake:
-                offsetX = 0.08f * std::sin(t * 6 * std::numbers::pi_v<float>) * (1 - t);
+            case Clip::Shake: {
+                // A covered tile says no: a quick shake that dies away, blushing red.
+                offsetX = 0.13f * std::sin(t * 7 * kPi) * (1 - t);
+                float red = 1 - t;
+                tint = {1, 1 - 0.45f * red, 1 - 0.45f * red, 1};
                 break;
-            case Clip::Shrink:
-                scale *= 1 - t;
+            }
+            case Clip::Shrink: {
+                // The triple's flash: it swells and glows, then shrinks away.
+                const float swell = 0.3f;
+                if (t < swell) {
+                    float k = std::sin(t / swell * kPi / 2);
+                    scale *= 1 + 0.16f * k;
+                    tint = {1 + 0.5f * k, 1 + 0.5f * k, 1 + 0.5f * k, 1};
+                } else {
+                    float k = (t - swell) / (1 - swell);
+                    scale *= 1.16f * (1 - k);
+                    tint = {1.5f, 1.5f, 1.5f, 1};
+                }
                 break;
+            }
             case Clip::Bounce:
-                scale *= 1 + 0.2f * std::sin(t * std::numbers::pi_v<float>);
+                // Landing: squashed by the fall, then a small spring back.
+                scale *= 1 - 0.14f * std::sin(t * 2 * kPi) * (1 - t);
                 break;
             case Clip::None:
                 break;
         }
         // A finished shrink stays shrunk: the node is about to be hidden.
-        if (t >= 1 && playing_ != Clip::Shrink)
+        if (t >= 1 && playing_ != Clip::Shrink) {
             playing_ = Clip::None;
+            tint = engine::Color::White();
+        }
     }
-    Apply(scale, offsetX);
+    Apply(scale, offsetX, tint);
 }
 
-void TriggerAnimation::Apply(float scale, float offsetX) {
+void TriggerAnimation::Apply(float scale, float offsetX, engine::Color tint) {
     if (!renderer)
         return;
     renderer->drawScale = scale;
     renderer->drawOffset = {offsetX, 0};
+    renderer->drawTint = tint;
 }
 
 }  // namespace GameComponents

@@ -1,8 +1,8 @@
 #pragma once
 // The animation clips behind an animator's triggers: what an animation state machine
 // would play for "WrongClick", "FadeIn", "Place" and the rest. Clips change only how the
-// renderer draws (its drawing scale and offset), so game logic that reads the entity's
-// placement is never disturbed.
+// renderer draws (its drawing scale, offset and tint), so game logic that reads the entity's
+// placement and colour is never disturbed. Every clip but the shrink ends where it began.
 #include <map>
 #include <string>
 
@@ -34,7 +34,7 @@ class TriggerAnimation : public engine::Component {
   private:
     void OnTrigger(std::string name);
     void OnBool(std::string name, bool value);
-    void Apply(float scale, float offsetX);
+    void Apply(float scale, float offsetX, engine::Color tint);
 
     Clip playing_ = Clip::None;
     float time_ = 0;

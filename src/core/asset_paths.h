@@ -21,6 +21,11 @@ struct AssetPaths {
     }
     std::string MedalPicture() const { return root + "/ui/medals.png"; }
     std::string GameConfig() const { return root + "/config/game.json"; }
+    // The palette, radii, shadow, spacing and type sizes of every screen.
+    std::string StyleSheet() const { return root + "/config/style.json"; }
+    // The buttons' glyphs: the names in strip order, and the strip.
+    std::string ButtonIconAtlas() const { return root + "/ui/button_icons.json"; }
+    std::string ButtonIconPicture() const { return root + "/ui/button_icons.png"; }
     std::string SoundsFolder() const { return root + "/sounds"; }
     std::string SoundList() const { return root + "/sounds/sounds.json"; }
     // Pictures a desktop notification names, as <name>.png.

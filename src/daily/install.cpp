@@ -93,7 +93,7 @@ void DailyInstaller::WireEntry(engine::Installation& installation) {
     Packs::LocalizedButton(
         ui, flow.pausePanel, "Daily",
         Packs::Anchors::Centered({600, 120}, {0, GameComponents::kPauseSpareRowY}),
-        texts.Text(active ? "DailyBackToLevels" : "DailyChallenge"), Packs::palette::kButton,
+        texts.Text(active ? "DailyBackToLevels" : "DailyChallenge"), ui.style().primary,
         [popup, entry, active] {
             entry->request = active ? DailyEntry::Request::Levels : DailyEntry::Request::Daily;
             popup->Close();
@@ -102,7 +102,7 @@ void DailyInstaller::WireEntry(engine::Installation& installation) {
     engine::Text* line =
         ui.Label(flow.pausePanel, "DailyStreak",
                  Packs::Anchors::Centered({800, 56}, {0, GameComponents::kPauseSpareRowY - 100}),
-                 "", 40, Packs::palette::kDarkText, true);
+                 "", 40, ui.style().darkText, true);
     auto* format = line->entity()->AddComponent<Packs::TextFormatView>();
     format->actionSetText.AddListener([line](std::string text) { line->text = text; });
     Packs::LocalizeFormat(format, texts.Text("DailyStreak"));

@@ -14,6 +14,8 @@ class Camera : public Component {
     float depth = 0;             // drawing order among cameras
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
     bool clearColor = true;
+    // The clear colour darkens towards the bottom of the view by this much, 0 to 1.
+    float backgroundShade = 0;
     Rect rect{0, 0, 1, 1};  // viewport rectangle
 
     float aspect() const;

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/shape.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ class Renderer : public Component {
     // picture without moving the node that game logic reads.
     float drawScale = 1;
     Vec2 drawOffset{};
+    // Drawing-only colour multiplier, for flashes and tints that pass: above 1 brightens.
+    Color drawTint = Color::White();
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
@@ -89,6 +92,7 @@ class SpriteRenderer : public Renderer {
     Sprite* sprite = nullptr;
     Color color = Color::White();
     Vec2 size{1, 1};  // world units
+    Shape shape;      // without a sprite
 };
 
 }  // namespace engine

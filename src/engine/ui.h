@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/math.h"
+#include "engine/shape.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ class Image : public Graphic {
     Sprite* sprite = nullptr;
     bool preserveAspect = false;
     float fillAmount = 1;  // horizontal fill from the left
+    Shape shape;           // without a sprite
 };
 
 enum class TextAnchor {

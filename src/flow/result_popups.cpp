@@ -14,8 +14,10 @@
 #include "localisation/install.h"
 #include "localisation/localized_ui.h"
 #include "saved_data/install.h"
+#include "screens/confetti.h"
 #include "screens/float_tween.h"
 #include "screens/install.h"
+#include "screens/pop_in.h"
 #include "screens/popup_frame.h"
 #include "toasts/install.h"
 #include "toasts/toast_on_enable.h"
@@ -27,7 +29,6 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 using Packs::Anchors;
-namespace palette = Packs::palette;
 
 Packs::TextCatalog& Texts(engine::Installation& installation) {
     return *installation.Get<Packs::LocalisationInstaller>().assets.texts;
@@ -60,7 +61,8 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
                                      "\u2605", 170, {0.78f, 0.76f, 0.70f, 1});
         auto* star = dim->entity()->AddComponent<AStarView>();
         engine::Text* lit =
-            ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170, {1.0f, 0.78f, 0.15f, 1});
+            ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170, ui.style().accent);
+        lit->entity()->AddComponent<Packs::PopIn>();
         star->onView = lit->entity();
         stars->stars.push_back(star);
     }
@@ -79,7 +81,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
                  80, {0.25f, 0.62f, 0.30f, 1}, true);
     increase->textRank =
         ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
-                 64, palette::kDarkText, true);
+                 64, ui.style().darkText, true);
     increase->noInternetIcon =
         Packs::LocalizedLabel(ui, counts->entity(), "NoInternet",
                               {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
@@ -97,11 +99,19 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     count->duration = flow.config.resultCountSeconds;
     popup->onOpen.AddListener([count] { count->Play(); });
 
+    // Confetti over the whole window as the popup opens.
+    auto* confetti =
+        ui.Rect(f.root, "Confetti", Anchors::Fill())->entity()->AddComponent<Packs::Confetti>();
+    const Packs::Style& style = ui.style();
+    confetti->colours = {style.accent,  style.primary, style.secondary,
+                         style.confirm, style.danger,  {0.62f, 0.36f, 0.86f, 1}};
+    popup->onOpen.AddListener([confetti] { confetti->Play(); });
+
     // The table the rank above comes from; on its right the share button stands.
     Packs::PopupEvent* channel = screens.assets.popupEvent;
     Packs::LocalizedButton(
         ui, f.panel, "Leaderboard", Anchors::Centered({440, 90}, {-150, -100}),
-        texts.Text("Leaderboard"), palette::kButton,
+        texts.Text("Leaderboard"), ui.style().primary,
         [channel] {
             if (auto* manager = channel->popupManager())
                 if (auto* board = manager->GetPopup<Packs::PopupLeaderboard>())
@@ -110,11 +120,13 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
         46);
     popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Next", Anchors::Centered({620, 140}, {0, -250}), texts.Text("Next"),
-        palette::kButtonGreen, [popup] { popup->Next(); }, 64);
+        ui.style().confirm, [popup] { popup->Next(); }, 64);
+    ui.SetIcon(popup->defaultButton, "next");
     installation.Get<FlowInstaller>().assets.nextButton = popup->defaultButton;
-    Packs::LocalizedButton(
-        ui, f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}), texts.Text("Replay"),
-        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    ui.SetIcon(Packs::LocalizedButton(
+                   ui, f.panel, "Replay", Anchors::Centered({620, 120}, {0, -410}),
+                   texts.Text("Replay"), ui.style().secondary, [popup] { popup->Replay(); }, 56),
+               "replay");
 }
 
 void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popups) {
@@ -130,21 +142,34 @@ void BuildGameOverPopup(engine::Installation& installation, engine::Entity* popu
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->mapUserHelpExtensionInstance = board.helpInstance;
     popup->revived = board.revived;
-    Packs::LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({800, 140}, {0, 150}),
-                          texts.Text("TrayFullHint"), 48, palette::kDarkText);
+    engine::Text* hint =
+        Packs::LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({800, 140}, {0, 150}),
+                              texts.Text("TrayFullHint"), 48, ui.style().mutedText);
     engine::Button* revive = Packs::LocalizedButton(
         ui, f.panel, "Continue", Anchors::Centered({620, 140}, {0, -20}), texts.Text("Continue"),
-        palette::kButtonGreen, [popup] { popup->Continue(); }, 64);
+        ui.style().confirm, [popup] { popup->Continue(); }, 64);
+    ui.SetIcon(revive, "play");
     popup->buttonRevive = revive->entity();
     auto& flowAssets = installation.Get<FlowInstaller>().assets;
     flowAssets.continueButton = revive;
     flowAssets.gameOverPopup = popup;
     engine::Button* replay = Packs::LocalizedButton(
         ui, f.panel, "Replay", Anchors::Centered({620, 130}, {0, -200}), texts.Text("Replay"),
-        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
-    // Enter continues while the continue is offered, and replays after.
-    popup->onOpen.AddListener([popup, revive, replay] {
-        popup->defaultButton = revive->entity()->activeSelf() ? revive : replay;
+        ui.style().secondary, [popup] { popup->Replay(); }, 56);
+    ui.SetIcon(replay, "replay");
+    // Enter continues while the continue is offered, and replays after. Without the continue
+    // the panel closes up around what is left, so no hole shows where it was.
+    auto* panel = f.panel->GetComponent<engine::RectTransform>();
+    auto* hintRect = hint->entity()->GetComponent<engine::RectTransform>();
+    auto* replayRect = replay->entity()->GetComponent<engine::RectTransform>();
+    popup->onOpen.AddListener([popup, revive, replay, panel, hintRect, replayRect] {
+        const bool offered = revive->entity()->activeSelf();
+        popup->defaultButton = offered ? revive : replay;
+        const float height = offered ? 820.0f : 640.0f, top = height / 2;
+        panel->sizeDelta = {900, height};
+        hintRect->anchoredPosition = {0, top - 260};
+        revive->entity()->GetComponent<engine::RectTransform>()->anchoredPosition = {0, top - 430};
+        replayRect->anchoredPosition = {0, offered ? top - 610 : top - 430};
     });
 }
 
@@ -160,17 +185,20 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 190}), texts.Text("Resume"),
-        palette::kButtonGreen, [popup] { popup->Close(); }, 64);
+        ui.style().confirm, [popup] { popup->Close(); }, 64);
+    ui.SetIcon(popup->defaultButton, "play");
     popup->closeOnBack = true;
-    Packs::LocalizedButton(
-        ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, 20}), texts.Text("Replay"),
-        palette::kButtonBlue, [popup] { popup->Replay(); }, 56);
+    ui.SetIcon(Packs::LocalizedButton(
+                   ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, 20}),
+                   texts.Text("Replay"), ui.style().secondary, [popup] { popup->Replay(); }, 56),
+               "replay");
+    Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });
     // The row at kPauseSpareRowY stays free for another subsystem's entry.
     const char* keys[] = {"PauseKeysBack", "PauseKeysPlay", "PauseKeysWindow"};
     for (int i = 0; i < 3; ++i)
         Packs::LocalizedLabel(ui, f.panel, "Keys" + std::to_string(i),
                               Anchors::Centered({800, 56}, {0, -330 - 62 * static_cast<float>(i)}),
-                              texts.Text(keys[i]), 38, palette::kDarkText);
+                              texts.Text(keys[i]), 38, ui.style().darkText);
     auto& assets = installation.Get<FlowInstaller>().assets;
     assets.pausePopup = popup;
     assets.pausePanel = f.panel;

@@ -110,21 +110,64 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
     layout->spacing = {22, 22};
     layout->columns = 5;
     layout->padding = {8, 0};
-    // Every cell presses like the game's other buttons.
+    // Every cell presses like the game's other buttons. The chosen one stands in a ring of
+    // the confirm colour with a check mark in its corner (where the round picture leaves
+    // room, since the picture is drawn after it); the others sit on a quiet tile.
     auto base = AvatarItemRecipe();
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
+    const Style style = ui.style();
+    engine::Sprite* check = ui.Icon("check");
     auto recipe = std::make_shared<const engine::Recipe>(
-        [base, zoom, click](engine::World& world, engine::Entity* parent) {
+        [base, zoom, click, style, check](engine::World& world, engine::Entity* parent) {
             engine::Entity* e = (*base)(world, parent);
             e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
+            e->GetComponent<engine::Image>()->color = engine::Color::Clear();
+            for (engine::Entity* child : e->children()) {
+                auto* image = child->GetComponent<engine::Image>();
+                auto* rt = child->GetComponent<engine::RectTransform>();
+                if (!image || !rt)
+                    continue;
+                if (child->name == "Active") {
+                    image->color = style.confirm;
+                    image->shape = style.Rounded(40);
+                    image->shape.shadowBlur = 16;
+                    image->shape.shadowOffset = {0, -5};
+                    image->shape.shadowAlpha = 0.35f;
+                    rt->sizeDelta = {14, 14};
+                    engine::Entity* mark = world.CreateEntity("Check", child);
+                    auto* mt = mark->AddComponent<engine::RectTransform>();
+                    mt->anchorMin = mt->anchorMax = {1, 1};
+                    mt->sizeDelta = {58, 58};
+                    mt->anchoredPosition = {-10, -10};
+                    auto* disc = mark->AddComponent<engine::Image>();
+                    disc->color = style.confirm;
+                    disc->raycastTarget = false;
+                    disc->shape = style.Rounded(29);
+                    engine::Entity* glyph = world.CreateEntity("Glyph", mark);
+                    auto* gt = glyph->AddComponent<engine::RectTransform>();
+                    gt->anchorMin = {0, 0};
+                    gt->anchorMax = {1, 1};
+                    gt->sizeDelta = {-14, -14};
+                    auto* gi = glyph->AddComponent<engine::Image>();
+                    gi->sprite = check;
+                    gi->raycastTarget = false;
+                } else if (child->name == "Inactive") {
+                    image->color = style.inset;
+                    image->shape = style.Rounded(34);
+                } else if (child->name == "Picture") {
+                    rt->sizeDelta = {-18, -18};
+                }
+            }
             return e;
         });
     engine::Entity* cell = ui.world().Build(recipe, grid->entity());
     popup->avatarItem = cell->GetComponent<AvatarItem>();
     popup->defaultButton = LocalizedButton(
         ui, f.panel, "Save", Anchors::Centered({600, 130}, {0, -560}), texts.Text("Save"),
-        palette::kButtonGreen, [popup] { popup->Save(); }, 60);
+        ui.style().confirm, [popup] { popup->Save(); }, 60);
+    ui.SetIcon(popup->defaultButton, "check");
+    AddCloseButton(ui, f, [popup] { popup->Close(); });
     popup->closeOnBack = true;
     return popup;
 }

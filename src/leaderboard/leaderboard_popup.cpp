@@ -62,17 +62,17 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
     p.anim->AddClip(TopRankClip());
     p.anim->SetEnabled(false);
     p.rank = ui.Label(row, "Rank", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {140, 100}, {75, 0}}, "",
-                      44, palette::kDarkText, true);
+                      44, ui.style().darkText, true);
     p.avatar = ui.Panel(row, "Avatar", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {100, 100}, {205, 0}},
                         Color::White(), false);
     p.name = ui.Label(row, "Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 60}, {270, 22}}, "", 40,
-                      palette::kDarkText, true);
+                      ui.style().darkText, true);
     p.name->alignment = engine::TextAnchor::MiddleLeft;
     p.country = ui.Label(row, "Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 46}, {270, -30}},
                          "", 30, kGreyText);
     p.country->alignment = engine::TextAnchor::MiddleLeft;
     p.score = ui.Label(row, "Score", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 80}, {-25, 0}}, "", 42,
-                       palette::kDarkText, true);
+                       ui.style().darkText, true);
     p.score->alignment = engine::TextAnchor::MiddleRight;
     for (engine::Text* t : {p.rank, p.name, p.country, p.score})
         t->wrap = false;
@@ -185,13 +185,13 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         button->onClick.AddListener([span] { span->TriggerClick(); });
         auto* tab = button->entity()->AddComponent<ButtonTabView>();
         engine::Image* on =
-            ui.Panel(button->entity(), "On", Anchors::Fill(), palette::kButtonBlue, false);
-        localize(ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, palette::kText,
+            ui.Panel(button->entity(), "On", Anchors::Fill(), ui.style().secondary, false);
+        localize(ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, ui.style().text,
                           true),
                  period.key);
         engine::Image* off = ui.Panel(button->entity(), "Off", Anchors::Fill(), kTabOff, false);
         localize(ui.Label(off->entity(), "Label", Anchors::Fill(), period.label, 44,
-                          palette::kDarkText, false),
+                          ui.style().darkText, false),
                  period.key);
         tab->groupActive = on->entity();
         tab->groupInactive = off->entity();
@@ -248,19 +248,19 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         localize(
             ui.Label(failedPanel->entity(), "ServerFailed", Anchors::Centered({860, 300}, {0, 140}),
                      "The leaderboard server\ndid not answer.\nPlease try again later.", 44,
-                     palette::kDarkText),
+                     ui.style().darkText),
             "LeaderboardServerFailed")
             ->entity();
     parts.failed->noInternetView =
         localize(
             ui.Label(failedPanel->entity(), "NoInternet", Anchors::Centered({860, 240}, {0, 120}),
-                     "No internet connection.\nConnect, then try again.", 44, palette::kDarkText),
+                     "No internet connection.\nConnect, then try again.", 44, ui.style().darkText),
             "LeaderboardNoInternet")
             ->entity();
     GroupLeaderboardView* group = parts.group;
     engine::Button* retry = ui.Button(
         failedPanel->entity(), "Retry", Anchors::Centered({400, 110}, {0, -120}), "Retry",
-        palette::kButtonBlue, [group] { group->RefreshView(); }, 52);
+        ui.style().secondary, [group] { group->RefreshView(); }, 52);
     localize(retry->entity()->FindChild("Label")->GetComponent<engine::Text>(), "LeaderboardRetry");
     failedPanel->entity()->SetActive(false);
 
@@ -294,7 +294,7 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     mine->entity()->SetActive(false);
 
     parts.status = ui.Label(panel, "Status", Anchors::Centered({900, 60}, {0, top - 1520}), "", 36,
-                            palette::kButtonRed);
+                            ui.style().danger);
 
     // Renaming.
     parts.editName = panel->AddComponent<EditNameView>();
@@ -303,13 +303,13 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     EditNameView* edit = parts.editName;
     engine::Button* rename = ui.Button(
         panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",
-        palette::kButtonGreen, [edit] { edit->TriggerShowEdit(); }, 52);
+        ui.style().confirm, [edit] { edit->TriggerShowEdit(); }, 52);
     localize(rename->entity()->FindChild("Label")->GetComponent<engine::Text>(),
              "LeaderboardRename");
     PopupLeaderboard* popup = parts.popup;
     popup->defaultButton = ui.Button(
-        panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close", palette::kButton,
-        [popup] { popup->Close(); }, 52);
+        panel, "Close", Anchors::Centered({420, 110}, {235, top - 1610}), "Close",
+        ui.style().primary, [popup] { popup->Close(); }, 52);
     popup->closeOnBack = true;
     localize(popup->defaultButton->entity()->FindChild("Label")->GetComponent<engine::Text>(),
              "Close");

@@ -31,8 +31,9 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
                                                            engine::Sprite* current) {
     ButtonTemplateElement* zoom = ui.zoom;
     ButtonTemplateElement* click = ui.clickSound;
+    const engine::Color labelColour = ui.style().darkText;
     return std::make_shared<const engine::Recipe>(
-        [normal, current, zoom, click](engine::World& world, engine::Entity* parent) {
+        [normal, current, zoom, click, labelColour](engine::World& world, engine::Entity* parent) {
             engine::Entity* root = world.CreateEntity("LanguageButton", parent);
             root->SetActive(false);
             root->AddComponent<engine::RectTransform>()->sizeDelta = {400, 116};
@@ -54,7 +55,7 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
             auto* label = labelEntity->AddComponent<engine::Text>();
             label->fontSize = 44;
             label->bold = true;
-            label->color = palette::kDarkText;
+            label->color = labelColour;
 
             button->actionSetSprite.AddListener([face](engine::Sprite* s) { face->sprite = s; });
             button->actionSetLabel.AddListener([label](std::string s) { label->text = s; });
@@ -108,7 +109,8 @@ void LocalisationInstaller::Wire(engine::Installation& installation,
 
     LocalizedButton(
         ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -390}), texts.Text("Close"),
-        palette::kButton, [popup] { popup->Close(); }, 56);
+        ui.style().primary, [popup] { popup->Close(); }, 56);
+    AddCloseButton(ui, f, [popup] { popup->Close(); });
     assets.popupSelectLanguage = popup;
 }
 

@@ -38,7 +38,7 @@ engine::Button* LocalizedButton(UiKit& ui, engine::Entity* parent, const std::st
                                 std::function<void()> onClick, int fontSize) {
     engine::Button* button =
         ui.Button(parent, name, anchors, std::string(), color, std::move(onClick), fontSize);
-    LocalizedLabel(ui, button->entity(), "Label", Anchors::Fill(), text, fontSize, palette::kText,
+    LocalizedLabel(ui, button->entity(), "Label", Anchors::Fill(), text, fontSize, ui.style().text,
                    true);
     return button;
 }

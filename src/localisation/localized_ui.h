@@ -3,7 +3,7 @@
 // TextLocalize on the label, wired the way an editor would wire it.
 //
 //   LocalizedButton(ui, f.panel, "Next", Anchors::Centered({620, 140}), texts.Text("Next"),
-//                   palette::kButtonGreen, [popup] { popup->Next(); }, 64);
+//                   ui.style().confirm, [popup] { popup->Next(); }, 64);
 #include <functional>
 #include <string>
 

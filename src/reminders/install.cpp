@@ -98,13 +98,13 @@ PopupAllowReminders* BuildPrompt(engine::Installation& installation, engine::Ent
     f.title->fontSize = 64;
     Localize(f.title, texts.Text("RemindersTitle"));
     LocalizedLabel(ui, f.panel, "Why", Anchors::Centered({860, 200}, {0, 90}),
-                   texts.Text("RemindersWhy"), 48, palette::kDarkText);
+                   texts.Text("RemindersWhy"), 48, ui.style().darkText);
     LocalizedButton(
         ui, f.panel, "Allow", Anchors::Centered({600, 140}, {0, -110}),
-        texts.Text("RemindersAllow"), palette::kButtonGreen, [popup] { popup->Answer(true); }, 64);
+        texts.Text("RemindersAllow"), ui.style().confirm, [popup] { popup->Answer(true); }, 64);
     LocalizedButton(
         ui, f.panel, "NotNow", Anchors::Centered({600, 120}, {0, -270}),
-        texts.Text("RemindersNotNow"), palette::kButtonBlue, [popup] { popup->Answer(false); }, 56);
+        texts.Text("RemindersNotNow"), ui.style().secondary, [popup] { popup->Answer(false); }, 56);
     return popup;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/install.h"
 
 #include "core/json_read.h"
+#include "core/log.h"
 #include "saved_data/install.h"
 
 namespace Packs {
@@ -24,7 +25,15 @@ void ScreensInstaller::Create(engine::Installation& installation) {
     for (auto* s : {assets.soundOn, assets.musicOn, assets.vibrationOn})
         s->defaultValue = true;
     assets.popupEvent = world.CreateAsset<PopupEvent>("PopupEvent");
-    assets.ui = std::make_unique<UiKit>(world);
+    Style style;
+    std::string error;
+    if (!style.Load(installation.paths().StyleSheet(), error))
+        core::Log::Warning("Style sheet: {0}", error);
+    assets.ui = std::make_unique<UiKit>(world, style);
+    error.clear();
+    if (!assets.ui->LoadIcons(installation.paths().ButtonIconAtlas(),
+                              installation.paths().ButtonIconPicture(), error))
+        core::Log::Warning("Button icons: {0}", error);
 }
 
 }  // namespace Packs

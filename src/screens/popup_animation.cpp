@@ -45,8 +45,15 @@ void PopupAnimation::Update() {
     if (!panel)
         return;
     const float fit = FitScale();
+    if (shade && shadeAlpha_ < 0)
+        shadeAlpha_ = shade->color.a;
+    auto setShade = [this](float k) {
+        if (shade)
+            shade->color.a = shadeAlpha_ * k;
+    };
     if (phase_ == Phase::Rest) {
         panel->transform().localScale = {fit, fit, 1};
+        setShade(1);
         return;
     }
     time_ += world().time.unscaledDeltaTime;
@@ -54,13 +61,14 @@ void PopupAnimation::Update() {
     if (phase_ == Phase::Opening) {
         float t = std::min(1.0f, time_ / openSeconds);
         s = 0.7f + 0.3f * EaseOutBack(t);
+        setShade(t);
         if (t >= 1)
             phase_ = Phase::Rest;
     } else {
         float t = std::min(1.0f, time_ / closeSeconds);
         s = 1 - 0.3f * t;
-        if (t >= 1)
-            phase_ = Phase::Rest;
+        // Held shut until the next opening: the popup hides at its close time.
+        setShade(1 - t);
     }
     panel->transform().localScale = {s * fit, s * fit, 1};
 }

@@ -9,6 +9,7 @@ namespace Packs {
 class PopupAnimation : public engine::Component {
   public:
     engine::RectTransform* panel = nullptr;
+    engine::Image* shade = nullptr;  // fades in and out with the panel
     float openSeconds = 0.22f;
     float closeSeconds = 0.2f;
 
@@ -23,6 +24,7 @@ class PopupAnimation : public engine::Component {
     float FitScale() const;
     enum class Phase { Rest, Opening, Closing } phase_ = Phase::Rest;
     float time_ = 0;
+    float shadeAlpha_ = -1;  // the shade's own alpha, read the first time
 };
 
 }  // namespace Packs

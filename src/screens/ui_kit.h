@@ -2,13 +2,16 @@
 // Canvases, panels, labels and buttons with the shared press feedback, laid out by anchors
 // in canvas units (1080 x 1920 reference): what every screen of the game is built from.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/entity.h"
 #include "engine/math.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "screens/play_sound_button_template.h"
 #include "screens/scale_anim_button_template.h"
+#include "screens/style.h"
 
 namespace Packs {
 
@@ -24,9 +27,24 @@ struct Anchors {
     }
 };
 
+// Keeps a button's glyph just left of its label's text, whatever the language.
+class IconBesideLabel : public engine::Component {
+  public:
+    engine::RectTransform* icon = nullptr;
+    engine::Text* label = nullptr;
+    float gap = 12;
+    float minLeft = 24;
+
+  protected:
+    void Update() override;
+
+  private:
+    std::string shown_;
+};
+
 class UiKit {
   public:
-    explicit UiKit(engine::World& world);
+    explicit UiKit(engine::World& world, Style style = {});
 
     // The press feedback every button of the game uses.
     ScaleAnimButtonTemplate* zoom = nullptr;
@@ -40,28 +58,27 @@ class UiKit {
     engine::Text* Label(engine::Entity* parent, const std::string& name, const Anchors& a,
                         const std::string& text, int fontSize, engine::Color color,
                         bool bold = false);
+    // A rounded face with a lip, a soft shadow and its pressed and disabled looks.
     engine::Button* Button(engine::Entity* parent, const std::string& name, const Anchors& a,
                            const std::string& label, engine::Color color,
                            std::function<void()> onClick, int fontSize = 56);
+    // Puts glyph `icon` on `button`: beside its label (the two centred together) or above it,
+    // or alone in the middle of a button without one. Null when there is no such glyph.
+    enum class IconPlace { Beside, Above };
+    engine::Image* SetIcon(engine::Button* button, const std::string& icon,
+                           IconPlace place = IconPlace::Beside);
 
+    // The glyphs of tools/generate_button_icons.py, read from its atlas (`json`, `png`).
+    bool LoadIcons(const std::string& json, const std::string& png, std::string& error);
+    engine::Sprite* Icon(const std::string& name) const;
+
+    const Style& style() const { return style_; }
     engine::World& world() { return world_; }
 
   private:
     engine::World& world_;
+    Style style_;
+    std::map<std::string, engine::Sprite*> icons_;
 };
-
-// The game's palette.
-namespace palette {
-inline constexpr engine::Color kBackground{0.16f, 0.42f, 0.47f, 1};
-inline constexpr engine::Color kBand{0.10f, 0.27f, 0.32f, 1};
-inline constexpr engine::Color kButton{0.98f, 0.71f, 0.20f, 1};
-inline constexpr engine::Color kButtonBlue{0.25f, 0.56f, 0.93f, 1};
-inline constexpr engine::Color kButtonGreen{0.30f, 0.74f, 0.38f, 1};
-inline constexpr engine::Color kButtonRed{0.90f, 0.32f, 0.30f, 1};
-inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.90f, 1};
-inline constexpr engine::Color kShade{0, 0, 0, 0.55f};
-inline constexpr engine::Color kText{1, 1, 1, 1};
-inline constexpr engine::Color kDarkText{0.20f, 0.22f, 0.28f, 1};
-}  // namespace palette
 
 }  // namespace Packs

@@ -35,8 +35,8 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
     auto* sheet =
         MakePopup<PopupShareSheet>(ui, popups, "PopupShareSheet", {860, 1000}, "", closeSeconds, f);
     Localize(f.title, texts.Text("Share"));
-    LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({780, 90}, {0, 300}),
-                   texts.Text("ShareHint"), 42, palette::kDarkText);
+    LocalizedLabel(ui, f.panel, "Hint", Anchors::Centered({780, 104}, {0, 300}),
+                   texts.Text("ShareHint"), 42, ui.style().darkText);
     // One column of the targets there are: a hidden one leaves no hole.
     engine::RectTransform* column =
         ui.Rect(f.panel, "Targets", Anchors::Centered({620, 4 * 110 + 3 * 20}, {0, -10}));
@@ -57,14 +57,14 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
     for (const auto& t : targets) {
         engine::Button* b =
             LocalizedButton(ui, column->entity(), t.name, Anchors::Centered({620, 110}),
-                            texts.Text(t.text), palette::kButtonBlue, t.pick, 44);
+                            texts.Text(t.text), ui.style().secondary, t.pick, 44);
         if (std::string_view(t.name) == "SavePicture")
             sheet->savePictureButton = b->entity();
     }
     sheet->closeOnBack = true;
     sheet->defaultButton = LocalizedButton(
         ui, f.panel, "Close", Anchors::Centered({620, 110}, {0, -380}), texts.Text("Close"),
-        palette::kButton, [sheet] { sheet->Dismiss(); }, 52);
+        ui.style().primary, [sheet] { sheet->Dismiss(); }, 52);
 }
 
 PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* popups,
@@ -77,14 +77,14 @@ PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* 
     f.title->fontSize = 62;
     popup->rated = assets.rated;
     LocalizedLabel(ui, f.panel, "Text", Anchors::Centered({800, 120}, {0, 140}),
-                   texts.Text("RateText"), 42, palette::kDarkText);
+                   texts.Text("RateText"), 42, ui.style().darkText);
     LocalizedLabel(ui, f.panel, "Stars", Anchors::Centered({760, 120}, {0, 10}),
                    texts.Text("RateStars"), 96, {1.0f, 0.78f, 0.15f, 1});
     RateConfig* rate = assets.rate;
     SavedDataBoolObject* rated = assets.rated;
     popup->defaultButton = LocalizedButton(
         ui, f.panel, "Rate", Anchors::Centered({620, 130}, {0, -140}), texts.Text("RateNow"),
-        palette::kButtonGreen,
+        ui.style().confirm,
         [popup, rate, rated] {
             rate->OpenRateLink();
             rated->SetValue(true);
@@ -93,7 +93,7 @@ PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* 
         60);
     LocalizedButton(
         ui, f.panel, "Later", Anchors::Centered({620, 110}, {0, -290}), texts.Text("RateLater"),
-        palette::kButton, [popup] { popup->Close(); }, 52);
+        ui.style().primary, [popup] { popup->Close(); }, 52);
     // Closed without rating, by Later or by Escape: put off.
     popup->closeOnBack = true;
     popup->onClosed.AddListener([analytics, rated] {
@@ -201,7 +201,7 @@ void SharingInstaller::Wire(engine::Installation& installation, const engine::Sc
             ShareConfig* share = assets.share;
             LocalizedButton(
                 ui, panel, "Share", Anchors::Centered({300, 90}, {240, -100}), texts.Text("Share"),
-                palette::kButtonBlue, [share] { share->ShareWithScreenShoot(); }, 40);
+                ui.style().secondary, [share] { share->ShareWithScreenShoot(); }, 40);
         }
 }
 

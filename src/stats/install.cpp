@@ -58,7 +58,7 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
     for (int i = 0; i < 5; ++i) {
         engine::Text* line =
             ui.Label(f.panel, names[i], Packs::Anchors::Centered({760, 90}, {0, 230.0f - 105 * i}),
-                     "", 54, Packs::palette::kDarkText, true);
+                     "", 54, ui.style().darkText, true);
         auto* format = line->entity()->AddComponent<Packs::TextFormatView>();
         format->actionSetText.AddListener([line](std::string text) { line->text = text; });
         Packs::LocalizeFormat(format, texts.Text(std::string("Stats") + names[i]));
@@ -67,7 +67,7 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
     }
     popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), texts.Text("Close"),
-        Packs::palette::kButton, [popup] { popup->Close(); }, 56);
+        ui.style().primary, [popup] { popup->Close(); }, 56);
     popup->closeOnBack = true;
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 // A dark strip over the bottom band, below any popup's buttons, that lets presses through to
 // whatever lies beneath it.
-std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime) {
+std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime, const Style& style) {
     return std::make_shared<const engine::Recipe>(
-        [showTime](engine::World& world, engine::Entity* parent) {
+        [showTime, style](engine::World& world, engine::Entity* parent) {
             engine::Entity* root = world.CreateEntity("Toast", parent);
             root->SetActive(false);
             auto* rt = root->AddComponent<engine::RectTransform>();
@@ -24,6 +24,10 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime) {
             auto* back = root->AddComponent<engine::Image>();
             back->color = {0.08f, 0.10f, 0.13f, 0.9f};
             back->raycastTarget = false;
+            back->shape = style.Rounded(85);
+            back->shape.shadowBlur = 30;
+            back->shape.shadowOffset = {0, -10};
+            back->shape.shadowAlpha = 0.35f;
             auto* view = root->AddComponent<ToastMessageView>();
             view->showTime = showTime;
 
@@ -34,7 +38,7 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime) {
             lrt->sizeDelta = {-60, -24};
             auto* label = labelEntity->AddComponent<engine::Text>();
             label->fontSize = 42;
-            label->color = palette::kText;
+            label->color = style.text;
             view->textView = label;
             return root;
         });
@@ -56,8 +60,9 @@ void ToastsInstaller::Wire(engine::Installation& installation, const engine::Sce
     engine::Entity* canvas = ui.Canvas("ToastCanvas", 20, slots.root);
     engine::Entity* place = ui.Rect(canvas, "Toasts", Anchors::Fill())->entity();
     assets.toastView = place->AddComponent<ToastView>();
-    assets.toastView->toastMessageView =
-        ui.world().Build(ToastRecipe(config.showTime), place)->GetComponent<ToastMessageView>();
+    assets.toastView->toastMessageView = ui.world()
+                                             .Build(ToastRecipe(config.showTime, ui.style()), place)
+                                             ->GetComponent<ToastMessageView>();
     auto* controller = place->AddComponent<ToastController>();
     controller->toastEvent = assets.toastEvent;
     controller->toastView = assets.toastView;

@@ -136,7 +136,7 @@ TEST_F(PopupTest, ButtonsActOnceAndIgnorePressesWhileTheirPopupCloses) {
     popup->animCloseTime = 0.2f;
     int acted = 0;
     Button* next = ui.Button(frame->entity(), "Next", Anchors::Centered({400, 200}), "Next",
-                             palette::kButton, [&] {
+                             ui.style().primary, [&] {
                                  ++acted;
                                  popup->Close();
                              });

@@ -11,6 +11,7 @@
 #include "board/ui_viewport_anchor.h"
 #include "daily/install.h"
 #include "flow/install.h"
+#include "flow/level_banner.h"
 #include "flow/level_generator.h"
 #include "flow/popup_pause.h"
 #include "flow/rank_area_view.h"
@@ -32,7 +33,6 @@ namespace {
 
 using engine::Color;
 using Packs::Anchors;
-namespace palette = Packs::palette;
 
 // Opens the popup of type P, when the manager and the popup exist.
 template <class P>
@@ -66,11 +66,11 @@ Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* paren
     };
     const engine::Color dim{0.80f, 0.88f, 0.90f, 1};
     engine::Text* rank = label("Rank", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {110, 56}, {115, 28}}, 36,
-                               {1, 0.85f, 0.4f, 1}, true, engine::TextAnchor::MiddleLeft);
+                               ui.style().accent, true, engine::TextAnchor::MiddleLeft);
     engine::Text* who = label("Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {250, 56}, {220, 28}}, 36,
-                              palette::kText, true, engine::TextAnchor::MiddleLeft);
+                              ui.style().text, true, engine::TextAnchor::MiddleLeft);
     engine::Text* score = label("Score", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 50}, {115, -30}},
-                                30, palette::kText, false, engine::TextAnchor::MiddleLeft);
+                                30, ui.style().text, false, engine::TextAnchor::MiddleLeft);
     engine::Text* country =
         label("Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {215, 50}, {255, -30}}, 26, dim, false,
               engine::TextAnchor::MiddleLeft);
@@ -92,8 +92,12 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     // The whole area opens the leaderboard.
     engine::Button* area = ui.Button(
         canvas, "RankArea", {{0, topEdge}, {1, topEdge}, {0.5f, 1}, {0, kRankAreaHeight}, {0, 0}},
-        "", {0.13f, 0.34f, 0.39f, 1}, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
+        "", ui.style().rankArea, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
     engine::Entity* e = area->entity();
+    // A strip across the window, not a key: flat, shaded a little towards the board.
+    auto* face = e->GetComponent<engine::Image>();
+    face->shape = {};
+    face->shape.shade = 0.25f;
     auto* view = e->AddComponent<Packs::RankAreaView>();
     view->levelGeneratorInstance = flow.levelGenerator;
     view->topScoreDataObject = leaderboard.topScore;
@@ -105,7 +109,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
     view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
     view->vsText =
-        ui.Label(e, "VS", Packs::Anchors::Centered({90, 80}), "VS", 40, {1, 0.85f, 0.4f, 1}, true)
+        ui.Label(e, "VS", Packs::Anchors::Centered({90, 80}), "VS", 40, ui.style().accent, true)
             ->entity();
     view->vsText->SetActive(false);
     return e;
@@ -122,8 +126,13 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     const float topEdge = board.config.topBandBottom, bottomEdge = board.config.bottomBandTop;
 
-    engine::Image* top = ui.Panel(
-        canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}}, palette::kBand, true);
+    engine::Image* top =
+        ui.Panel(canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}},
+                 ui.style().band, true);
+    top->shape.shade = -0.35f;  // lit from below, where it meets the board
+    top->shape.shadowBlur = 28;
+    top->shape.shadowOffset = {0, -8};
+    top->shape.shadowAlpha = 0.35f;
     // The rank area hangs under the band; the board fits below both.
     Packs::PopupEvent* popupChannel = screens.assets.popupEvent;
     engine::Entity* rankArea = BuildRankArea(installation, canvas, topEdge, popupChannel);
@@ -134,10 +143,11 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
 
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
                                    {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
-                                   72, palette::kText, true);
+                                   72, ui.style().text, true);
     // The board of the day is named as such, not by the level it was drawn from.
     const auto* daily = installation.Find<daily::DailyInstaller>();
-    if (daily && daily->assets.entry && daily->assets.entry->active) {
+    const bool dailyRun = daily && daily->assets.entry && daily->assets.entry->active;
+    if (dailyRun) {
         Packs::Localize(level, texts.Text("DailyChallenge"));
         // A name where a short "Level 12" stands: smaller, and on two lines where the bar
         // gives it a row's narrow place.
@@ -155,7 +165,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
 
     engine::Text* score = ui.Label(top->entity(), "ScoreLabel",
                                    {{0.25f, 0}, {0.75f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
-                                   44, {1, 0.85f, 0.4f, 1}, true);
+                                   44, ui.style().accent, true);
     auto* scoreFormat = score->entity()->AddComponent<Packs::TextFormatView>();
     scoreFormat->format = "\u2605 {0}";
     scoreFormat->actionSetText.AddListener([score](std::string s) { score->text = s; });
@@ -166,14 +176,15 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         [scoreFormat](int v) { scoreFormat->SetAString(platform::FormatNumberN0(v)); });
 
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    ui.Button(
+    engine::Button* pause = ui.Button(
         top->entity(), "Pause",
-        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "II",
-        palette::kButton, [channel] { OpenPopup<GameComponents::PopupPause>(channel); }, 60);
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kTopButton, kTopButton}, {kGap, 0}}, "",
+        ui.style().primary, [channel] { OpenPopup<GameComponents::PopupPause>(channel); });
+    ui.SetIcon(pause, "pause");
     engine::Button* settings =
         ui.Button(top->entity(), "Settings",
                   {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kTopButton, kTopButton}, {-kGap, 0}}, "",
-                  palette::kButton, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
+                  ui.style().primary, [channel] { OpenPopup<Packs::PopupSetting>(channel); });
     // The player's avatar doubles as the settings button.
     engine::Image* avatar =
         ui.Panel(settings->entity(), "Avatar", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0}},
@@ -196,18 +207,30 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     const engine::Vec2 help{kHelpWidth, kHelpHeight};
     engine::Button* undo = Packs::LocalizedButton(
         ui, bottom->entity(), "Undo", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {-320, 40}},
-        texts.Text("Undo"), palette::kButtonBlue, [allowance] { allowance->Undo(); }, 44);
+        texts.Text("Undo"), ui.style().secondary, [allowance] { allowance->Undo(); }, 44);
     engine::Button* hint = Packs::LocalizedButton(
         ui, bottom->entity(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {0, 40}},
-        texts.Text("Hint"), palette::kButtonBlue, [allowance] { allowance->Hint(); }, 44);
+        texts.Text("Hint"), ui.style().secondary, [allowance] { allowance->Hint(); }, 44);
     engine::Button* shuffle = Packs::LocalizedButton(
         ui, bottom->entity(), "Shuffle", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, help, {320, 40}},
-        texts.Text("Shuffle"), palette::kButtonBlue, [allowance] { allowance->Shuffle(); }, 44);
+        texts.Text("Shuffle"), ui.style().secondary, [allowance] { allowance->Shuffle(); }, 44);
+    for (auto [button, icon] : {std::pair{undo, "undo"}, {hint, "hint"}, {shuffle, "shuffle"}})
+        ui.SetIcon(button, icon, Packs::UiKit::IconPlace::Above);
+    // A pill ringed in white on the button's corner: the count left, or the ad mark.
     auto badge = [&ui](engine::Button* button) {
-        engine::Image* back = ui.Panel(button->entity(), "Badge",
-                                       {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 64}, {-14, -10}},
-                                       palette::kButtonRed, false);
-        return ui.Label(back->entity(), "Count", Anchors::Fill(), "", 40, palette::kText, true);
+        const Packs::Style& style = ui.style();
+        engine::Image* ring =
+            ui.Panel(button->entity(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {-16, -8}},
+                     style.text, false);
+        ring->shape = style.BadgeShape();
+        ring->shape.cornerRadius = 36;
+        engine::Image* back =
+            ui.Panel(ring->entity(), "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {0, 0}},
+                     style.danger, false);
+        back->shape = style.Rounded(31);
+        back->shape.shade = 0.2f;
+        return ui.Label(back->entity(), "Count", Anchors::Fill(), "", style.badgeSize, style.text,
+                        true);
     };
     engine::Text* undoCount = badge(undo);
     engine::Text* shuffleCount = badge(shuffle);
@@ -218,6 +241,26 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     counts->shuffleCount = shuffleCount;
     counts->hintCount = hintCount;
     counts->adBadge = texts.Text("AdBadge");
+
+    // The level's number across the board as it begins.
+    {
+        const Packs::Style& style = ui.style();
+        engine::Image* plate = ui.Panel(canvas, "LevelBanner",
+                                        Anchors::Centered({720, 200}, {0, 80}), style.band, false);
+        plate->shape = style.PanelShape();
+        plate->shape.cornerRadius = 100;
+        engine::Text* words =
+            ui.Label(plate->entity(), "Label", Anchors::Fill(), "", 96, style.accent, true);
+        words->wrap = false;
+        if (dailyRun)
+            words->fontSize = 60;  // the daily challenge's name is longer than "Level 12"
+        auto* banner = canvas->AddComponent<GameComponents::LevelBanner>();
+        banner->levelGenerator = flow.levelGenerator;
+        banner->source = level;
+        banner->label = words;
+        banner->banner = plate->entity();
+        plate->entity()->SetActive(false);
+    }
 
     // The bands and buttons above are placed for the window's shape, every time it changes.
     auto* layout = canvas->AddComponent<PlayLayoutView>();

@@ -17,7 +17,6 @@ namespace app {
 namespace {
 
 using Packs::Anchors;
-namespace palette = Packs::palette;
 
 // Opens the popup of type P, when the manager and the popup exist.
 template <class P>
@@ -27,21 +26,46 @@ void OpenPopup(Packs::PopupEvent* channel) {
             p->Open();
 }
 
+// A switch that looks like one: a rounded track, green with the knob at the right when on,
+// grey with the knob at the left when off, the word for its state beside the knob.
 void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
             const std::string& name, float y, Packs::SavedDataBoolObject* value) {
+    const Packs::Style& style = ui.style();
     Packs::LocalizedLabel(ui, parent, name + "Label", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text(name), 56, palette::kDarkText, true);
-    engine::Image* face = ui.Panel(parent, name, Anchors::Centered({220, 100}, {230, y}),
-                                   palette::kButtonGreen, true);
+                          texts.Text(name), style.headingSize, style.darkText, true);
+    const engine::Vec2 track{230, 100};
+    const float knob = 80, inset = (track.y - knob) / 2;
+    engine::Image* face =
+        ui.Panel(parent, name, Anchors::Centered(track, {230, y}), style.switchOff, true);
+    face->shape = style.Rounded(track.y / 2);
     face->entity()->AddComponent<engine::Selectable>();
     auto* helper = face->entity()->AddComponent<Packs::ButtonTemplateHelper>();
     helper->elements = {ui.zoom, ui.clickSound};
-    auto* on = ui.Panel(face->entity(), "On", Anchors::Fill(), palette::kButtonGreen, false);
-    Packs::LocalizedLabel(ui, on->entity(), "Text", Anchors::Fill(), texts.Text("SwitchOn"), 48,
-                          palette::kText, true);
-    auto* off = ui.Panel(face->entity(), "Off", Anchors::Fill(), {0.6f, 0.6f, 0.62f, 1}, false);
-    Packs::LocalizedLabel(ui, off->entity(), "Text", Anchors::Fill(), texts.Text("SwitchOff"), 48,
-                          palette::kText, true);
+    auto state = [&](const char* viewName, engine::Color colour, bool on, const char* text) {
+        engine::Image* view = ui.Panel(face->entity(), viewName, Anchors::Fill(), colour, false);
+        view->shape = style.Rounded(track.y / 2);
+        view->shape.shade = -0.22f;  // sunken
+        const float side = on ? 1.0f : 0.0f;
+        engine::Image* thumb = ui.Panel(
+            view->entity(), "Knob",
+            {{side, 0.5f}, {side, 0.5f}, {side, 0.5f}, {knob, knob}, {on ? -inset : inset, 0}},
+            engine::Color::White(), false);
+        thumb->shape = style.Rounded(knob / 2);
+        thumb->shape.shade = 0.12f;
+        thumb->shape.shadowBlur = 10;
+        thumb->shape.shadowOffset = {0, -3};
+        thumb->shape.shadowAlpha = 0.35f;
+        Packs::LocalizedLabel(ui, view->entity(), "Text",
+                              {{0, 0},
+                               {1, 1},
+                               {0.5f, 0.5f},
+                               {-(knob + inset * 2), 0},
+                               {on ? -(knob + inset) / 2 : (knob + inset) / 2, 0}},
+                              texts.Text(text), style.smallSize - 4, style.text, true);
+        return view;
+    };
+    auto* on = state("On", style.confirm, true, "SwitchOn");
+    auto* off = state("Off", style.switchOff, false, "SwitchOff");
     auto* view = face->entity()->AddComponent<Packs::SwitchView>();
     view->boolObject = value;
     view->onView = on->entity();
@@ -52,13 +76,14 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
 void LanguageRow(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent, float y,
                  Packs::PopupEvent* channel) {
     Packs::LocalizedLabel(ui, parent, "LanguageLabel", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text("Language"), 56, palette::kDarkText, true);
+                          texts.Text("Language"), ui.style().headingSize, ui.style().darkText,
+                          true);
     engine::Button* button = ui.Button(
-        parent, "Language", Anchors::Centered({320, 100}, {190, y}), "", palette::kButtonBlue,
+        parent, "Language", Anchors::Centered({320, 100}, {190, y}), "", ui.style().secondary,
         [channel] { OpenPopup<Packs::PopupSelectLanguage>(channel); });
     engine::Text* name =
         ui.Label(button->entity(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {0, 0}}, "",
-                 44, palette::kText, true);
+                 44, ui.style().text, true);
     auto* helper = name->entity()->AddComponent<Packs::CurrentLanguageHelper>();
     helper->actionUpdateLanguageName.AddListener([name](std::string s) { name->text = s; });
 }
@@ -80,18 +105,20 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     LanguageRow(ui, texts, f.panel, -30, channel);
     Packs::LocalizedButton(
         ui, f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -170}), texts.Text("ChangeAvatar"),
-        palette::kButtonBlue, [channel] { OpenPopup<Packs::PopupChangeAvatar>(channel); }, 52);
+        ui.style().secondary, [channel] { OpenPopup<Packs::PopupChangeAvatar>(channel); }, 52);
     Packs::LocalizedButton(
         ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
-        texts.Text("Statistics"), palette::kButtonBlue,
+        texts.Text("Statistics"), ui.style().secondary,
         [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
     Packs::ShareConfig* share = installation.Get<Packs::SharingInstaller>().assets.share;
     Packs::LocalizedButton(
         ui, f.panel, "ShareGame", Anchors::Centered({600, 120}, {0, -430}), texts.Text("Share"),
-        palette::kButtonBlue, [share] { share->Share(); }, 52);
+        ui.style().secondary, [share] { share->Share(); }, 52);
     popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -570}), texts.Text("Close"),
-        palette::kButton, [popup] { popup->Close(); }, 56);
+        ui.style().primary, [popup] { popup->Close(); }, 56);
+    ui.SetIcon(popup->defaultButton, "check");
+    Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });
     popup->closeOnBack = true;
 }
 

@@ -12,7 +12,6 @@
 namespace app {
 
 using Packs::Anchors;
-namespace palette = Packs::palette;
 
 void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     engine::World& world = installation.world();
@@ -24,7 +23,7 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     root->SetActive(false);
 
     auto* cam = world.CreateEntity("StartupCamera", root)->AddComponent<engine::Camera>();
-    cam->backgroundColor = palette::kBackground;
+    cam->backgroundColor = ui.style().background;
     cam->cullingMask = 0;
 
     auto* settings = root->AddComponent<Packs::StartupConfig>();
@@ -34,16 +33,16 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     engine::Entity* canvas = ui.Canvas("StartupCanvas", 0, root);
     Packs::LocalizedLabel(ui, canvas, "Title",
                           {{0, 0.55f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                          texts.Text("GameTitle"), 140, palette::kText, true);
+                          texts.Text("GameTitle"), 140, ui.style().text, true);
     Packs::LocalizedLabel(ui, canvas, "Subtitle",
                           {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {-60, 0}, {0, 0}},
                           texts.Text("LoadingSubtitle"), 52, {1, 1, 1, 0.8f});
     engine::Image* track = ui.Panel(canvas, "LoadingTrack", Anchors::Centered({760, 48}, {0, -260}),
-                                    palette::kBand, false);
+                                    ui.style().band, false);
     auto* bound = track->entity()->GetComponent<engine::RectTransform>();
     engine::Image* fill =
         ui.Panel(track->entity(), "LoadingFill", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
-                 palette::kButton, false);
+                 ui.style().primary, false);
     Packs::LocalizedLabel(ui, canvas, "LoadingText", Anchors::Centered({760, 60}, {0, -330}),
                           texts.Text("Loading"), 40, {1, 1, 1, 0.85f});
 

@@ -88,7 +88,11 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     if (cam.clearColor) {
         SDL_FRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
                     static_cast<float>(clip.w), static_cast<float>(clip.h)};
-        out_->FillRect(r, ToSdlColor(cam.backgroundColor));
+        if (cam.backgroundShade > 0)
+            FillGradient(*out_, r, ToSdlColor(cam.backgroundColor),
+                         ToSdlColor(Scaled(cam.backgroundColor, 1 - cam.backgroundShade)));
+        else
+            out_->FillRect(r, ToSdlColor(cam.backgroundColor));
     }
 
     const float camZ = cam.transform().position().z;
@@ -146,7 +150,9 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const auto* pb = from("_Brightness");
     const auto* pm = from("_MinMax");
     const auto* pt = from("_MainTex");
-    const Color tint = pc ? pc->GetColor("_Color") : Color::White();
+    const Color own_tint = pc ? pc->GetColor("_Color") : Color::White();
+    const Color dt = tile.drawTint;
+    const Color tint{own_tint.r * dt.r, own_tint.g * dt.g, own_tint.b * dt.b, own_tint.a * dt.a};
     const float brightness = pb ? pb->GetFloat("_Brightness", 1) : 1.0f;
     const engine::Vec4 uv = pm ? pm->GetVector("_MinMax", {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
     const engine::Texture* texture = pt ? pt->GetTexture("_MainTex") : nullptr;
@@ -234,6 +240,11 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         return ToSdl(cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
     SDL_FPoint q[4] = {toSdl(-hx, -hy), toSdl(hx, -hy), toSdl(hx, hy), toSdl(-hx, hy)};
+    if (!sr.sprite && !sr.shape.Plain()) {
+        FillShape(*out_, q[0], {q[1].x - q[0].x, q[1].y - q[0].y},
+                  {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size, sr.color, sr.shape);
+        return;
+    }
     const GpuTexture* gpu = nullptr;
     engine::Vec4 uv{0, 0, 1, 1};
     if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
@@ -328,11 +339,20 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     float w = ex.Magnitude(), h = ey.Magnitude();
     if (w <= 0 || h <= 0)
         return;
+    const engine::Sprite* sprite = image.sprite;
+    const bool pictured = sprite && sprite->texture && !sprite->texture->path.empty();
+    if (!pictured && !image.shape.Plain()) {
+        float fill = engine::Clamp01(image.fillAmount);
+        SDL_FPoint o = ToSdl(c[0]), x = ToSdl(c[3]), y = ToSdl(c[1]);
+        Vec2 size = rt->size();
+        FillShape(*out_, o, {(x.x - o.x) * fill, (x.y - o.y) * fill}, {y.x - o.x, y.y - o.y},
+                  {size.x * fill, size.y}, image.color, image.shape);
+        return;
+    }
     float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
     engine::Vec4 uv{0, 0, 1, 1};
     const GpuTexture* gpu = nullptr;
-    const engine::Sprite* sprite = image.sprite;
-    if (sprite && sprite->texture && !sprite->texture->path.empty()) {
+    if (pictured) {
         uv = sprite->UvMinMax();
         SDL_Point size = textures_.Size(sprite->texture->path);
         float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);

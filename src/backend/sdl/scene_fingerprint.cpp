@@ -60,12 +60,21 @@ class Hasher {
                 value);
         }
     }
+    void Add(const engine::Shape& s) {
+        Add(s.cornerRadius);
+        Add(s.shade);
+        Add(s.lip);
+        Add(s.shadowBlur);
+        Add(s.shadowOffset);
+        Add(s.shadowAlpha);
+    }
     void Add(const engine::Renderer& r) {  // NOLINT: called with the base type on purpose
         Add(r.entity()->layer);
         Add(r.transform());
         Add(r.sortingOrder);
         Add(r.drawScale);
         Add(r.drawOffset);
+        Add(r.drawTint);
         Add(r.visible);
         if (r.sharedMaterial)
             Add(r.sharedMaterial->properties);
@@ -90,6 +99,7 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
         h.Add(cam->depth);
         h.Add(cam->backgroundColor);
         h.Add(cam->clearColor);
+        h.Add(cam->backgroundShade);
         h.Add(cam->rect);
     }
     for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
@@ -101,6 +111,7 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
         h.Add(r->sprite);
         h.Add(r->color);
         h.Add(r->size);
+        h.Add(r->shape);
     }
     for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
         for (const engine::Particle& p : ps->particles()) {
@@ -128,6 +139,7 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
                 h.Add(image->sprite);
                 h.Add(image->fillAmount);
                 h.Add(image->preserveAspect);
+                h.Add(image->shape);
             } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
                 h.Add(text->text);
                 h.Add(text->fontSize);

@@ -82,6 +82,63 @@ void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
                   static_cast<int>(idx.size()));
 }
 
+void FillShape(DrawList& out, SDL_FPoint origin, SDL_FPoint ex, SDL_FPoint ey, engine::Vec2 size,
+               engine::Color color, const engine::Shape& shape) {
+    if (size.x <= 0 || size.y <= 0 || color.a <= 0)
+        return;
+    const float pxPerUnit = std::hypot(ex.x, ex.y) / size.x;
+    auto at = [&](Vec2 local) {
+        float s = local.x / size.x, t = local.y / size.y;
+        return SDL_FPoint{origin.x + ex.x * s + ey.x * t, origin.y + ex.y * s + ey.y * t};
+    };
+    const float radius = std::min(shape.cornerRadius, std::min(size.x, size.y) / 2);
+    const int segments = std::clamp(static_cast<int>(radius * pxPerUnit / 3), 2, 10);
+    // One rounded outline, coloured from `top` to `bottom` over its height.
+    auto fill = [&](float x0, float y0, float x1, float y1, float r, engine::Color top,
+                    engine::Color bottom, float featherPx) {
+        std::vector<Vec2> outline = RoundedRect(x0, y0, x1, y1, r, r > 0 ? segments : 1);
+        std::vector<SDL_FPoint> pts;
+        std::vector<SDL_Color> cols;
+        pts.reserve(outline.size());
+        cols.reserve(outline.size());
+        const float span = y1 - y0;
+        for (Vec2 q : outline) {
+            pts.push_back(at(q));
+            float k = span > 0 ? engine::Clamp01((q.y - y0) / span) : 1;
+            cols.push_back(ToSdlColor(bottom + (top - bottom) * k));
+        }
+        FillConvex(out, pts, cols, at({(x0 + x1) / 2, (y0 + y1) / 2}),
+                   ToSdlColor(bottom + (top - bottom) * 0.5f), featherPx);
+    };
+    auto darker = [](engine::Color c, float k) {
+        return engine::Color{c.r * k, c.g * k, c.b * k, c.a};
+    };
+    if (shape.shadowBlur > 0 && shape.shadowAlpha > 0) {
+        // The shadow's core is inset by half its blur, so the blur spreads as far out as in.
+        const float b = shape.shadowBlur / 2;
+        const Vec2 o = shape.shadowOffset;
+        engine::Color shadow{0, 0, 0, shape.shadowAlpha * color.a};
+        fill(o.x + b, o.y + b - shape.lip, size.x + o.x - b, size.y + o.y - b,
+             std::max(radius - b, 0.0f), shadow, shadow, shape.shadowBlur * pxPerUnit);
+    }
+    if (shape.lip > 0) {
+        engine::Color lip = darker(color, 0.62f);
+        fill(0, -shape.lip, size.x, size.y - shape.lip, radius, lip, lip, 1);
+    }
+    const float shade = std::clamp(shape.shade, -1.0f, 1.0f);
+    fill(0, 0, size.x, size.y, radius, shade < 0 ? darker(color, 1 + shade) : color,
+         shade > 0 ? darker(color, 1 - shade) : color, 1);
+}
+
+void FillGradient(DrawList& out, const SDL_FRect& r, SDL_Color top, SDL_Color bottom) {
+    SDL_Vertex v[4] = {{{r.x, r.y}, top, {0, 0}},
+                       {{r.x + r.w, r.y}, top, {0, 0}},
+                       {{r.x + r.w, r.y + r.h}, bottom, {0, 0}},
+                       {{r.x, r.y + r.h}, bottom, {0, 0}}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    out.Triangles(nullptr, v, 4, kIndices, 6);
+}
+
 SDL_Color ToSdlColor(engine::Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(engine::Clamp01(v) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};

@@ -7,6 +7,7 @@
 
 #include "backend/sdl/draw_list.h"
 #include "engine/math.h"
+#include "engine/shape.h"
 
 namespace backend {
 
@@ -22,6 +23,15 @@ std::vector<engine::Vec2> Circle(engine::Vec2 centre, float radius, int segments
 void FillConvex(DrawList& out, const std::vector<SDL_FPoint>& points,
                 const std::vector<SDL_Color>& colours, SDL_FPoint centre, SDL_Color centreColour,
                 float feather);
+
+// Draws the rectangle of `size` local units whose lower-left corner is at `origin` (screen)
+// and whose sides run along `ex` and `ey` (screen vectors of the whole width and height):
+// shadow, lip and face of `shape`, the face shaded from `color` at the top.
+void FillShape(DrawList& out, SDL_FPoint origin, SDL_FPoint ex, SDL_FPoint ey, engine::Vec2 size,
+               engine::Color color, const engine::Shape& shape);
+
+// A vertical gradient over `r`, `top` at its upper edge, `bottom` at its lower edge.
+void FillGradient(DrawList& out, const SDL_FRect& r, SDL_Color top, SDL_Color bottom);
 
 SDL_Color ToSdlColor(engine::Color c);
 

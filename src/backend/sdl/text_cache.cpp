@@ -14,23 +14,6 @@ constexpr int kMaxPixelSize = 512;
 TextCache::~TextCache() {
     for (auto& [key, e] : texts_)
         SDL_DestroyTexture(e.texture.texture);
-    for (auto& [key, font] : fonts_)
-        if (font)
-            TTF_CloseFont(font);
-}
-
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end())
-        return found->second;
-    TTF_Font* font = TTF_OpenFont(bold ? kBoldFontFile : kRegularFontFile, pixelSize);
-    if (!font && !warned_) {
-        warned_ = true;
-        core::Log::Warning("Cannot open font: {0}", TTF_GetError());
-    }
-    fonts_[key] = font;
-    return font;
 }
 
 const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
@@ -47,9 +30,14 @@ const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bo
     }
     Entry& entry = texts_[key];
     entry.lastUsed = frame_;
-    TTF_Font* font = Font(pixelSize, bold);
-    if (!font)
+    TTF_Font* font = faces_.For(text, pixelSize, bold);
+    if (!font) {
+        if (!warned_) {
+            warned_ = true;
+            core::Log::Warning("Cannot open font: {0}", TTF_GetError());
+        }
         return nullptr;
+    }
     TTF_SetFontWrappedAlign(font, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                           : TTF_WRAPPED_ALIGN_CENTER);

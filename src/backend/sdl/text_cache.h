@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "backend/sdl/draw_list.h"
+#include "backend/sdl/fonts.h"
 
 namespace backend {
 
@@ -30,7 +31,6 @@ class TextCache {
     std::size_t size() const { return texts_.size(); }
 
   private:
-    TTF_Font* Font(int pixelSize, bool bold);
     using Key = std::tuple<std::string, int, bool, int, int>;
     struct Entry {
         GpuTexture texture;
@@ -38,7 +38,7 @@ class TextCache {
     };
 
     SDL_Renderer* renderer_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    FontFaces faces_;
     std::map<Key, Entry> texts_;
     long frame_ = 0;
     bool warned_ = false;

@@ -6,56 +6,20 @@
 
 namespace backend {
 
-namespace {
-
-// The code points of UTF-8 text; a damaged sequence reads as U+FFFD.
-template <class F>
-void ForEachCodePoint(const std::string& text, F f) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
-            f(0xFFFDu);
-            ++i;
-            continue;
-        }
-        Uint32 cp = length == 1 ? c : c & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        f(cp);
-        i += length;
-    }
-}
-
-}  // namespace
-
-TextMeter::TextMeter() {
+TextMeter::TextMeter() : faces_(std::make_unique<FontFaces>()) {
     started_ = TTF_Init() == 0;
 }
 
 TextMeter::~TextMeter() {
-    for (auto& [key, font] : fonts_)
-        if (font)
-            TTF_CloseFont(font);
+    faces_.reset();
     if (started_)
         TTF_Quit();
-}
-
-TTF_Font* TextMeter::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end())
-        return found->second;
-    TTF_Font* font =
-        started_ ? TTF_OpenFont(bold ? kBoldFontFile : kRegularFontFile, pixelSize) : nullptr;
-    fonts_[key] = font;
-    return font;
 }
 
 TextMeter::Size TextMeter::Measure(const std::string& text, int pixelSize, bool bold,
                                    int wrapWidth) {
     Size size;
-    TTF_Font* font = pixelSize > 0 ? Font(pixelSize, bold) : nullptr;
+    TTF_Font* font = pixelSize > 0 && started_ ? faces_->For(text, pixelSize, bold) : nullptr;
     if (!font)
         return size;
     size.measured = true;

@@ -3,9 +3,10 @@
 // a window, for checks that every text fits its place.
 #include <SDL_ttf.h>
 
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
+
+#include "backend/sdl/fonts.h"
 
 namespace backend {
 
@@ -29,9 +30,8 @@ class TextMeter {
     Size Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth);
 
   private:
-    TTF_Font* Font(int pixelSize, bool bold);
+    std::unique_ptr<FontFaces> faces_;  // closed before TTF stops
     bool started_ = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };
 
 }  // namespace backend

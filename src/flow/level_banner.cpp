@@ -1,0 +1,42 @@
+#include "flow/level_banner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/map_view.h"
+#include "engine/entity.h"
+#include "engine/world.h"
+#include "flow/level_generator.h"
+
+namespace GameComponents {
+
+void LevelBanner::Update() {
+    LevelGenerator* generator = levelGenerator ? levelGenerator->Instance() : nullptr;
+    MapView* map = generator ? generator->CurrentMap() : nullptr;
+    const engine::InstanceId id = map ? map->GetInstanceID() : 0;
+    if (id != 0 && id != shownMap_) {
+        shownMap_ = id;
+        time_ = 0;
+        if (banner)
+            banner->SetActive(true);
+    }
+    if (time_ < 0 || !banner)
+        return;
+    time_ += world().time.unscaledDeltaTime;
+    if (time_ >= showSeconds) {
+        time_ = -1;
+        banner->SetActive(false);
+        return;
+    }
+    if (label && source && label->text != source->text)
+        label->text = source->text;
+    // In with a spring over the first fifth, out with a fade over the last quarter.
+    const float in = std::min(1.0f, time_ / (showSeconds * 0.2f));
+    const float out = std::clamp((showSeconds - time_) / (showSeconds * 0.25f), 0.0f, 1.0f);
+    const float s = in < 1 ? 0.6f + 0.4f * std::sin(in * 1.9f) / std::sin(1.9f) : 1.0f;
+    banner->transform().localScale = {s, s, 1};
+    for (engine::Graphic* g : banner->GetComponentsInChildren<engine::Graphic>(true))
+        g->color.a = out * (dynamic_cast<engine::Text*>(g) ? 1.0f : 0.92f);
+}
+
+}  // namespace GameComponents

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Every screen of the game as a player meets it, captured in a real window under a virtual
+display, with the checks that a picture alone would not make:
+
+  gallery_in_window.py TILETRIO SERVER OUTDIR DOCSDIR
+
+loading, the board early and late in a level, the tray with tiles, level completed, game over
+with and without Continue (the second loss closes the gap where Continue was), pause,
+settings, and the avatar chooser (the chosen avatar is marked). With TT_UPDATE_DOCS=1 the
+pictures are copied into DOCSDIR.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_game as w  # noqa: E402
+
+TILETRIO, SERVER, OUTDIR, DOCS = sys.argv[1:5]
+w.setup(TILETRIO, OUTDIR)
+NO_ADS = ["--set", "ads.enableAds=false"]
+SHOTS = []
+
+
+def shot(game, name):
+    SHOTS.append(name)
+    return game.capture(name)
+
+
+def open_popup(game, button, popup):
+    s = game.state()
+    b = s["buttons"][button]
+    game.click(b["x"], b["y"])
+    game.wait("the popup " + popup, lambda n: popup in n.get("popups", []))
+    return w.settle(game, 0.6)
+
+
+def close_popup(game):
+    """Escape closes the dialog on top."""
+    count = len(game.state().get("popups", []))
+    game.key("Escape")
+    game.wait("one dialog fewer", lambda n: len(n.get("popups", [])) < count, 10)
+    w.settle(game, 0.4)
+
+
+def lose(game):
+    """A careless hand on a hard level until the tray fills."""
+    for _ in range(40):
+        s = game.state()
+        if "PopupGameOver" in s.get("popups", []) or len(s["tray"]) >= len(s["slots"]):
+            break
+        icons = set(s["tray"])
+        fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
+        game.click(fresh[0]["x"], fresh[0]["y"])
+        w.settle(game, 0.5)
+    s = game.wait("the game-over popup", lambda n: "PopupGameOver" in n["popups"])
+    return w.settle(game, 0.8)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="tiletrio-gallery-")
+    server = w.ScoreServer(SERVER, work)
+    try:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        game = w.Game(data, server.url, ["--level", "1", *NO_ADS])
+        game.find_window()
+        shot(game, "startup.png")
+        game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+        w.settle(game, 0.4)
+        shot(game, "level-start.png")
+        w.settle(game, 2.0)
+        s = game.state()
+        t = w.pick(s)
+        game.click(t["x"], t["y"])
+        w.settle(game, 0.9)
+        shot(game, "board-in-play.png")
+        s = w.play_level(game)
+        if "PopupLevelCompleted" not in s["popups"]:
+            w.fail("level 1 did not end in a win")
+        w.settle(game, 0.9)
+        shot(game, "level-completed-stars.png")
+        w.settle(game, 2.0)
+        shot(game, "level-completed.png")
+        game.quit()
+
+        game = w.Game(data, server.url, ["--level", "12", *NO_ADS])
+        game.find_window()
+        game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+        w.settle(game, 3.0)
+        shot(game, "board-early.png")
+        for _ in range(4):
+            s = game.state()
+            t = w.pick(s)
+            game.click(t["x"], t["y"])
+            w.settle(game, 0.6)
+        shot(game, "tray-with-tiles.png")
+        open_popup(game, "Pause", "PopupPause")
+        shot(game, "pause.png")
+        close_popup(game)
+        open_popup(game, "Settings", "PopupSetting")
+        shot(game, "settings.png")
+        s = open_popup(game, "Avatar", "PopupChangeAvatar")
+        shot(game, "avatar-chooser.png")
+        close_popup(game)
+        close_popup(game)
+        s = w.play_level(game)
+        w.settle(game, 1.0)
+        game.quit()
+
+        game = w.Game(data, server.url, ["--level", "110", *NO_ADS])
+        game.find_window()
+        game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+        w.settle(game, 3.0)
+        shot(game, "board-late.png")
+        s = lose(game)
+        shot(game, "game-over.png")
+        if "Continue" not in s["buttons"]:
+            w.fail("the first loss offers no continue")
+        panel_with = s["panels"]["PopupGameOver"]
+        cont = s["buttons"]["Continue"]
+        game.click(cont["x"], cont["y"])
+        game.wait("play again", lambda n: not n.get("popups"), 10)
+        # The continue ends with the tray's tiles back on the board and a shuffle.
+        w.settle(game, 4.0)
+        s = lose(game)
+        shot(game, "game-over-no-continue.png")
+        if "Continue" in s["buttons"]:
+            w.fail("the second loss offers a continue")
+        replay = s["buttons"]["Replay"]
+        # The panel closes up: the replay stands as far below the panel's top as the
+        # continue stood, so no hole is left above it.
+        if abs((replay["y"] - s["panels"]["PopupGameOver"]["y"]) -
+               (cont["y"] - panel_with["y"])) > 4:
+            w.fail("without Continue the replay is at %s in %s; the continue was at %s in %s" %
+                   (replay, s["panels"]["PopupGameOver"], cont, panel_with))
+        game.quit()
+    finally:
+        server.stop()
+    if os.environ.get("TT_UPDATE_DOCS"):
+        for name in SHOTS:
+            shutil.copy(os.path.join(OUTDIR, name), os.path.join(DOCS, name))
+    print("gallery: %d screens in %s" % (len(SHOTS), OUTDIR))
+
+
+if __name__ == "__main__":
+    main()
