@@ -175,6 +175,14 @@ void SdlBackend::UpdateScreenSize(engine::World& world) {
     redraw_ = true;
 }
 
+void SdlBackend::Adopt(engine::World& world) {
+    if (!renderer_)
+        return;
+    UpdateScreenSize(world);
+    world.screen.fullScreen = fullScreen_;
+    lastFingerprint_ = lastSceneFingerprint_ = 0;
+}
+
 void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
     if (minimized_ == minimized)
         return;
