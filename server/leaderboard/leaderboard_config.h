@@ -11,7 +11,8 @@ struct LeaderboardConfig {
     // Where the records live: "sqlite" (the server's database file) or a shared Redis,
     // "redis://HOST:PORT[/DB]", for several server processes.
     std::string store = "sqlite";
-    std::vector<std::string> apps{"tiletrio"};  // app names this server keeps tables for
+    // App names this server keeps tables for: the game and its daily challenge.
+    std::vector<std::string> apps{"tiletrio", "tiletrio-daily"};
     // Answer of the country lookup; the game shows the name, so it is a name, not a code.
     std::string countryName = "United States";
     std::string countryCode = "US";

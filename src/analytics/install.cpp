@@ -86,10 +86,17 @@ void AnalyticsInstaller::Wire(engine::Installation& installation, const engine::
     assets.backendInitialization->onInitialized = {[controller] { controller->Setup(); },
                                                    [firstOpen] { firstOpen->CheckAndLog(); }};
 
-    if (GameComponents::LevelGenerator* generator =
-            installation.Get<GameComponents::FlowInstaller>().assets.generator)
+    const auto& flow = installation.Get<GameComponents::FlowInstaller>().assets;
+    if (GameComponents::LevelGenerator* generator = flow.generator)
         generator->onWin.AddListener(
             [controller](int level) { controller->LogPassedLevel(level); });
+    // Which way players find the leaderboard.
+    if (flow.rankAreaButton)
+        flow.rankAreaButton->onClick.AddListener(
+            [controller] { controller->ClickShowLeaderboardInTopArea(); });
+    if (flow.leaderboardButton)
+        flow.leaderboardButton->onClick.AddListener(
+            [controller] { controller->ClickShowLeaderboardInPopupResult(); });
 }
 
 }  // namespace Packs

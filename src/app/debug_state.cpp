@@ -18,6 +18,7 @@
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
 #include "board/slot_view.h"
+#include "daily/install.h"
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/text_entry.h"
@@ -165,7 +166,6 @@ nlohmann::ordered_json Leaderboard(const Packs::LeaderboardPopupParts& parts,
     engine::Entity* mine = panel ? panel->FindChild("PlayerRecord") : nullptr;
     out["player"] = mine && mine->activeSelf() ? RowTexts(mine) : nlohmann::ordered_json(nullptr);
     out["loading"] = panel && panel->FindChild("Loading")->activeSelf();
-    out["status"] = parts.status->text;
     return out;
 }
 
@@ -254,6 +254,20 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         return j.dump();
     j["level"] = flow.levelIndex->Value();
     j["score"] = leaderboard.totalScore->Value();
+    if (const auto* daily = installation.Find<daily::DailyInstaller>();
+        daily && daily->assets.entry) {
+        const daily::DailyEntry& e = *daily->assets.entry;
+        j["daily"] = {{"active", e.active},
+                      {"date", daily::FormatDate(e.date)},
+                      {"streak", e.StreakToday()},
+                      {"best", e.Streak().best},
+                      {"wonToday", e.WonToday()}};
+    }
+    // Every tile's icon in the board's order: two boards dealt alike show the same list.
+    auto deal = nlohmann::ordered_json::array();
+    for (GameComponents::IIconCellView* cell : map->FindAllIconCellView(false))
+        deal.push_back(cell->IconIndex());
+    j["deal"] = deal;
     engine::Camera* cam = map->mapCameraView ? map->mapCameraView->Cam() : nullptr;
     auto tiles = nlohmann::ordered_json::array();
     int shown = 0;
@@ -376,6 +390,8 @@ std::string DescribeGameState(const engine::Installation& installation, const To
     if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
         j["textEntry"] = {
             {"text", entry->text()},
+            {"placeholder", entry->options().placeholder},
+            {"keys", entry->options().keysHint},
             {"field",
              Box(engine::TextEntry::FieldRect(world.screen.width, world.screen.height), toWindow)}};
     }

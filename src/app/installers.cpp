@@ -3,6 +3,7 @@
 #include "ads/install.h"
 #include "analytics/install.h"
 #include "board/install.h"
+#include "daily/install.h"
 #include "flow/install.h"
 #include "leaderboard/install.h"
 #include "localisation/install.h"
@@ -33,6 +34,7 @@ void InstallGame(engine::Installation& installation) {
     installation.Add<solver::SolverInstaller>();
     installation.Add<resume::ResumeInstaller>();
     installation.Add<stats::StatsInstaller>();
+    installation.Add<daily::DailyInstaller>();
     installation.Add<Packs::AnalyticsInstaller>();
     installation.Add<Packs::RemoteConfigInstaller>();
     installation.Add<Packs::RemindersInstaller>();

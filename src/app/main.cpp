@@ -14,9 +14,11 @@
 namespace {
 
 const char* const kPlayUsage =
-    "usage: tiletrio [play] [--level N] [--window WxH] [--data-dir DIR] [--server URL]\n"
-    "                       [--seed N] [--assets DIR] [--clock TIME] [--verbose] [--software]\n"
+    "usage: tiletrio [play] [--level N | --daily [--date YYYY-MM-DD]] [--window WxH]\n"
+    "                       [--data-dir DIR] [--server URL] [--seed N] [--assets DIR]\n"
+    "                       [--clock TIME] [--verbose] [--software]\n"
     "  The game in a window. --level plays level N and never lowers your saved level;\n"
+    "  --daily plays the board of the day (today in UTC, or --date), the same for everyone;\n"
     "  --clock starts the game's wall clock at a local date and time (for the reminders);\n"
     "  --verbose prints the game's whole log (by default only warnings and errors).\n"
     "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo, H hint,\n"

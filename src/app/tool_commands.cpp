@@ -11,8 +11,9 @@
 #include "board/levels_check.h"
 #include "core/log.h"
 #include "engine/installer.h"
+#include "engine/text_entry.h"
 #include "engine/ui.h"
-#include "leaderboard/install.h"
+#include "flow/install.h"
 #include "localisation/install.h"
 #include "localisation/texts_check.h"
 #include "saved_data/storage_dump.h"
@@ -97,13 +98,55 @@ int CheckShippedTextsFit(const std::string& textsFolder, const Packs::TextMeasur
                 problems.push_back(std::move(line));
             labels += static_cast<int>(toastTexts.size());
         }
-    // The leaderboard's status line gets its words from code too.
-    if (engine::Text* status =
-            installation.Get<Packs::LeaderboardInstaller>().assets.leaderboardPopup.status) {
-        for (std::string& line : Packs::CheckTextsFitLabel(
-                 *status, {texts.Find("LeaderboardRenameFailed")}, languages, measure))
-            problems.push_back(std::move(line));
+    // The rank area's rows get the player's "You", the placeholder's words and a nameless
+    // rival's from code: each is tried in a row's name label.
+    if (engine::Button* rankArea =
+            installation.Get<GameComponents::FlowInstaller>().assets.rankAreaButton) {
+        engine::Entity* row = rankArea->entity()->FindChild("Higher");
+        engine::Entity* name = row ? row->FindChild("Name") : nullptr;
+        if (engine::Text* label = name ? name->GetComponent<engine::Text>() : nullptr) {
+            for (std::string& line : Packs::CheckTextsFitLabel(
+                     *label,
+                     {texts.Find("LeaderboardYou"), texts.Find("RankAreaLoading"),
+                      texts.Find("LeaderboardNoName")},
+                     languages, measure))
+                problems.push_back(std::move(line));
+            ++labels;
+        }
+    }
+    // The name field is drawn by the window itself, not by a label: its placeholder and the
+    // words naming its keys are measured as the window draws them in its narrowest shape.
+    const int windowWidth = 540, windowHeight = 960;
+    const engine::Rect field = engine::TextEntry::FieldRect(windowWidth, windowHeight);
+    const int fieldPx = std::max(8, static_cast<int>(field.height * 0.5f));
+    const struct {
+        const char* key;
+        int pixelSize;
+        float room;
+    } entryTexts[] = {
+        {"LeaderboardNamePlaceholder", fieldPx, field.width - 2 * field.height * 0.3f},
+        {"TextEntryKeys", std::max(8, fieldPx * 2 / 3), static_cast<float>(windowWidth)},
+    };
+    for (const auto& entry : entryTexts) {
+        const Packs::TextLocalizeData* text = texts.Find(entry.key);
+        if (!text)
+            continue;
         ++labels;
+        for (const Packs::LanguageInfo* language : languages) {
+            const std::string words = text->GetText(language->twoLetterIsoLanguageName);
+            const Packs::MeasuredText size = measure(words, entry.pixelSize, false, 0);
+            if (size.measured && static_cast<float>(size.width) > entry.room)
+                problems.push_back("name field (" + std::string(entry.key) + ") [" +
+                                   language->twoLetterIsoLanguageName + "] \"" + words +
+                                   "\": takes " + std::to_string(size.width) + " px, the room is " +
+                                   std::to_string(static_cast<int>(entry.room)) + " px in a " +
+                                   std::to_string(windowWidth) + " x " +
+                                   std::to_string(windowHeight) + " window");
+            if (size.missingGlyphs)
+                problems.push_back("name field (" + std::string(entry.key) + ") [" +
+                                   language->twoLetterIsoLanguageName + "] \"" + words +
+                                   "\": the font cannot draw every character");
+        }
     }
     for (const std::string& line : problems)
         out << "fit: " << line << "\n";

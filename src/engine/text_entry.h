@@ -31,6 +31,9 @@ struct TextEntryOptions {
     std::string placeholder;
     // In UTF-16 code units, as phones count; 0 or less for no limit.
     int characterLimit = 0;
+    // A desktop has no keyboard of its own to show: these words under the field name the keys
+    // that end the entry. Empty shows nothing.
+    std::string keysHint = "Enter: OK     Esc: Cancel";
 };
 
 class TextEntry {

@@ -18,6 +18,7 @@ void FlowConfig::Read(const nlohmann::json& screens, const nlohmann::json& flow)
     Read(screens, "starDelayEach", starDelayEach);
     Read(screens, "resultCountSeconds", resultCountSeconds);
     Read(flow, "chosenLevel", chosenLevel);
+    Read(flow, "dealSeed", dealSeed);
 }
 
 void FlowInstaller::Create(engine::Installation& installation) {
@@ -61,6 +62,8 @@ void FlowInstaller::Wire(engine::Installation& installation, const engine::Scene
     LevelGenerator* generator = assets.generator = AddLevelGenerator(
         installation.world().CreateEntity("LevelGenerator", slots.root), assets,
         installation.Get<Packs::ScreensInstaller>().assets.popupEvent, board.mapStore);
+    if (config.dealSeed >= 0)
+        generator->dealSeed = static_cast<std::uint32_t>(config.dealSeed);
     // Each win refreshes the cached top list, which also posts the new total score, so the
     // next result screen ranks the player against fresh rows.
     Packs::TopScoreDataObject* topList = leaderboard.topScore;

@@ -14,6 +14,7 @@
 namespace GameComponents {
 
 class PopupGameOver;
+class PopupPause;
 
 struct FlowConfig {
     float starDelayStart = 0.3f;
@@ -21,6 +22,9 @@ struct FlowConfig {
     float resultCountSeconds = 1.2f;  // bonus and rank count-up
     // A level picked by the player for this run (0-based), or -1 to go on from the saved one.
     int chosenLevel = -1;
+    // Every board of the run dealt from this seed (the same board wherever it is played), or
+    // -1 to deal from the game's running random stream.
+    long long dealSeed = -1;
 
     void Read(const nlohmann::json& screens, const nlohmann::json& flow);
 };
@@ -36,8 +40,18 @@ struct FlowAssets {
     LevelGenerator* generator = nullptr;
     engine::Button* nextButton = nullptr;
     engine::Button* continueButton = nullptr;
+    // The two ways into the leaderboard: the level-completed popup's button, and the rank
+    // area over the board (made with the in-play interface, before Wire).
+    engine::Button* leaderboardButton = nullptr;
+    engine::Button* rankAreaButton = nullptr;
     PopupGameOver* gameOverPopup = nullptr;
+    // Its panel keeps room under Replay for another subsystem's entry: a button centred at
+    // kPauseSpareRowY and a line of text under it.
+    PopupPause* pausePopup = nullptr;
+    engine::Entity* pausePanel = nullptr;
 };
+
+inline constexpr float kPauseSpareRowY = -130;
 
 // The level generator on `entity`, wired to the flow's values, the popups' channel and the
 // boards it copies.

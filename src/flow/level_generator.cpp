@@ -5,6 +5,7 @@
 #include "board/map_store.h"
 #include "board/map_view.h"
 #include "core/log.h"
+#include "core/random.h"
 #include "engine/entity.h"
 #include "flow/popup_game_over.h"
 #include "flow/popup_level_completed.h"
@@ -53,6 +54,8 @@ void LevelGenerator::GenerateMap(int levelIndex) {
     _currentMap.Reset(map);
     map->OnWin().Subscribe(this, &LevelGenerator::OnWin);
     map->OnLose().Subscribe(this, &LevelGenerator::OnLose);
+    if (dealSeed)
+        core::Random::Generator(core::Random::Stream::Game).seed(*dealSeed);
     map->Init(levelIndex);
     onMapGenerated.Invoke();
     _onMapGenerated.Raise();

@@ -1,6 +1,9 @@
 #pragma once
 // Owns the live board: builds the board of the saved level index, opens the result popups
 // on a win or a loss, and rebuilds the board for the next level or a replay.
+#include <cstdint>
+#include <optional>
+
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/object.h"
@@ -21,6 +24,9 @@ class LevelGenerator : public engine::Component {
     MapView* testMap = nullptr;  // nothing reads it
     Packs::SavedDataIntObject* levelIndexObject = nullptr;
     Packs::SavedDataIntObject* currentScore = nullptr;
+    // With a seed, the game's random stream restarts from it before every deal, so each
+    // board (and a replay of it) is dealt the same on every machine.
+    std::optional<std::uint32_t> dealSeed;
     engine::BoundEvent<int> onWin;
     engine::BoundEvent<int> onLose;
     engine::BoundEvent<> onMapGenerated;

@@ -95,6 +95,8 @@ void RankAreaView::UpdateView(UserElementView* view, const ScoreRecordData* data
         name = youText ? youText->GetText() : "You";
     else if (loadingText && data->id == PlaceholderRecord().id)
         name = loadingText->GetText();
+    else if (noNameText && name.empty())
+        name = noNameText->GetText();
     view->Setup(data->rank, name, data->score, PublicData::FromJson(data->publicData));
 }
 

@@ -33,6 +33,8 @@ class RankAreaView : public engine::Component {
     // language; the English words when unset.
     TextLocalizeData* youText = nullptr;
     TextLocalizeData* loadingText = nullptr;
+    // A rival who never chose a name, as the leaderboard's rows call one; left blank when unset.
+    TextLocalizeData* noNameText = nullptr;
 
     // Shown while waiting for data.
     static ScoreRecordData PlaceholderRecord();

@@ -109,7 +109,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
 
     // The table the rank above comes from; on its right the share button stands.
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    Packs::LocalizedButton(
+    installation.Get<FlowInstaller>().assets.leaderboardButton = Packs::LocalizedButton(
         ui, f.panel, "Leaderboard", Anchors::Centered({440, 90}, {-150, -100}),
         texts.Text("Leaderboard"), ui.style().primary,
         [channel] {
@@ -179,25 +179,29 @@ void BuildPausePopup(engine::Installation& installation, engine::Entity* popups)
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::TextCatalog& texts = Texts(installation);
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 900}, "",
+    auto* popup = Packs::MakePopup<PopupPause>(ui, popups, "PopupPause", {860, 1060}, "",
                                                screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Paused"));
     popup->levelGeneratorInstance = flow.assets.levelGenerator;
     popup->defaultButton = Packs::LocalizedButton(
-        ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 60}), texts.Text("Resume"),
+        ui, f.panel, "Resume", Anchors::Centered({600, 140}, {0, 190}), texts.Text("Resume"),
         ui.style().confirm, [popup] { popup->Close(); }, 64);
     ui.SetIcon(popup->defaultButton, "play");
     popup->closeOnBack = true;
     ui.SetIcon(Packs::LocalizedButton(
-                   ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, -120}),
+                   ui, f.panel, "Replay", Anchors::Centered({600, 130}, {0, 20}),
                    texts.Text("Replay"), ui.style().secondary, [popup] { popup->Replay(); }, 56),
                "replay");
     Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });
+    // The row at kPauseSpareRowY stays free for another subsystem's entry.
     const char* keys[] = {"PauseKeysBack", "PauseKeysPlay", "PauseKeysWindow"};
     for (int i = 0; i < 3; ++i)
         Packs::LocalizedLabel(ui, f.panel, "Keys" + std::to_string(i),
-                              Anchors::Centered({800, 56}, {0, -250 - 62 * static_cast<float>(i)}),
+                              Anchors::Centered({800, 56}, {0, -330 - 62 * static_cast<float>(i)}),
                               texts.Text(keys[i]), 38, ui.style().darkText);
+    auto& assets = installation.Get<FlowInstaller>().assets;
+    assets.pausePopup = popup;
+    assets.pausePanel = f.panel;
 }
 
 }  // namespace GameComponents

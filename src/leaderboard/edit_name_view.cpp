@@ -11,7 +11,9 @@ void EditNameView::TriggerShowEdit() {
     options.multiline = false;
     options.secure = false;
     options.alert = true;
-    options.placeholder = kPlaceholder;
+    options.placeholder = placeholderText ? placeholderText->GetText() : kPlaceholder;
+    if (keysHintText)
+        options.keysHint = keysHintText->GetText();
     options.characterLimit = characterLimit;
     StartTask(IeWatchKeyboard(engine::TextEntry::Open(world(), options)));
 }

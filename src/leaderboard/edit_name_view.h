@@ -8,6 +8,7 @@
 #include "engine/event.h"
 #include "engine/text_entry.h"
 #include "leaderboard/leaderboard_manager.h"
+#include "localisation/text_localize_data.h"
 
 namespace Packs {
 
@@ -20,6 +21,10 @@ class EditNameView : public engine::Component {
     // The server refused the name or could not be reached: the old name stays.
     engine::BoundEvent<std::string> onFailedChangeName;
     std::int32_t characterLimit = 16;
+    // The field's placeholder and its keys' words in the current language; the English
+    // ones when unset.
+    TextLocalizeData* placeholderText = nullptr;
+    TextLocalizeData* keysHintText = nullptr;
 
     void TriggerShowEdit();
 

@@ -4,9 +4,12 @@
 
 namespace Packs {
 
+bool FailedToLoadView::Offline() {
+    return platform::DeviceInfo::Reachability() == platform::NetworkReachability::NotReachable;
+}
+
 void FailedToLoadView::OnEnable() {
-    const bool offline =
-        platform::DeviceInfo::Reachability() == platform::NetworkReachability::NotReachable;
+    const bool offline = Offline();
     if (noInternetView)
         noInternetView->SetActive(offline);
     if (serverFailedView)

@@ -11,6 +11,9 @@ class FailedToLoadView : public engine::Component {
     engine::Entity* serverFailedView = nullptr;
     engine::Entity* noInternetView = nullptr;
 
+    // The device has no network at all (not merely a server that did not answer).
+    static bool Offline();
+
   protected:
     void OnEnable() override;
 };

@@ -19,6 +19,7 @@
 #include "screens/install.h"
 #include "screens/popup_frame.h"
 #include "screens/scene_start_actions.h"
+#include "toasts/install.h"
 
 namespace Packs {
 
@@ -201,6 +202,7 @@ void LeaderboardInstaller::Wire(engine::Installation& installation,
         needs.medals[i] = assets.medals[i];
     needs.closeSeconds = screens.config.popupCloseSeconds;
     needs.texts = &texts;
+    needs.toasts = installation.Get<ToastsInstaller>().assets.toastEvent;
     assets.leaderboardPopup =
         BuildLeaderboardPopup(*screens.assets.ui, slots.popups, needs, config.popup);
 }

@@ -293,13 +293,14 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     record->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
     mine->entity()->SetActive(false);
 
-    parts.status = ui.Label(panel, "Status", Anchors::Centered({900, 60}, {0, top - 1520}), "", 36,
-                            ui.style().danger);
-
     // Renaming.
     parts.editName = panel->AddComponent<EditNameView>();
     parts.editName->leaderboardManager = needs.leaderboard;
     parts.editName->characterLimit = config.nameCharacterLimit;
+    if (needs.texts) {
+        parts.editName->placeholderText = needs.texts->Text("LeaderboardNamePlaceholder");
+        parts.editName->keysHintText = needs.texts->Text("TextEntryKeys");
+    }
     EditNameView* edit = parts.editName;
     engine::Button* rename = ui.Button(
         panel, "Rename", Anchors::Centered({420, 110}, {-235, top - 1610}), "Rename",
@@ -318,27 +319,34 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     LeaderboardGetTopHelper* getTop = parts.getTop;
     auto* split = panel->AddComponent<TopScoreDataView>();
     Entity* failed = failedPanel->entity();
-    engine::Text* status = parts.status;
     int nameLength = config.nameCharacterCount;
     parts.group->actionSetTimeSpan.AddListener(
         [getTop](TimeSpanType t) { getTop->SetTimeSpanType(t); });
     parts.group->actionGetData.AddListener([getTop] { getTop->GetData(); });
     parts.group->actionFocusButton.AddListener(
         [tabs](engine::Transform* t) { tabs->FocusButton(t); });
-    getTop->onStartGetData.AddListener([list, record, loading, failed, status] {
+    getTop->onStartGetData.AddListener([list, record, loading, failed] {
         list->InactiveAll();
         record->Hide();
         failed->SetActive(false);
         loading->entity()->SetActive(true);
-        status->text.clear();
     });
     getTop->onGotData.AddListener([split, loading](TopScoreData data) {
         loading->entity()->SetActive(false);
         split->Setup(data);
     });
-    getTop->onFailed.AddListener([loading, failed] {
+    // The panel says what went wrong; the toast, that the player's score is not lost.
+    ToastEvent* toasts = needs.toasts;
+    TextLocalizeData* offlineToast =
+        needs.texts ? needs.texts->Text("ToastLeaderboardOffline") : nullptr;
+    TextLocalizeData* serverToast =
+        needs.texts ? needs.texts->Text("ToastLeaderboardServerFailed") : nullptr;
+    getTop->onFailed.AddListener([loading, failed, toasts, offlineToast, serverToast] {
         loading->entity()->SetActive(false);
         failed->SetActive(true);
+        if (toasts)
+            toasts->InvokeEventShowToastLocalize(FailedToLoadView::Offline() ? offlineToast
+                                                                             : serverToast);
     });
     split->actionSetPlayerScoreRecord.AddListener([smart, record](ScoreRecordData r) {
         smart->SetPlayerRecord(r);
@@ -353,11 +361,11 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
             name->text = (you ? you->GetText() : std::string("(You)")) +
                          Util::TruncateName(shown, nameLength - 5);
         });
-    TextLocalizeData* renameFailed =
-        needs.texts ? needs.texts->Text("LeaderboardRenameFailed") : nullptr;
-    edit->onFailedChangeName.AddListener([status, renameFailed](std::string) {
-        status->text =
-            renameFailed ? renameFailed->GetText() : "Could not change the name. Please try again.";
+    // The old name stays on the player's line; a toast says why the new one is not there.
+    TextLocalizeData* renameFailed = needs.texts ? needs.texts->Text("ToastRenameFailed") : nullptr;
+    edit->onFailedChangeName.AddListener([toasts, renameFailed](std::string) {
+        if (toasts)
+            toasts->InvokeEventShowToastLocalize(renameFailed);
     });
     return parts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The leaderboard dialog's layout and wiring: period tabs, the server's table in a
-// virtualised list, the player's own record, renaming and the failure panel.
+// virtualised list, the player's own record, renaming and the failure panel; a toast says
+// what a failed load or rename means for the player.
 #include <string>
 #include "localisation/text_catalog.h"
 
@@ -17,6 +18,7 @@
 #include "saved_data/data_storage.h"
 #include "screens/smart_list_view.h"
 #include "screens/ui_kit.h"
+#include "toasts/toast_event.h"
 
 namespace Packs {
 
@@ -34,7 +36,6 @@ struct LeaderboardPopupParts {
     SmartListView* list = nullptr;
     FailedToLoadView* failed = nullptr;
     EditNameView* editName = nullptr;
-    engine::Text* status = nullptr;
 };
 
 struct LeaderboardPopupNeeds {
@@ -45,6 +46,8 @@ struct LeaderboardPopupNeeds {
     float closeSeconds = 0.2f;
     // The words of the popup in every language; the English ones when null.
     TextCatalog* texts = nullptr;
+    // Where a failed load or rename is told; untold when null.
+    ToastEvent* toasts = nullptr;
 };
 
 // The clip that makes the first three rows' medals shine.

@@ -22,7 +22,8 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime, const Style& s
             rt->anchorMin = rt->anchorMax = {0.5f, 0.11f};
             rt->sizeDelta = {960, 170};
             auto* back = root->AddComponent<engine::Image>();
-            back->color = {0.08f, 0.10f, 0.13f, 0.9f};
+            // Opaque, so a newer toast hides the words of one still showing under it.
+            back->color = {0.08f, 0.10f, 0.13f, 1};
             back->raycastTarget = false;
             back->shape = style.Rounded(85);
             back->shape.shadowBlur = 30;

@@ -38,6 +38,10 @@ expect 0 "usage: tiletrio sim" -- sim --help
 expect 2 "levels go from 1 to 120" -- play --level 0
 expect 2 "there is no level 9999; the levels go from 1 to" -- play --level 9999
 expect 2 "WxH" -- play --window big
+expect 2 "calendar day such as" -- play --daily --date 2026-02-30
+expect 2 "calendar day such as" -- play --daily --date 26-1-1
+expect 2 "goes with --daily" -- play --date 2026-01-01
+expect 2 "not a chosen level" -- play --daily --level 3
 expect 1 "missing asset" -- play --assets "$work/nowhere"
 expect 2 "unknown command" -- fly
 expect 1 "not a binary or JSON storage" -- save dump "$work/junk.dat"

@@ -22,8 +22,12 @@
 #include "board/map_camera_view.h"
 #include "board/map_view.h"
 #include "engine/camera.h"
+#include "engine/text_entry.h"
 #include "flow/install.h"
 #include "flow/level_generator.h"
+#include "leaderboard/install.h"
+#include "localisation/current_language.h"
+#include "localisation/install.h"
 #include "platform/app_info.h"
 #include "platform/data_folder.h"
 #include "platform/device_info.h"
@@ -35,6 +39,7 @@
 #include "server/leaderboard/leaderboard_module.h"
 #include "server/remote_config/config_module.h"
 #include "support/engine_fixture.h"
+#include "toasts/install.h"
 
 namespace {
 
@@ -152,6 +157,26 @@ class GameOnServerTest : public testing_support::EngineTest {
         ASSERT_TRUE(RunUntil([&won] { return won; }, 10s)) << "the level was not won";
     }
 
+    // A tap on the middle of `button`, as a finger would give it.
+    void Press(engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        backend.Tap(button->entity()->GetComponent<engine::RectTransform>()->ScreenRect().Center());
+    }
+    Packs::LeaderboardPopupParts& Leaderboard() const {
+        return installation->Get<Packs::LeaderboardInstaller>().assets.leaderboardPopup;
+    }
+    // Waits for the leaderboard to open, then closes it and waits for it to be gone.
+    void SeeTheLeaderboardOpenThenClose() {
+        Packs::PopupLeaderboard* popup = Leaderboard().popup;
+        ASSERT_TRUE(RunUntil([popup] { return popup->Showing(); }, 5s));
+        backend.RunSeconds(0.5f);
+        popup->Close();
+        ASSERT_TRUE(RunUntil([popup] { return !popup->Showing(); }, 5s));
+    }
+    std::string Text(const std::string& key) const {
+        return installation->Get<Packs::LocalisationInstaller>().assets.texts->Text(key)->GetText();
+    }
+
     json Events() {
         httplib::Client client("127.0.0.1", server->Port());
         auto res = client.Get("/analytics/v1/events?device=" + device);
@@ -192,6 +217,76 @@ TEST_F(GameOnServerTest, AWinReachesTheCollectorAfterTheAppOpen) {
     EXPECT_EQ(events[0]["version"], std::string(platform::AppVersion()));
     EXPECT_TRUE(events[0]["attributes"].contains("local_time"));
     EXPECT_EQ(events[0]["attributes"]["app_version_name"], std::string(platform::AppVersion()));
+}
+
+TEST_F(GameOnServerTest, OpeningTheLeaderboardIsReportedWithWhereItWasOpenedFrom) {
+    platform::SetDevelopmentBuild(false);
+    StartServer();
+    StartGame();
+    const auto& flow = installation->Get<GameComponents::FlowInstaller>().assets;
+    Press(flow.rankAreaButton);
+    SeeTheLeaderboardOpenThenClose();
+    WinLevel();
+    engine::Button* fromResult = flow.leaderboardButton;
+    ASSERT_TRUE(RunUntil([fromResult] { return fromResult->entity()->activeInHierarchy(); }, 5s));
+    backend.RunSeconds(1.0f);  // the popup's opening
+    Press(fromResult);
+    SeeTheLeaderboardOpenThenClose();
+    world.SetApplicationPaused(true);
+    auto both = [this] {
+        const auto names = Names(Events());
+        return std::count(names.begin(), names.end(), "show_leaderboard_in_gameplay") == 1 &&
+               std::count(names.begin(), names.end(), "show_leaderboard_in_popup_result") == 1;
+    };
+    ASSERT_TRUE(RunUntil(both)) << json(Names(Events())).dump();
+    const auto names = Names(Events());
+    EXPECT_LT(std::find(names.begin(), names.end(), "show_leaderboard_in_gameplay"),
+              std::find(names.begin(), names.end(), "passed_level_0"));
+    EXPECT_LT(std::find(names.begin(), names.end(), "passed_level_0"),
+              std::find(names.begin(), names.end(), "show_leaderboard_in_popup_result"));
+}
+
+TEST_F(GameOnServerTest, ALeaderboardThatCannotLoadOrRenameSaysSoInAToast) {
+    StartServer();
+    StartGame();
+    Packs::CurrentLanguage::SetSelectedLanguage("de");
+    std::vector<std::string> toasts;
+    engine::Subscription heard =
+        installation->Get<Packs::ToastsInstaller>().assets.toastEvent->EventShowToast.Subscribe(
+            [&toasts](std::string message) { toasts.push_back(std::move(message)); });
+    server.reset();  // gone, while the device still has a network
+
+    Press(installation->Get<GameComponents::FlowInstaller>().assets.rankAreaButton);
+    ASSERT_TRUE(RunUntil([&toasts] { return !toasts.empty(); }, 10s));
+    EXPECT_EQ(toasts,
+              std::vector<std::string>{
+                  "Die Bestenliste antwortet gerade nicht. Deine Punkte sind gespeichert."});
+    engine::Entity* failed = Leaderboard().failed->entity();
+    EXPECT_TRUE(failed->activeInHierarchy());
+
+    // The network goes too: a retry says so instead.
+    platform::DeviceInfo::SetReachability(platform::NetworkReachability::NotReachable);
+    backend.RunSeconds(0.5f);
+    Press(failed->FindChild("Retry")->GetComponent<engine::Button>());
+    ASSERT_TRUE(RunUntil([&toasts] { return toasts.size() == 2; }, 10s));
+    EXPECT_EQ(toasts.back(), Text("ToastLeaderboardOffline"));
+
+    // A new name that cannot reach the server leaves the old one and a toast.
+    Press(Leaderboard()
+              .popup->entity()
+              ->FindChild("Panel")
+              ->FindChild("Rename")
+              ->GetComponent<engine::Button>());
+    engine::TextEntry* entry = engine::TextEntry::Visible(world);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->options().placeholder, "Gib deinen Namen ein");
+    EXPECT_EQ(entry->options().keysHint, "Enter: OK     Esc: Abbrechen");
+    entry->Insert("Wren");
+    entry->Submit();
+    const bool told = RunUntil([&toasts] { return toasts.size() == 3; }, 10s);
+    platform::DeviceInfo::SetReachability(std::nullopt);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(toasts.back(), Text("ToastRenameFailed"));
 }
 
 TEST_F(GameOnServerTest, ADevelopmentBuildSendsNothing) {

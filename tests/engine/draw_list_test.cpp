@@ -15,7 +15,8 @@ constexpr DrawColor kWhite{255, 255, 255, 255};
 constexpr DrawColor kHalf{255, 255, 255, 128};
 
 // A quad of half-transparent white (so it is triangles, not an opaque fill) at x, y.
-void Square(DrawList& list, float x, float y, float side = 10, const engine::DrawTexture* t = nullptr) {
+void Square(DrawList& list, float x, float y, float side = 10,
+            const engine::DrawTexture* t = nullptr) {
     const DrawPoint p[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
     const DrawPoint uv[4] = {};
     list.Quad(t, p, uv, kHalf);
@@ -54,12 +55,18 @@ TEST(DrawListTest, ChangedRectanglesHoldWhatMovedCameOrWent) {
         std::vector<DrawPoint> changed, unchanged;  // points that must be in or out
     };
     const Case cases[] = {
-        {"a square moved", {{10, 10}, {100, 100}}, {{30, 10}, {100, 100}}, {{15, 15}, {35, 15}},
+        {"a square moved",
+         {{10, 10}, {100, 100}},
+         {{30, 10}, {100, 100}},
+         {{15, 15}, {35, 15}},
          {{105, 105}, {150, 20}}},
         {"a square went", {{10, 10}, {100, 100}}, {{10, 10}}, {{105, 105}}, {{15, 15}}},
         {"a square came", {{10, 10}}, {{10, 10}, {100, 100}}, {{105, 105}}, {{15, 15}}},
-        {"two apart stay apart", {{10, 10}, {150, 150}}, {{12, 10}, {152, 150}},
-         {{15, 15}, {155, 155}}, {{80, 80}}},
+        {"two apart stay apart",
+         {{10, 10}, {150, 150}},
+         {{12, 10}, {152, 150}},
+         {{15, 15}, {155, 155}},
+         {{80, 80}}},
     };
     for (const Case& c : cases) {
         const auto rects = Frame(c.after).ChangedSince(Frame(c.before));

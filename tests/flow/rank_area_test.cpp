@@ -267,12 +267,20 @@ TEST_F(RankAreaTest, ThePlayersOwnWordsFollowTheLanguageAtOnce) {
     root->SetActive(true);
     ASSERT_TRUE(Run([&] { return !higher.name.empty(); }));
     EXPECT_EQ(higher.name, "Patience");
-    ASSERT_NO_FATAL_FAILURE(Cache(List({{"a", 500, 5}}, 0)));
+    TopScoreData list = List({{"a", 500, 5}, {"b", 300, 6}}, 0);
+    list.topScore[1].name.clear();
+    ASSERT_NO_FATAL_FAILURE(Cache(list));
     score->SetValue(450);
     EXPECT_EQ(lower.name, "Toi");
     CurrentLanguage::SetSelectedLanguage("en");
     EXPECT_EQ(lower.name, "You");
     EXPECT_EQ(higher.name, "Player a") << "names from the server stay as they are";
+    // A rival without a name reads as the leaderboard's rows call one.
+    area->noNameText = words("No Name", "Sans nom");
+    score->SetValue(200);
+    EXPECT_EQ(higher.name, "No Name");
+    CurrentLanguage::SetSelectedLanguage("fr");
+    EXPECT_EQ(higher.name, "Sans nom");
 
     platform::PreferenceStore::ResetShared();
     platform::SetDataFolder({});

@@ -39,7 +39,7 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     const ServerConfig& config = defaults.host.Config();
     const LeaderboardConfig& board = defaults.board->Config();
     EXPECT_EQ(config.host, "127.0.0.1");
-    EXPECT_EQ(board.apps, std::vector<std::string>{"tiletrio"});
+    EXPECT_EQ(board.apps, (std::vector<std::string>{"tiletrio", "tiletrio-daily"}));
     EXPECT_EQ(config.http.requestDeadline, seconds(10));
     EXPECT_EQ(config.http.connectionsPerAddress, 32u);
     EXPECT_EQ(board.loginsPerMinute, 60);

@@ -91,6 +91,18 @@ TEST_F(ToastsTest, EachToastKeepsItsOwnTimeAndHiddenOnesAreReused) {
     EXPECT_EQ(first->textView->text, "third");
 }
 
+TEST_F(ToastsTest, TheNewestToastIsDrawnOverTheOlderOnes) {
+    channel->InvokeEventShowToast("first");
+    backend.RunSeconds(1.0f);
+    channel->InvokeEventShowToast("second");
+    backend.RunSeconds(0.6f);  // "first" hides; its object lies before "second"'s
+    channel->InvokeEventShowToast("third");
+    std::vector<ToastMessageView*> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->textView->text, "second");
+    EXPECT_EQ(shown[1]->textView->text, "third") << "a reused object is drawn last, on top";
+}
+
 TEST_F(ToastsTest, AToastWithNoControllerEnabledIsLostQuietly) {
     controller->SetEnabled(false);
     channel->InvokeEventShowToast("lost");

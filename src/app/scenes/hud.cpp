@@ -9,6 +9,7 @@
 #include "board/map_user_help_extension.h"
 #include "board/map_view.h"
 #include "board/ui_viewport_anchor.h"
+#include "daily/install.h"
 #include "flow/install.h"
 #include "flow/level_banner.h"
 #include "flow/level_generator.h"
@@ -92,6 +93,7 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     engine::Button* area = ui.Button(
         canvas, "RankArea", {{0, topEdge}, {1, topEdge}, {0.5f, 1}, {0, kRankAreaHeight}, {0, 0}},
         "", ui.style().rankArea, [channel] { OpenPopup<Packs::PopupLeaderboard>(channel); });
+    installation.Get<GameComponents::FlowInstaller>().assets.rankAreaButton = area;
     engine::Entity* e = area->entity();
     // A strip across the window, not a key: flat, shaded a little towards the board.
     auto* face = e->GetComponent<engine::Image>();
@@ -104,7 +106,8 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     view->score = leaderboard.totalScore;
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     view->youText = texts.Text("LeaderboardYou");
-    view->loadingText = texts.Text("Loading");
+    view->loadingText = texts.Text("RankAreaLoading");
+    view->noNameText = texts.Text("LeaderboardNoName");
     view->higherView = BuildUserElement(ui, e, "Higher", -280, leaderboard.avatars);
     view->lowerView = BuildUserElement(ui, e, "Lower", 280, leaderboard.avatars);
     view->vsText =
@@ -143,14 +146,24 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     engine::Text* level = ui.Label(top->entity(), "LevelLabel",
                                    {{0.25f, 0.35f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
                                    72, ui.style().text, true);
-    auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-    format->actionSetText.AddListener([level](std::string s) { level->text = s; });
-    Packs::LocalizeFormat(format, texts.Text("HudLevel"));
-    auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
-    levelView->targets = {flow.levelIndex};
-    levelView->delta = 1;
-    levelView->updateFirstStringCallBack.AddListener(
-        [format](std::string s) { format->SetAString(s); });
+    // The board of the day is named as such, not by the level it was drawn from.
+    const auto* daily = installation.Find<daily::DailyInstaller>();
+    const bool dailyRun = daily && daily->assets.entry && daily->assets.entry->active;
+    if (dailyRun) {
+        Packs::Localize(level, texts.Text("DailyChallenge"));
+        // A name where a short "Level 12" stands: smaller, and on two lines where the bar
+        // gives it a row's narrow place.
+        level->fontSize = 42;
+    } else {
+        auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
+        format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+        Packs::LocalizeFormat(format, texts.Text("HudLevel"));
+        auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
+        levelView->targets = {flow.levelIndex};
+        levelView->delta = 1;
+        levelView->updateFirstStringCallBack.AddListener(
+            [format](std::string s) { format->SetAString(s); });
+    }
 
     engine::Text* score = ui.Label(top->entity(), "ScoreLabel",
                                    {{0.25f, 0}, {0.75f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "",
@@ -241,6 +254,8 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         engine::Text* words =
             ui.Label(plate->entity(), "Label", Anchors::Fill(), "", 96, style.accent, true);
         words->wrap = false;
+        if (dailyRun)
+            words->fontSize = 60;  // the daily challenge's name is longer than "Level 12"
         auto* banner = canvas->AddComponent<GameComponents::LevelBanner>();
         banner->levelGenerator = flow.levelGenerator;
         banner->source = level;

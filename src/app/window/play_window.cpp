@@ -18,6 +18,8 @@
 #include "core/json_read.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "daily/daily_run.h"
+#include "daily/install.h"
 #include "engine/world.h"
 #include "flow/install.h"
 #include "platform/data_folder.h"
@@ -52,8 +54,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state", "set", "clock"},
-                              {"hidden", "software", "verbose"}, error);
+                               "capture", "debug-state", "set", "clock", "date"},
+                              {"hidden", "software", "verbose", "daily"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
         return 2;
@@ -77,6 +79,22 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         }
         // The game's wall clock starts there and runs on: for trying out the daily reminders.
         platform::WallClock::StartAt(*start);
+    }
+    std::optional<daily::Date> dailyDate;
+    if (flags->Has("date")) {
+        dailyDate = daily::ParseDate(flags->Get("date"));
+        if (!flags->Has("daily")) {
+            err << "tiletrio play: --date goes with --daily\n";
+            return 2;
+        }
+        if (!dailyDate) {
+            err << "tiletrio play: --date wants a calendar day such as 2026-12-24\n";
+            return 2;
+        }
+    }
+    if (flags->Has("daily") && flags->Has("level")) {
+        err << "tiletrio play: --daily plays the board of the day, not a chosen level\n";
+        return 2;
     }
     const core::AssetPaths paths{flags->Get("assets", core::AssetPaths::Default().root)};
     if (!CheckAssets(paths, err))
@@ -117,17 +135,33 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     core::Log::ClearSinks();
     core::Log::AddSink(std::make_shared<core::ConsoleLogSink>(
         flags->Has("verbose") ? core::LogLevel::Info : core::LogLevel::Warning));
-    engine::World world;
     if (flags->Has("seed")) {
         core::Random::Seed(static_cast<unsigned>(seed));
     }
-    world.screen.width = width;
-    world.screen.height = height;
 
-    engine::Installation installation(world, config, paths);
-    InstallGame(installation);
+    // A run of the game: the levels, or the board of the day. The player switches between
+    // them from the pause dialog; each run is a world of its own on its own progress.
+    struct Run {
+        std::unique_ptr<engine::World> world;
+        std::unique_ptr<engine::Installation> installation;
+    };
+    auto makeRun = [&](bool daily) {
+        nlohmann::json runConfig = config;
+        if (daily)
+            daily::ApplyDailyRun(runConfig, dailyDate ? *dailyDate : daily::Today());
+        Run run;
+        run.world = std::make_unique<engine::World>();
+        run.world->screen.width = width;
+        run.world->screen.height = height;
+        run.installation =
+            std::make_unique<engine::Installation>(*run.world, std::move(runConfig), paths);
+        InstallGame(*run.installation);
+        return run;
+    };
+    bool dailyRun = flags->Has("daily");
+    Run run = makeRun(dailyRun);
     if (flags->Has("level")) {
-        const int count = installation.Get<GameComponents::BoardInstaller>()
+        const int count = run.installation->Get<GameComponents::BoardInstaller>()
                               .assets.board.levelAndMapReader->levelConfigReader->GetLevelCount();
         if (level < 1 || level > count) {
             err << "tiletrio play: there is no level " << level << "; the levels go from 1 to "
@@ -162,38 +196,61 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
         << core::json_read::Section(config, "server").value("url", std::string("(none)"))
         << std::endl;
-    int game = world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
-    int startup = world.RegisterScene(
-        "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });
-    world.LoadScene(startup);
 
     const std::string statePath = flags->Get("debug-state");
-    std::string lastState;
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
-    auto writeState = [&] {
-        if (statePath.empty())
-            return;
-        std::string state = DescribeGameState(installation, toWindow);
-        // The frames put on screen so far follow the frame number, for measuring scripts.
-        const std::size_t afterFrame = state.find(',') + 1;
-        state.insert(afterFrame, "\"presented\":" + std::to_string(window.framesPresented()) + ",");
-        // Only the two frame counts changed: nothing worth a write.
-        auto strip = [](const std::string& s) {
-            return s.substr(s.find(',', s.find(',') + 1) + 1);
-        };
-        if (!lastState.empty() && strip(state) == strip(lastState))
-            return;
-        lastState = state;
-        platform::AtomicWriteFile(statePath, state + "\n");
-    };
-
     long ran = 0;
-    window.Run(world, [&] {
-        writeState();
-        bool keep = frames < 0 || ran < frames;
-        ++ran;
-        return keep;
-    });
+    for (;;) {
+        engine::World& world = *run.world;
+        engine::Installation& installation = *run.installation;
+        int game =
+            world.RegisterScene("Game", [&](engine::Scene&) { BuildGameScene(installation); });
+        int startup = world.RegisterScene(
+            "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });
+        world.LoadScene(startup);
+
+        std::string lastState;
+        auto writeState = [&] {
+            if (statePath.empty())
+                return;
+            std::string state = DescribeGameState(installation, toWindow);
+            // The frames put on screen so far follow the frame number, for measuring scripts.
+            const std::size_t afterFrame = state.find(',') + 1;
+            state.insert(afterFrame,
+                         "\"presented\":" + std::to_string(window.framesPresented()) + ",");
+            // Only the two frame counts changed: nothing worth a write.
+            auto strip = [](const std::string& s) {
+                return s.substr(s.find(',', s.find(',') + 1) + 1);
+            };
+            if (!lastState.empty() && strip(state) == strip(lastState))
+                return;
+            lastState = state;
+            platform::AtomicWriteFile(statePath, state + "\n");
+        };
+        daily::DailyEntry* entry = installation.Get<daily::DailyInstaller>().assets.entry;
+        bool framesLeft = true;
+        window.Run(world, [&] {
+            writeState();
+            framesLeft = frames < 0 || ran < frames;
+            ++ran;
+            return framesLeft && entry->request == daily::DailyEntry::Request::None;
+        });
+        const bool switchRun = framesLeft && entry->request != daily::DailyEntry::Request::None &&
+                               !world.application.quitRequested;
+        if (!switchRun)
+            break;
+        // Leaving a run saves it, as going to the background does.
+        world.SetApplicationPaused(true);
+        dailyRun = entry->request == daily::DailyEntry::Request::Daily;
+        core::Log::Info(dailyRun ? "Daily Challenge Started" : "Back To The Levels");
+        // The old run goes, installers before their world, before the new one reads the files
+        // it wrote.
+        run.installation.reset();
+        run.world.reset();
+        run = makeRun(dailyRun);
+        window.Adopt(*run.world);
+    }
+    engine::World& world = *run.world;
     if (flags->Has("capture") && !window.CapturePng(flags->Get("capture")))
         err << "tiletrio play: could not write " << flags->Get("capture") << "\n";
     // Leaving the game is like a phone sending it to the background: progress is saved.

@@ -228,6 +228,17 @@ void SdlBackend::UpdateScreenSize(engine::World& world) {
     redraw_ = true;
 }
 
+void SdlBackend::Adopt(engine::World& world) {
+    if (!renderer_)
+        return;
+    UpdateScreenSize(world);
+    world.screen.fullScreen = fullScreen_;
+    lastSceneFingerprint_ = 0;
+    quietFrames_ = 0;
+    if (g_wakeEvent != static_cast<Uint32>(-1))
+        world.SetWakeHandler(&PushWakeEvent);
+}
+
 void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
     if (minimized_ == minimized)
         return;

@@ -63,6 +63,8 @@ class SdlBackend {
     void RunFrames(engine::World& world, int frames);
     // One frame: events, step, draw, pace. False once the window wants to close.
     bool Frame(engine::World& world);
+    // A fresh world takes over the window as it stands: its size and full screen.
+    void Adopt(engine::World& world);
 
     // Writes what the window shows now to a PNG file.
     bool CapturePng(const std::string& path);

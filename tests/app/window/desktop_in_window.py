@@ -146,9 +146,14 @@ def mode_resize(data, url):
     tile = s["free"][0]
     game.click(tile["x"], tile["y"])
     game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
-    settle(game, 1.0)
-    if not tray_slot_shows_tile(game, game.capture("landscape-tap.png")):
-        fail("the tapped tile is not seen in the tray at 960x540")
+    # Its flight takes a moment, longer in a slow (sanitizer) build: look until it has landed.
+    end = time.time() + 6
+    while True:
+        settle(game, 0.5)
+        if tray_slot_shows_tile(game, game.capture("landscape-tap.png")):
+            break
+        if time.time() > end:
+            fail("the tapped tile is not seen in the tray at 960x540")
     game.quit()
 
 

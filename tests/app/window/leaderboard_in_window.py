@@ -9,8 +9,8 @@ list     opens the popup from the rank area, scrolls a table of 1,500 rows to it
          cut to the list's window; the three tabs show their periods
 names    the chosen tab survives a restart; a rename typed with keys reaches the server and
          the player's row; a cancelled one sends nothing
-offline  with the server gone the popup shows the server-failure panel and the rank area
-         keeps its rows
+offline  with the server gone the popup shows the server-failure panel and a toast, a
+         rename fails with a toast and keeps the old name, and the rank area keeps its rows
 """
 import hashlib
 import json
@@ -180,6 +180,15 @@ class Game:
     def logged(self, text):
         with open(self.log_path) as f:
             return text in f.read()
+
+
+TOAST_SERVER_FAILED = "The leaderboard isn't answering right now. Your score is saved."
+TOAST_RENAME_FAILED = "Your name couldn't be changed. Please try again."
+
+
+def shown(state, text):
+    """Whether `text` is on screen outside any localised label (a toast's own line)."""
+    return any(t["text"] == text and not t.get("key") for t in state.get("texts", []))
 
 
 def pixel(path, x, y):
@@ -428,7 +437,21 @@ def main():
             time.sleep(0.6)  # the opening animation
             if board(s)["failed"] != "serverFailed":
                 fail("a reachable device with the server down shows %s" % board(s)["failed"])
+            game.wait("a toast saying the score is kept",
+                      lambda s: shown(s, TOAST_SERVER_FAILED), 5)
             game.capture("leaderboard-failed.png")
+            # A rename with nobody to take it: the old name stays, a toast says why.
+            before = (board(game.state()).get("player") or {}).get("name")
+            game.press("Rename")
+            game.wait("the name field", lambda s: "textEntry" in s)
+            game.type("Nobody")
+            game.keys("Return")
+            s = game.wait("a toast saying the name was not changed",
+                          lambda s: shown(s, TOAST_RENAME_FAILED), 15)
+            if (board(s).get("player") or {}).get("name") != before:
+                fail("a failed rename changed the player's line: %s" % board(s).get("player"))
+            time.sleep(0.4)  # the toast's fade
+            game.capture("leaderboard-rename-failed.png")
             game.press("Close")
             game.wait("the leaderboard closed", lambda s: "PopupLeaderboard" not in s["popups"])
             time.sleep(11)  # one retry of the cache's fetch

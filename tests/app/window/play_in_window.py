@@ -17,7 +17,14 @@ rate     the rating popup comes at its level once per run, its button opens the 
          in the browser, and it never comes again once the player rated
 share    the share sheet copies the link to the clipboard, opens it in the browser, saves
          the result screen's picture and hands it to the mail program
+daily    the board of a fixed day is the same in two data folders with different seeds;
+         won by following hints, its score reaches the server's daily list and the run of
+         days won counts it; back at the levels, the level in play is as it was; the pause
+         dialog goes from the levels to today's board and back
 """
+import datetime
+import hashlib
+import urllib.request
 import glob
 import json
 import os
@@ -404,6 +411,191 @@ def shots_mode(url, work):
         game.quit()
 
 
+DAILY_DATE = "2027-02-07"  # a small board: 36 tiles
+
+
+def server_top(url, app, kind="all"):
+    """The server's top list of `app`, read by a client of our own signing like the game."""
+    def md5(text):
+        return hashlib.md5(text.encode("ascii", "replace")).hexdigest()
+    body = json.dumps({"appName": app, "deviceId": "window-test-probe"}, separators=(",", ":"))
+    req = urllib.request.Request(url + "/login", data=body.encode(), method="POST")
+    req.add_header("X-Sign", md5(body + md5("")))
+    token = json.loads(urllib.request.urlopen(req, timeout=10).read())["accessToken"]
+    req = urllib.request.Request(url + "/top?type=%s&appName=%s&mode=normal&limit=100" % (kind, app))
+    req.add_header("Authorization", "Bearer " + token)
+    return json.loads(urllib.request.urlopen(req, timeout=10).read())["top"]
+
+
+def tap_button(game, name):
+    s = game.state()
+    if name not in s.get("buttons", {}):
+        fail("no %s button: %s" % (name, json.dumps(s)))
+    b = s["buttons"][name]
+    game.click(b["x"], b["y"])
+
+
+def open_pause(game):
+    tap_button(game, "Pause")
+    game.wait("the pause dialog", lambda n: "PopupPause" in n["popups"])
+    settle(game, 0.5)
+    return game.state()
+
+
+def follow_hints(game):
+    """Plays the board by the hints until it is won."""
+    for move in range(200):
+        s = game.state()
+        if "PopupLevelCompleted" in s.get("popups", []):
+            break
+        if "PopupGameOver" in s.get("popups", []):
+            fail("following the hints lost the day's board: " + json.dumps(s))
+        # The key and the button take turns. A press while a triple is still vanishing
+        # goes unanswered, so a player presses again.
+        for attempt in range(4):
+            if (move + attempt) % 2 == 0:
+                game.key("h")
+            else:
+                tap_button(game, "Hint")
+            end = time.time() + 2
+            while time.time() < end:
+                s = game.state()
+                if "hint" in s or s.get("popups"):
+                    break
+                time.sleep(0.05)
+            if "hint" in s or s.get("popups"):
+                break
+        else:
+            fail("no hint after four presses: " + json.dumps(s))
+        if s.get("popups"):
+            continue
+        before = (s["boardTiles"], len(s["tray"]))
+        game.click(s["hint"]["x"], s["hint"]["y"])
+        game.wait("the hinted tap to land",
+                  lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
+        game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
+        settle(game, 0.4)
+    return game.wait("the board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
+
+
+def daily_mode(url, work):
+    # The levels first: a level in play, with tiles in the tray, which the day's board must
+    # leave alone.
+    data = os.path.join(work, "a")
+    os.makedirs(data)
+    game = Game(data, url, ["--level", "2"])
+    game.find_window()
+    game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
+    settle(game, 1.0)
+    for _ in range(2):
+        s = game.state()
+        before = (s["boardTiles"], len(s["tray"]))
+        t = pick(s)
+        game.click(t["x"], t["y"])
+        game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
+        settle(game, 0.5)
+    levels = settle(game, 1.0)
+    game.quit()
+
+    game = Game(data, url, ["--daily", "--date", DAILY_DATE], "helps.freeHints=200")
+    game.find_window()
+    first = game.wait("the day's board",
+                      lambda s: s.get("scene") == "game" and s["free"] and s.get("daily", {}).get("active"))
+    settle(game, 1.0)
+    first = game.state()
+    if first["daily"]["date"] != DAILY_DATE or first["daily"]["wonToday"]:
+        fail("not the fresh board of %s: %s" % (DAILY_DATE, json.dumps(first["daily"])))
+    if not any(t["key"] == "DailyChallenge" for t in first["texts"]):
+        fail("the band does not name the daily challenge: %s" % first["texts"])
+    if first["score"] != 0:
+        fail("the day's board starts with the levels' score %s" % first["score"])
+    follow_hints(game)
+    won = game.wait("the day's board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
+    settle(game, 2.5)
+    game.capture("daily-won.png")
+    won = game.state()
+    if won["score"] <= 0 or not won["daily"]["wonToday"] or won["daily"]["streak"] != 1:
+        fail("the win did not count: score %s, %s" % (won["score"], json.dumps(won["daily"])))
+    end = time.time() + 15
+    while True:
+        rows = server_top(url, "tiletrio-daily")
+        if any(r["score"] == won["score"] for r in rows):
+            break
+        if time.time() > end:
+            fail("the score %s is not in the daily list: %s" % (won["score"], json.dumps(rows)))
+        time.sleep(0.5)
+    if any(r["score"] == won["score"] for r in server_top(url, "tiletrio")):
+        fail("the day's score reached the levels' list")
+    # Won again the same day, the board adds nothing: the day's list cannot be farmed.
+    tap_button(game, "Replay")
+    game.wait("the day's board again", lambda n: not n["popups"] and n["boardTiles"] == len(first["deal"]))
+    settle(game, 1.0)
+    if game.state()["deal"] != first["deal"]:
+        fail("a replay of the day's board dealt another board")
+    follow_hints(game)
+    settle(game, 2.5)
+    again = game.state()
+    if again["score"] != won["score"] or again["daily"]["streak"] != 1:
+        fail("a second win of the day counted: score %s (was %s), %s" %
+             (again["score"], won["score"], json.dumps(again["daily"])))
+    # Next goes back to the levels, to the level in play as it was left.
+    tap_button(game, "Next")
+    back = game.wait("the levels again",
+                     lambda n: n.get("scene") == "game" and not n.get("daily", {}).get("active", True)
+                     and not n["popups"], 30)
+    settle(game, 1.5)
+    back = game.state()
+    for key in ("level", "score", "boardTiles", "tray", "deal"):
+        if back[key] != levels[key]:
+            fail("the levels' %s after the day's board: %s, before: %s" % (key, back[key], levels[key]))
+    game.quit()
+    with open(os.path.join(data, "game.log")) as f:
+        log = f.read()
+    for line in ("Daily Challenge %s Won: 1 Days In A Row" % DAILY_DATE, "Resumed Level 1"):
+        if line not in log:
+            fail("no log line " + line)
+
+    # Another player, another seed: the same board. From there, the pause dialog goes back
+    # to the levels, and from the levels to today's board.
+    other = os.path.join(work, "b")
+    os.makedirs(other)
+    game = Game(other, url, ["--daily", "--date", DAILY_DATE, "--seed", "8"])
+    game.find_window()
+    game.wait("the day's board", lambda s: s.get("scene") == "game" and s["free"]
+              and s.get("daily", {}).get("active"))
+    settle(game, 1.0)
+    s = game.state()
+    if (s["level"], s["deal"]) != (first["level"], first["deal"]):
+        fail("another data folder got another board: level %s %s, first %s %s" %
+             (s["level"], s["deal"], first["level"], first["deal"]))
+    game.quit()
+
+    # From the levels, the pause dialog opens today's board, and from there goes back.
+    game = Game(other, url, ["--seed", "9"])
+    game.find_window()
+    game.wait("the levels", lambda s: s.get("scene") == "game" and s["free"])
+    settle(game, 1.0)
+    open_pause(game)
+    game.capture("levels-pause.png")
+    tap_button(game, "Daily")
+    today = datetime.datetime.now(datetime.timezone.utc).date().isoformat()
+    s = game.wait("today's board", lambda n: n.get("scene") == "game" and n["free"]
+                  and n.get("daily", {}).get("active"), 30)
+    if s["daily"]["date"] != today:
+        fail("the pause dialog opened the board of %s, not today's %s" % (s["daily"]["date"], today))
+    settle(game, 1.0)
+    s = open_pause(game)
+    game.capture("daily-pause.png")
+    if "Days won in a row: 0" not in [t["text"] for t in s["texts"]]:
+        fail("the pause dialog shows no run of days won: %s" % s["texts"])
+    tap_button(game, "Daily")
+    s = game.wait("the levels again", lambda n: n.get("scene") == "game" and n["free"]
+                  and not n.get("daily", {}).get("active", True), 30)
+    if s["level"] != 0:
+        fail("a new player's levels start at level %s" % (s["level"] + 1))
+    game.quit()
+
+
 def main():
     work = tempfile.mkdtemp(prefix="tiletrio-window-")
     port = free_port()
@@ -736,6 +928,8 @@ def main():
             language_mode(url, work)
         elif MODE == "shots":
             shots_mode(url, work)
+        elif MODE == "daily":
+            daily_mode(url, work)
         else:
             fail("unknown mode " + MODE)
     finally:
