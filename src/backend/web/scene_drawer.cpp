@@ -573,7 +573,7 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
     out_->SetClip({0, 0, static_cast<int>(width_), static_cast<int>(height_)});
     const int hintPx = std::max(8, px * 2 / 3);
     if (const PageTexture* keys =
-            texts_.Get("Enter: OK     Esc: Cancel", hintPx, false, 0, TextCache::Align::Center)) {
+            texts_.Get(entry.options().keysHint, hintPx, false, 0, TextCache::Align::Center)) {
         float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
         float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
         engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
