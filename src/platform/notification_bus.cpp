@@ -69,8 +69,8 @@ bool NotificationBus::ServiceAnswers(std::string* serverName, std::string* error
         Fill(error, Describe(call.error, r));
         return false;
     }
-    const char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    r = sd_bus_message_read(call.reply, "ssss", &name, &vendor, &version, &spec);
+    const char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+    r = sd_bus_message_read(call.reply, "ssss", &name, &vendor, &version, &protocolVersion);
     if (r < 0) {
         Fill(error, fmt::format("unexpected answer: {}", std::strerror(-r)));
         return false;
