@@ -12,6 +12,7 @@ names    the chosen tab survives a restart; a rename typed with keys reaches the
 offline  with the server gone the popup shows the server-failure panel and a toast, a
          rename fails with a toast and keeps the old name, and the rank area keeps its rows
 """
+import datetime
 import hashlib
 import json
 import os
@@ -267,8 +268,13 @@ def periods(game, server):
         if counts[kind] != want:
             fail("the %s tab shows %d rows, the server holds %d" % (kind, counts[kind], want))
         game.capture("leaderboard-%s.png" % kind)
-    if not counts["today"] < counts["week"] < counts["all"]:
-        fail("the periods do not differ: %s" % counts)
+    # On the week's first day (a Monday, UTC) the seeded "earlier this week" third is today's.
+    if datetime.datetime.now(datetime.timezone.utc).weekday() == 0:
+        differ = counts["today"] == counts["week"] < counts["all"]
+    else:
+        differ = counts["today"] < counts["week"] < counts["all"]
+    if not differ:
+        fail("the periods do not differ as the day of the week says: %s" % counts)
 
 
 def main():
