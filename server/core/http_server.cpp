@@ -287,11 +287,12 @@ void HttpServer::Reap() {
         const auto now = Clock::now();
         for (Connection* connection : connections_) {
             if (connection->deadline <= now) {
+                // Counted first: whoever sees the connection end also sees it counted.
+                ++deadlineClosures_;
                 // The library sees the end of the stream at once and closes the connection
                 // itself, in its own thread.
                 ::shutdown(connection->fd, SHUT_RDWR);
                 connection->deadline = Clock::time_point::max();
-                ++deadlineClosures_;
             }
         }
     }
