@@ -70,27 +70,32 @@ engine::Task AutoPlayBackgroundSound::IePlayList(bool draw) {
         // With no tracks the list idles until some are given.
         while (clips.empty())
             co_await engine::NextFrame{};
-        if (engine::AudioSource* player = audioSource.Get())
-            player->clip = RandomClip();
+        engine::AudioSource* player = audioSource.Get();
+        if (!player)
+            co_return;
+        player->clip = RandomClip();
+        if (!player->isPlaying())
+            co_return;
     }
     for (;;) {
         engine::AudioSource* player = audioSource.Get();
-        if (!player || !player->isPlaying() || player->loop)
+        if (!player || player->loop || !player->clip)
             co_return;
-        const double left = _startedAt + static_cast<double>(player->clip->length) -
-                            world().time.realtimeSinceStartup;
-        if (left > 0) {
-            co_await engine::WaitRealtime{static_cast<float>(left)};
+        if (player->isPlaying()) {
+            const double left = _startedAt + static_cast<double>(player->clip->length) -
+                                world().time.realtimeSinceStartup;
+            if (left > 0)
+                co_await engine::WaitRealtime{static_cast<float>(left)};
+            else
+                co_await engine::NextFrame{};
             continue;
         }
-        co_await engine::NextFrame{};
-        player = audioSource.Get();
-        if (!player || player->isPlaying())
-            continue;
+        // The track ended by itself (a stop ends this task instead).
         if (!clips.empty())
             player->clip = RandomClip();
-        if (_wanted)
-            Play(*player);
+        if (!_wanted)
+            co_return;
+        Play(*player);
     }
 }
 
