@@ -48,8 +48,9 @@ constexpr int kDefaultFrameRate = 60;
 // a frame or two after a tap is never held up.
 constexpr int kQuietFramesBeforeSleep = 10;
 // The longest sleep: what polls without telling (a condition a task waits for, a pump's
-// interval) is looked at this often.
-constexpr double kLongestSleep = 0.25;
+// interval) is looked at this often. The game's own waits are timers or events, so this is
+// a safety net, not a pace.
+constexpr double kLongestSleep = 1.0;
 
 Uint32 g_wakeEvent = 0;
 void PushWakeEvent() {
