@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "backend/sdl/text_cache.h"
@@ -28,6 +29,16 @@ namespace backend {
 
 class SceneDrawer {
   public:
+    // A text the frame draws: what it says, where, in which colour, and the place in the
+    // draw list's indices where its quad begins (everything before it is behind it).
+    struct TextMark {
+        std::string text;
+        const GpuTexture* texture;
+        engine::DrawFRect rect;
+        engine::DrawColor color;
+        std::size_t firstIndex;
+    };
+
     explicit SceneDrawer(SDL_Renderer* renderer)
         : textures_(renderer), texts_(renderer), looks_(renderer) {}
 
@@ -35,6 +46,9 @@ class SceneDrawer {
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
     TextureCache& textures() { return textures_; }
     TextCache& texts() { return texts_; }
+    // While on, each Build lists the texts it draws.
+    void MarkTexts(bool on) { markTexts_ = on; }
+    const std::vector<TextMark>& textMarks() const { return marks_; }
 
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
@@ -54,10 +68,15 @@ class SceneDrawer {
     // The clip rectangle (pixels, origin upper-left) of an engine screen rectangle.
     engine::DrawRect ToDrawRect(const engine::Rect& r) const;
     engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
+    // An upright text quad from `q[0]` to `q[2]`, marked first when texts are marked.
+    void PutText(const std::string& text, const GpuTexture* gpu, const engine::DrawPoint q[4],
+                 engine::Color color);
 
     TextureCache textures_;
     TextCache texts_;
     TileLooks looks_;
+    std::vector<TextMark> marks_;
+    bool markTexts_ = false;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };
