@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_game as w  # noqa: E402
@@ -34,14 +35,32 @@ def open_from_settings(game, button, popup):
     w.settle(game, 0.8)
 
 
+def close_top(game):
+    """The dialog on top, by Escape, else its close button in the corner, else its Close."""
+    s = game.state()
+    count, top = len(s["popups"]), s["panels"][s["popups"][0]]
+    inside = [b for name, b in s["buttons"].items() if name in ("CloseCorner", "Close") and
+              top["x"] - 20 <= b["x"] <= top["x"] + top["w"] + 20 and
+              top["y"] - 20 <= b["y"] <= top["y"] + top["h"] + 20]
+    for attempt in [None] + inside:
+        if attempt is None:
+            game.key("Escape")
+        else:
+            game.click(attempt["x"], attempt["y"])
+        end = time.time() + 3
+        while time.time() < end:
+            if len(game.state().get("popups", [])) < count:
+                w.settle(game, 0.5)
+                return
+            time.sleep(0.05)
+    w.fail("the dialog %s does not close" % s["popups"][0])
+
+
 def close_all(game):
     for _ in range(4):
         if not game.state().get("popups"):
             return
-        count = len(game.state()["popups"])
-        game.key("Escape")
-        game.wait("one dialog fewer", lambda n: len(n.get("popups", [])) < count, 10)
-        w.settle(game, 0.5)
+        close_top(game)
     w.fail("the dialogs did not close: %s" % game.state().get("popups"))
 
 
