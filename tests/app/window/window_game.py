@@ -1,9 +1,5 @@
 """What the window tests share: the game started on a debug-state file, real X pointer
-events through xdotool, screen captures, and a fair player's hand.
-
-With TT_TEXT_BACKDROPS set, the game runs with --text-backdrops and every capture NAME.png
-also gets NAME.texts.json and NAME.texts.png: the frame drawn right after the capture, with
-each text's colour and the pixels behind it (what tools/check_accessibility.py measures)."""
+events through xdotool, screen captures, and a fair player's hand."""
 import json
 import os
 import signal
@@ -51,6 +47,9 @@ class ScoreServer:
         self.proc.wait(10)
 
 
+# With TT_TEXT_BACKDROPS set, the game runs with --text-backdrops and every capture NAME.png
+# also gets NAME.texts.json and NAME.texts.png: the frame drawn right after the capture, with
+# each text's colour and the pixels behind it (what tools/check_accessibility.py measures).
 class Game:
     def __init__(self, data_dir, server_url, extra=(), size="540x960"):
         self.state_path = os.path.join(data_dir, "state.json")
