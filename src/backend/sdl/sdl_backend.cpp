@@ -1,5 +1,5 @@
 #include "backend/sdl/sdl_backend.h"
-#include "backend/sdl/scene_fingerprint.h"
+#include "backend/draw/scene_fingerprint.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "backend/draw/pointer_queue.h"
+#include "backend/draw/scene_drawer.h"
 #include "backend/sdl/gpu_texture.h"
-#include "backend/sdl/pointer_queue.h"
-#include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
 #include "backend/sdl/sdl_desktop.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
+#include "backend/sdl/sdl_textures.h"
 #include "backend/sdl/text_backdrops.h"
 #include "core/log.h"
 #include "engine/audio.h"
@@ -160,7 +161,8 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     // Typing goes to the game only while it has a field open.
     SDL_StopTextInput();
-    drawer_ = std::make_unique<SceneDrawer>(renderer_);
+    textures_ = std::make_unique<SdlTextures>(renderer_);
+    drawer_ = std::make_unique<SceneDrawer>(*textures_);
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
         engine::SetAudioOutput(audio_.get());
@@ -189,6 +191,7 @@ SdlBackend::~SdlBackend() {
         engine::SetScreenCapture(nullptr);
     capture_.reset();
     drawer_.reset();
+    textures_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -607,13 +610,13 @@ void SdlBackend::RequestTextBackdrops(const std::string& path) {
     if (!drawer_)
         return;
     // Texts drawn so far kept no coverage: they are rendered again for this frame.
-    drawer_->texts().KeepCoverage();
+    textures_->texts().KeepCoverage();
     pendingTexts_ = path;
 }
 
 void SdlBackend::DrawRecordingTexts(const std::string& path) {
     const std::vector<TextBackdrop> texts =
-        DrawReadingTextBackdrops(*list_, drawer_->textMarks(), drawer_->texts(), renderer_);
+        DrawReadingTextBackdrops(*list_, drawer_->textMarks(), textures_->texts(), renderer_);
     std::filesystem::path picture(path);
     picture.replace_extension(".png");
     // The picture first: a reader that finds the record finds its frame too.

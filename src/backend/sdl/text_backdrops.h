@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/scene_drawer.h"
+#include "backend/draw/scene_drawer.h"
 #include "backend/sdl/text_cache.h"
 #include "engine/draw_list.h"
 

@@ -30,7 +30,7 @@ void TextCache::KeepCoverage() {
     Clear();
 }
 
-const std::vector<std::uint8_t>* TextCache::CoverageOf(const GpuTexture& texture) const {
+const std::vector<std::uint8_t>* TextCache::CoverageOf(const engine::DrawTexture& texture) const {
     auto found = byId_.find(texture.id);
     return found == byId_.end() ? nullptr : &found->second->coverage;
 }

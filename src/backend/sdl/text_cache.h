@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backend/draw/texture_maker.h"
 #include "backend/sdl/fonts.h"
 #include "backend/sdl/gpu_texture.h"
 
@@ -17,7 +18,7 @@ namespace backend {
 
 class TextCache {
   public:
-    enum class Align { Left, Center, Right };
+    using Align = TextAlign;
 
     explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextCache();
@@ -36,7 +37,7 @@ class TextCache {
     // texel) for measuring; texts rendered before are rendered again.
     void KeepCoverage();
     // The coverage of a texture this cache made, when it keeps coverage; else null.
-    const std::vector<std::uint8_t>* CoverageOf(const GpuTexture& texture) const;
+    const std::vector<std::uint8_t>* CoverageOf(const engine::DrawTexture& texture) const;
 
   private:
     using Key = std::tuple<std::string, int, bool, int, int>;

@@ -1,15 +1,12 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
-#include <SDL.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "backend/sdl/text_cache.h"
-#include "backend/sdl/texture_cache.h"
-#include "backend/sdl/tile_looks.h"
+#include "backend/draw/texture_maker.h"
+#include "backend/draw/tile_looks.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
@@ -29,23 +26,21 @@ namespace backend {
 
 class SceneDrawer {
   public:
+    // `textures` makes every texture drawn and outlives the drawer.
+    explicit SceneDrawer(TextureMaker& textures) : textures_(textures), looks_(textures) {}
+
+    // Fills `out` with the frame for an output of `width` x `height` pixels.
+    void Build(engine::World& world, int width, int height, engine::DrawList& out);
+
     // A text the frame draws: what it says, where, in which colour, and the place in the
     // draw list's indices where its quad begins (everything before it is behind it).
     struct TextMark {
         std::string text;
-        const GpuTexture* texture;
+        const engine::DrawTexture* texture;
         engine::DrawFRect rect;
         engine::DrawColor color;
         std::size_t firstIndex;
     };
-
-    explicit SceneDrawer(SDL_Renderer* renderer)
-        : textures_(renderer), texts_(renderer), looks_(renderer) {}
-
-    // Fills `out` with the frame for an output of `width` x `height` pixels.
-    void Build(engine::World& world, int width, int height, engine::DrawList& out);
-    TextureCache& textures() { return textures_; }
-    TextCache& texts() { return texts_; }
     // While on, each Build lists the texts it draws.
     void MarkTexts(bool on) { markTexts_ = on; }
     const std::vector<TextMark>& textMarks() const { return marks_; }
@@ -69,11 +64,10 @@ class SceneDrawer {
     engine::DrawRect ToDrawRect(const engine::Rect& r) const;
     engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
     // An upright text quad from `q[0]` to `q[2]`, marked first when texts are marked.
-    void PutText(const std::string& text, const GpuTexture* gpu, const engine::DrawPoint q[4],
-                 engine::Color color);
+    void PutText(const std::string& text, const engine::DrawTexture* texture,
+                 const engine::DrawPoint q[4], engine::Color color);
 
-    TextureCache textures_;
-    TextCache texts_;
+    TextureMaker& textures_;
     TileLooks looks_;
     std::vector<TextMark> marks_;
     bool markTexts_ = false;
