@@ -33,6 +33,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
     Scene* scene = parent ? parent->scene_ : activeScene_;
     if (!scene)
         scene = CreateScene("Main");
+    HierarchyChanged();
     auto owned = std::make_unique<Entity>(this, scene, std::move(name));
     Entity* e = owned.get();
     entities_.emplace(e, std::move(owned));
@@ -85,6 +86,7 @@ void World::DontDestroyOnLoad(Entity* entity) {
     if (entity->parent_)
         entity->SetParent(nullptr, true);
     RemoveRoot(entity);
+    HierarchyChanged();
     entity->Walk([&](const Entity& e) {
         auto& m = const_cast<Entity&>(e);
         m.scene_ = persistent_.get();
@@ -95,6 +97,7 @@ void World::DontDestroyOnLoad(Entity* entity) {
 }
 
 void World::AddRoot(Entity* e) {
+    HierarchyChanged();
     if (!e->scene_)
         e->scene_ = activeScene_;
     if (e->scene_)
@@ -102,6 +105,7 @@ void World::AddRoot(Entity* e) {
 }
 
 void World::RemoveRoot(Entity* e) {
+    HierarchyChanged();
     if (!e->scene_)
         return;
     auto& r = e->scene_->roots_;
@@ -121,6 +125,7 @@ void World::Destroy(Object* object) {
 void World::DestroyEntity(Entity* entity) {
     if (entity->destroying_)
         return;
+    HierarchyChanged();
     entity->Walk([](const Entity& e) {
         const_cast<Entity&>(e).destroying_ = true;
         return true;
@@ -140,6 +145,7 @@ void World::DestroyEntity(Entity* entity) {
             if (c->awakened_)
                 c->CallDestroy();
             c->MarkDestroyed();
+            HierarchyChanged();
         }
     }
     entity->DetachFromParent();
@@ -157,12 +163,14 @@ void World::DestroyEntity(Entity* entity) {
 void World::DestroyComponent(Component* c) {
     if (c->destroyed_)
         return;
+    HierarchyChanged();
     c->CallDisable();
     c->StopAllTasks();
     c->destroyed_ = true;
     if (c->awakened_)
         c->CallDestroy();
     c->MarkDestroyed();
+    HierarchyChanged();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) {
@@ -184,11 +192,6 @@ void World::List(Component* c) {
         if (list)
             if (void* as = list->cast(c))
                 list->members.push_back({c, as});
-}
-
-std::size_t World::NextTypeSlot() {
-    static std::atomic<std::size_t> next{0};
-    return next++;
 }
 
 const World::TypeList& World::Registry(std::size_t slot, void* (*cast)(Component*)) const {

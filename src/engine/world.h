@@ -134,6 +134,11 @@ class World {
     // scale, or the real one), or -1 when some task looks every frame. Large when no task waits.
     double SecondsUntilTasksDue() const;
 
+    // Grows whenever the entity tree changes in a way a look-up below an entity sees: an
+    // entity made, destroyed, moved, reordered, shown or hidden, a component added or removed.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
+
     const std::vector<Camera*>& allCameras() const { return cameras_; }
     // The interface's pointer dispatcher while one is enabled in this world, else null.
     EventSystem* eventSystem() const { return eventSystem_; }
@@ -142,7 +147,7 @@ class World {
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (const TypeMember& m : Registry(TypeSlot<T>(), &CastTo<T>).members)
+        for (const TypeMember& m : Registry(engine::TypeSlot<T>(), &CastTo<T>).members)
             if (IsActive(m.component))
                 out.push_back(static_cast<T*>(m.as));
         return out;
@@ -172,12 +177,6 @@ class World {
     static void* CastTo(Component* c) {
         return dynamic_cast<T*>(c);
     }
-    template <class T>
-    static std::size_t TypeSlot() {
-        static const std::size_t slot = NextTypeSlot();
-        return slot;
-    }
-    static std::size_t NextTypeSlot();
     const TypeList& Registry(std::size_t slot, void* (*cast)(Component*)) const;
 
     // Tasks wait in the list of what they wait for, so a frame looks only at those that may
@@ -214,6 +213,7 @@ class World {
     std::vector<WaitingTask> realTimers_;
     std::vector<WaitingTask> dueNow_;  // the tasks one phase looks at, kept for its capacity
     std::uint64_t nextTaskSequence_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     std::size_t timersAtCleanUp_ = 0;
     std::vector<Camera*> cameras_;
     EventSystem* eventSystem_ = nullptr;
