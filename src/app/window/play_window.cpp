@@ -1,5 +1,6 @@
 #include "app/window/play_window.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +37,13 @@ namespace {
 // The preference that remembers whether OpenGL here is a software rasteriser.
 constexpr const char* kSoftwareGlKey = "SoftwareOpenGL";
 
+// A running game is asked for its texts' backdrops by a signal, so a test can ask at the
+// moment it takes a screen capture without the game polling for anything.
+volatile std::sig_atomic_t g_textBackdropsAsked = 0;
+extern "C" void AskForTextBackdrops(int) {
+    g_textBackdropsAsked = 1;
+}
+
 bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
                                     paths.IconPicture(), paths.AvatarAtlas(), paths.GameConfig()}) {
@@ -48,13 +56,21 @@ bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     return true;
 }
 
+// The rows of the level table, read before the game is built so a wrong level is refused
+// before any window opens.
+int LevelCount(const core::AssetPaths& paths) {
+    const std::optional<std::string> text = platform::ReadFileBytes(paths.LevelTable());
+    const nlohmann::json table = core::json_read::Parse(text ? *text : std::string());
+    return table.is_array() ? static_cast<int>(table.size()) : 0;
+}
+
 }  // namespace
 
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state", "set", "clock", "date"},
+                               "capture", "debug-state", "text-backdrops", "set", "clock", "date"},
                               {"hidden", "software", "verbose", "daily"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -158,18 +174,15 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         InstallGame(*run.installation);
         return run;
     };
-    bool dailyRun = flags->Has("daily");
-    Run run = makeRun(dailyRun);
     if (flags->Has("level")) {
-        const int count = run.installation->Get<GameComponents::BoardInstaller>()
-                              .assets.board.levelAndMapReader->levelConfigReader->GetLevelCount();
+        const int count = LevelCount(paths);
         if (level < 1 || level > count) {
             err << "tiletrio play: there is no level " << level << "; the levels go from 1 to "
                 << count << "\n";
             return 2;
         }
     }
-
+    // The window first: it maps while the game is built, not after.
     backend::SdlBackend::Options options;
     options.width = width;
     options.height = height;
@@ -193,11 +206,17 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (auto probed = window.probedSoftwareGl())
         preferences.SetInt(kSoftwareGlKey, *probed ? 1 : 0);
+    bool dailyRun = flags->Has("daily");
+    Run run = makeRun(dailyRun);
+
     out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
         << core::json_read::Section(config, "server").value("url", std::string("(none)"))
         << std::endl;
 
     const std::string statePath = flags->Get("debug-state");
+    const std::string backdropsPath = flags->Get("text-backdrops");
+    if (!backdropsPath.empty())
+        std::signal(SIGUSR1, AskForTextBackdrops);
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
     long ran = 0;
     for (;;) {
@@ -231,6 +250,10 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         bool framesLeft = true;
         window.Run(world, [&] {
             writeState();
+            if (g_textBackdropsAsked && !backdropsPath.empty()) {
+                g_textBackdropsAsked = 0;
+                window.RequestTextBackdrops(backdropsPath);
+            }
             framesLeft = frames < 0 || ran < frames;
             ++ran;
             return framesLeft && entry->request == daily::DailyEntry::Request::None;
