@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "backend/draw/still_layer.h"
 #include "backend/draw/texture_maker.h"
 #include "backend/draw/tile_looks.h"
 #include "engine/draw_list.h"
@@ -26,10 +27,12 @@ namespace backend {
 class SceneDrawer {
   public:
     // `textures` makes every texture drawn and outlives the drawer.
-    explicit SceneDrawer(TextureMaker& textures) : textures_(textures), looks_(textures) {}
+    explicit SceneDrawer(TextureMaker& textures)
+        : textures_(textures), looks_(textures), still_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
+    const StillLayer& still() const { return still_; }
 
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
@@ -52,6 +55,12 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
+    // The first camera whose background is opaque keeps what stays still in a layer; its
+    // drawing goes to `staged_` first, in pieces marked by `spans_`.
+    StillLayer still_;
+    bool stillTaken_ = false;
+    engine::DrawList staged_;
+    std::vector<StillLayer::Span> spans_;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };
