@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace backend {
 
@@ -15,14 +16,26 @@ constexpr int kStillFrames = 10;
 using engine::DrawList;
 using engine::DrawRect;
 
+// Eight bytes at a time: hashing every piece's vertices each frame is most of the layer's
+// own cost.
 struct Hash {
     std::uint64_t h = 1469598103934665603ull;
     void Mix(const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
         }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            Word(w ^ (std::uint64_t{n} << 56));
+        }
+    }
+    void Word(std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
     }
     template <class T>
     void Mix(const T& v) {
