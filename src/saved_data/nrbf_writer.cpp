@@ -56,7 +56,9 @@ using Pending = std::variant<EnumValue, const Record*, const RecordList*, ListIt
 
 class Writer {
   public:
-    std::vector<std::byte> Run(const DataDict& dict) {
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void Run(const DataDict& dict) {
         WriteByte(RecordType::SerializedStreamHeader);
         WriteI32(1);  // root id
         WriteI32(-1);
@@ -86,13 +88,12 @@ class Writer {
             std::visit([&, id = id](const auto& item) { WritePending(id, item); }, pending);
         }
         WriteByte(RecordType::MessageEnd);
-        return std::move(out_);
     }
 
   private:
     std::int32_t NewId() { return nextId_++; }
 
-    void WriteByte(std::uint8_t value) { out_.push_back(static_cast<std::byte>(value)); }
+    void WriteByte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
     template <class E>
     void WriteByte(E code) {
         WriteByte(static_cast<std::uint8_t>(code));
@@ -110,8 +111,7 @@ class Writer {
             length >>= 7;
             WriteByte(static_cast<std::uint8_t>(group | (length ? 0x80 : 0)));
         } while (length);
-        const auto* data = reinterpret_cast<const std::byte*>(text.data());
-        out_.insert(out_.end(), data, data + text.size());
+        out_.append(text);
     }
     void WriteReference(std::int32_t id) {
         WriteByte(RecordType::MemberReference);
@@ -421,7 +421,7 @@ class Writer {
         WriteNulls(nulls + capacity - static_cast<std::int64_t>(list.items.size()));
     }
 
-    std::vector<std::byte> out_;
+    std::string& out_;
     std::int32_t nextId_ = 1;
     std::int32_t libraryId_ = 0;
     std::deque<std::pair<std::int32_t, Pending>> queue_;
@@ -431,8 +431,16 @@ class Writer {
 
 }  // namespace
 
+void WriteNrbf(const DataDict& dict, std::string& out) {
+    out.clear();
+    Writer(out).Run(dict);
+}
+
 std::vector<std::byte> WriteNrbf(const DataDict& dict) {
-    return Writer().Run(dict);
+    std::string bytes;
+    WriteNrbf(dict, bytes);
+    const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+    return {data, data + bytes.size()};
 }
 
 }  // namespace Packs
