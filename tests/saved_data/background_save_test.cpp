@@ -81,6 +81,8 @@ class BackgroundSaveTest : public testing::StorageTest {
 
     // A storage of the world saving through the shared writer, as the game has it.
     S* Saving(engine::World& in) {
+        if (!writer)
+            writer = std::make_shared<platform::BackgroundFileWriter>();
         S* storage = in.CreateAsset<S>("Main");
         storage->fileName = Format<S>::kFile;
         storage->WriteInBackground(writer);
@@ -104,8 +106,8 @@ class BackgroundSaveTest : public testing::StorageTest {
         return done();
     }
 
-    std::shared_ptr<platform::BackgroundFileWriter> writer =
-        std::make_shared<platform::BackgroundFileWriter>();
+    // Made by the first Saving: a test that forks has no thread of it before the fork.
+    std::shared_ptr<platform::BackgroundFileWriter> writer;
 };
 
 using Formats = ::testing::Types<BinaryDataStorage, JsonDataStorage>;
@@ -232,15 +234,16 @@ TYPED_TEST(BackgroundSaveTest, LeavingTheGameWaitsForEveryWriteHandedOver) {
 }
 
 TYPED_TEST(BackgroundSaveTest, AGameKilledDuringAWriteLeavesTheLastWholeFile) {
-    auto* storage = this->Saving(this->world);
-    storage->SetValue("Level", 4);
-    storage->SaveData(true);
-    ASSERT_TRUE(storage->FinishSaves());
+    // Saved on this thread: the fork must come from a process of one thread.
+    auto* before = this->world.template CreateAsset<TypeParam>("Before");
+    before->fileName = Format<TypeParam>::kFile;
+    before->SetValue("Level", 4);
+    ASSERT_TRUE(before->TrySaveData(true));
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Only the forking thread lives on in the child: it needs a writer of its own.
+        // The game's writer thread, killed at the rename.
         TypeParam saving;
         saving.fileName = Format<TypeParam>::kFile;
         saving.WriteInBackground(std::make_shared<platform::BackgroundFileWriter>());
