@@ -14,12 +14,13 @@ namespace Packs {
 // Hosts the frame task that reports a storage's background writes once they are done.
 class AbstractDataStorage::WriteWatch : public engine::HiddenTaskHost {
   public:
-    engine::Task Watch(AbstractDataStorage* storage) {
+    // Held weakly: a storage that goes first has reported its writes itself.
+    engine::Task Watch(engine::Ref<AbstractDataStorage> storage) {
         // Polling for the frame or two a write takes keeps the loop awake until it can
         // report; nothing waits once the writes are reported.
-        while (storage->_writer && storage->_writer->Busy(storage->_channel))
+        while (storage && storage->_writer && storage->_writer->Busy(storage->_channel))
             co_await engine::NextFrame{};
-        if (storage->_writer)
+        if (storage && storage->_writer)
             storage->ReportFinishedWrites();
     }
 };
@@ -65,7 +66,7 @@ void AbstractDataStorage::WatchWrites() {
         return;
     WriteWatch* watch = engine::HiddenTaskHost::Obtain(world(), _watch, "SaveWatch");
     if (watch->RunningTaskCount() == 0)
-        watch->StartTask(watch->Watch(this));
+        watch->StartTask(watch->Watch(engine::Ref<AbstractDataStorage>(this)));
 }
 
 DataDict* AbstractDataStorage::CurrentData() {
