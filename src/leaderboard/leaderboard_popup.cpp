@@ -69,7 +69,7 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
                       ui.style().darkText, true);
     p.name->alignment = engine::TextAnchor::MiddleLeft;
     p.country = ui.Label(row, "Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 46}, {270, -30}},
-                         "", 30, kGreyText);
+                         "", 30, ui.style().mutedText);
     p.country->alignment = engine::TextAnchor::MiddleLeft;
     p.score = ui.Label(row, "Score", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 80}, {-25, 0}}, "", 42,
                        ui.style().darkText, true);
