@@ -10,10 +10,11 @@
 namespace Packs {
 
 struct Style {
-    // Palette.
-    engine::Color background{0.18f, 0.522f, 0.58f, 1};  // behind the board, at its top
-    float backgroundShade = 0.45f;                      // how much darker it is at the bottom
-    engine::Color band{0.071f, 0.231f, 0.278f, 1};      // the top band
+    // Palette. White text reads on every face and on the off switch, and dark text on the
+    // panels, at a contrast of at least 4.5:1.
+    engine::Color background{0.173f, 0.498f, 0.557f, 1};  // behind the board, at its top
+    float backgroundShade = 0.45f;                        // how much darker it is at the bottom
+    engine::Color band{0.071f, 0.231f, 0.278f, 1};        // the top band
     engine::Color rankArea{0.11f, 0.333f, 0.38f, 1};
     engine::Color panel{0.992f, 0.969f, 0.922f, 1};  // dialogs
     engine::Color inset{0.929f, 0.89f, 0.8f, 1};     // wells and rows inside a dialog
@@ -22,14 +23,14 @@ struct Style {
     engine::Color darkText{0.169f, 0.188f, 0.251f, 1};
     engine::Color mutedText{0.361f, 0.38f, 0.439f, 1};
     engine::Color accent{1, 0.839f, 0.361f, 1};         // score, stars, highlights
-    engine::Color primary{0.929f, 0.471f, 0.102f, 1};   // close, pause, settings
+    engine::Color primary{0.753f, 0.337f, 0.039f, 1};   // close, pause, settings
     engine::Color secondary{0.161f, 0.451f, 0.82f, 1};  // replay, helps, other choices
-    engine::Color confirm{0.129f, 0.549f, 0.271f, 1};   // next, continue, the main way on
+    engine::Color confirm{0.122f, 0.518f, 0.263f, 1};   // next, continue, the main way on
     engine::Color danger{0.8f, 0.2f, 0.22f, 1};         // badges, warnings
-    engine::Color disabled{0.561f, 0.588f, 0.624f, 1};
+    engine::Color disabled{0.431f, 0.459f, 0.498f, 1};
     engine::Color shelf{0.051f, 0.161f, 0.2f, 1};  // the tray
     engine::Color slot{0.102f, 0.271f, 0.322f, 1};
-    engine::Color switchOff{0.659f, 0.678f, 0.722f, 1};
+    engine::Color switchOff{0.42f, 0.451f, 0.522f, 1};
     // Corner radii, canvas units (the tray's are world units).
     float panelRadius = 56;
     float buttonRadius = 34;

@@ -366,11 +366,18 @@ def main():
             game.capture("rank-area-open.png")
             scroll_list(game)
             periods(game, server)
+            # The round button on the panel's corner closes it, like the Close below.
+            game.press("CloseCorner")
+            game.wait("the leaderboard closed by its corner",
+                      lambda s: "PopupLeaderboard" not in s.get("popups", []), 10)
             game.quit()
         elif MODE == "names":
             game = Game(data, server.url)
             open_leaderboard(game)
             choose_tab(game, "TabWeek")
+            game.keys("Escape")
+            game.wait("the leaderboard closed by Escape",
+                      lambda s: "PopupLeaderboard" not in s.get("popups", []), 10)
             game.quit()
             game = Game(data, server.url)
             s = open_leaderboard(game)

@@ -872,6 +872,14 @@ def main():
             game.wait("the statistics popup", lambda n: "PopupStatistics" in n["popups"])
             settle(game, 0.6)
             game.capture("statistics.png")
+            # Its corner button closes it over the settings; Escape then closes those.
+            b = game.state()["buttons"]["CloseCorner"]
+            game.click(b["x"], b["y"])
+            game.wait("the statistics closed by their corner",
+                      lambda n: n["popups"] == ["PopupSetting"], 10)
+            settle(game, 0.4)
+            game.key("Escape")
+            game.wait("the settings closed by Escape", lambda n: not n["popups"], 10)
             game.quit()
             dump = json.loads(subprocess.run(
                 [TILETRIO, "save", "dump", os.path.join(data, "progress.dat")],
