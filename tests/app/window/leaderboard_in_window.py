@@ -24,6 +24,8 @@ import tempfile
 import time
 import urllib.request
 
+from window_game import for_docs
+
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
 os.makedirs(OUTDIR, exist_ok=True)
 SEEDED = 1500
@@ -348,7 +350,7 @@ def periods(game, server):
         want = len(server.top(kind))
         if counts[kind] != want:
             fail("the %s tab shows %d rows, the server holds %d" % (kind, counts[kind], want))
-        game.capture("leaderboard-%s.png" % kind)
+        for_docs(game.capture("leaderboard-%s.png" % kind))
     if not counts["today"] < counts["week"] < counts["all"]:
         fail("the periods do not differ: %s" % counts)
 
@@ -402,7 +404,7 @@ def main():
             game.type("Window Wren")
             game.wait("the typed name", lambda s: s.get("textEntry", {}).get("text") ==
                       "Window Wren", 10)
-            game.capture("rename-field.png")
+            for_docs(game.capture("rename-field.png"), "leaderboard-rename.png")
             game.keys("Return")
             game.wait("the new name on the player's own line",
                       lambda s: (board(s).get("player") or {}).get("name") == "(You)Window Wren")
@@ -432,7 +434,7 @@ def main():
                           and (s.get("rankArea") or {}).get("higher")
                           and s["rankArea"]["higher"]["name"] != "Loading...")
             time.sleep(1.0)
-            game.capture("rank-area.png")
+            for_docs(game.capture("rank-area.png"))
             server.stop()
             with open(game.log_path) as f:
                 logged_before = len(f.read())
@@ -446,7 +448,7 @@ def main():
                 fail("a reachable device with the server down shows %s" % board(s)["failed"])
             game.wait("a toast saying the score is kept",
                       lambda s: shown(s, TOAST_SERVER_FAILED), 5)
-            game.capture("leaderboard-failed.png")
+            for_docs(game.capture("leaderboard-failed.png"))
             # A rename with nobody to take it: the old name stays, a toast says why.
             before = (board(game.state()).get("player") or {}).get("name")
             game.press("Rename")

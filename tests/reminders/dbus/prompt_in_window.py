@@ -79,7 +79,12 @@ class Game:
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
     def capture(self, name):
-        subprocess.run(["import", "-window", self.window, os.path.join(OUTDIR, name)], check=True)
+        path = os.path.join(OUTDIR, name)
+        subprocess.run(["import", "-window", self.window, path], check=True)
+        # With TT_UPDATE_DOCS=1 the README's picture of the question is this capture.
+        if os.environ.get("TT_UPDATE_DOCS"):
+            shutil.copy(path, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                           "..", "..", "docs", name))
 
     def quit(self):
         self.proc.send_signal(signal.SIGTERM)
