@@ -238,9 +238,10 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     // A pill ringed in white on the button's corner: the count left, or the ad mark.
     auto badge = [&ui](engine::Button* button) {
         const Packs::Style& style = ui.style();
-        engine::Image* ring =
-            ui.Panel(button->entity(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {-16, -8}},
-                     style.text, false);
+        engine::Image* ring = ui.Panel(
+            button->entity(), "Badge",
+            {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {kBadgeBeside - 46, kBadgeAbove - 36}},
+            style.text, false);
         ring->shape = style.BadgeShape();
         ring->shape.cornerRadius = 36;
         engine::Image* back =

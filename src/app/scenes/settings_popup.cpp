@@ -95,27 +95,28 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1320}, "",
+    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1360}, "",
                                                         screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Settings"));
-    Switch(ui, texts, f.panel, "Sound", 360, screens.assets.soundOn);
-    Switch(ui, texts, f.panel, "Music", 230, screens.assets.musicOn);
-    Switch(ui, texts, f.panel, "Vibration", 100, screens.assets.vibrationOn);
+    Switch(ui, texts, f.panel, "Sound", 400, screens.assets.soundOn);
+    Switch(ui, texts, f.panel, "Music", 270, screens.assets.musicOn);
+    Switch(ui, texts, f.panel, "Vibration", 140, screens.assets.vibrationOn);
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    LanguageRow(ui, texts, f.panel, -30, channel);
+    // The buttons stand far enough apart that a lip and its shadow clear the next one.
+    LanguageRow(ui, texts, f.panel, 10, channel);
     Packs::LocalizedButton(
-        ui, f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -170}), texts.Text("ChangeAvatar"),
+        ui, f.panel, "Avatar", Anchors::Centered({600, 110}, {0, -130}), texts.Text("ChangeAvatar"),
         ui.style().secondary, [channel] { OpenPopup<Packs::PopupChangeAvatar>(channel); }, 52);
     Packs::LocalizedButton(
-        ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
+        ui, f.panel, "Statistics", Anchors::Centered({600, 110}, {0, -270}),
         texts.Text("Statistics"), ui.style().secondary,
         [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
     Packs::ShareConfig* share = installation.Get<Packs::SharingInstaller>().assets.share;
     Packs::LocalizedButton(
-        ui, f.panel, "ShareGame", Anchors::Centered({600, 120}, {0, -430}), texts.Text("Share"),
+        ui, f.panel, "ShareGame", Anchors::Centered({600, 110}, {0, -410}), texts.Text("Share"),
         ui.style().secondary, [share] { share->Share(); }, 52);
     popup->defaultButton = Packs::LocalizedButton(
-        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -570}), texts.Text("Close"),
+        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -560}), texts.Text("Close"),
         ui.style().primary, [popup] { popup->Close(); }, 56);
     ui.SetIcon(popup->defaultButton, "check");
     Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });
