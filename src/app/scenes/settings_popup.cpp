@@ -31,8 +31,10 @@ void OpenPopup(Packs::PopupEvent* channel) {
 void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
             const std::string& name, float y, Packs::SavedDataBoolObject* value) {
     const Packs::Style& style = ui.style();
+    // The names of the rows stand in one column, flush left.
     Packs::LocalizedLabel(ui, parent, name + "Label", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text(name), style.headingSize, style.darkText, true);
+                          texts.Text(name), style.headingSize, style.darkText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     const engine::Vec2 track{230, 100};
     const float knob = 80, inset = (track.y - knob) / 2;
     engine::Image* face =
@@ -76,8 +78,8 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
 void LanguageRow(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent, float y,
                  Packs::PopupEvent* channel) {
     Packs::LocalizedLabel(ui, parent, "LanguageLabel", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text("Language"), ui.style().headingSize, ui.style().darkText,
-                          true);
+                          texts.Text("Language"), ui.style().headingSize, ui.style().darkText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     engine::Button* button = ui.Button(
         parent, "Language", Anchors::Centered({320, 100}, {190, y}), "", ui.style().secondary,
         [channel] { OpenPopup<Packs::PopupSelectLanguage>(channel); });
