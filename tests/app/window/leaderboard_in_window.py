@@ -12,6 +12,7 @@ names    the chosen tab survives a restart; a rename typed with keys reaches the
 offline  with the server gone the popup shows the server-failure panel and a toast, a
          rename fails with a toast and keeps the old name, and the rank area keeps its rows
 """
+import datetime
 import hashlib
 import json
 import os
@@ -351,7 +352,12 @@ def periods(game, server):
         if counts[kind] != want:
             fail("the %s tab shows %d rows, the server holds %d" % (kind, counts[kind], want))
         for_docs(game.capture("leaderboard-%s.png" % kind))
-    if not counts["today"] < counts["week"] < counts["all"]:
+    # The seeded players of "earlier this week" have only today to be in on a Monday (UTC),
+    # when the week has just begun.
+    monday = datetime.datetime.now(datetime.timezone.utc).weekday() == 0
+    week_over_today = counts["today"] <= counts["week"] if monday else \
+        counts["today"] < counts["week"]
+    if not (week_over_today and counts["week"] < counts["all"]):
         fail("the periods do not differ: %s" % counts)
 
 

@@ -411,7 +411,9 @@ def shots_mode(url, work):
         game.click(s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
         game.wait("level 2", lambda n: n.get("level") == 1 and not n["popups"])
         settle(game, 1.0)
-        for_docs(game.capture("board-%s.png" % code), "languages/board-%s.png" % code)
+        board_shot = game.capture("board-%s.png" % code)
+        if server == url:  # the README shows the boards of the languages it shows won
+            for_docs(board_shot, "languages/board-%s.png" % code)
         game.quit()
 
 
