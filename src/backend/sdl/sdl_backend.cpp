@@ -1,5 +1,5 @@
 #include "backend/sdl/sdl_backend.h"
-#include "backend/sdl/scene_fingerprint.h"
+#include "backend/draw/scene_fingerprint.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,12 +11,13 @@
 #include <cstring>
 #include <thread>
 
+#include "backend/draw/pointer_queue.h"
+#include "backend/draw/scene_drawer.h"
 #include "backend/sdl/gpu_texture.h"
-#include "backend/sdl/pointer_queue.h"
-#include "backend/sdl/scene_drawer.h"
 #include "backend/sdl/sdl_audio_output.h"
 #include "backend/sdl/sdl_desktop.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
+#include "backend/sdl/sdl_textures.h"
 #include "core/log.h"
 #include "engine/audio.h"
 #include "engine/screen_capture.h"
@@ -157,7 +158,8 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     // Typing goes to the game only while it has a field open.
     SDL_StopTextInput();
-    drawer_ = std::make_unique<SceneDrawer>(renderer_);
+    textures_ = std::make_unique<SdlTextures>(renderer_);
+    drawer_ = std::make_unique<SceneDrawer>(*textures_);
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
         engine::SetAudioOutput(audio_.get());
@@ -186,6 +188,7 @@ SdlBackend::~SdlBackend() {
         engine::SetScreenCapture(nullptr);
     capture_.reset();
     drawer_.reset();
+    textures_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)

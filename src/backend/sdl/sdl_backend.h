@@ -27,6 +27,7 @@ class SceneDrawer;
 class SdlAudioOutput;
 class SdlDesktop;
 class SdlRumbleVibrator;
+class SdlTextures;
 
 class SdlBackend {
   public:
@@ -109,6 +110,7 @@ class SdlBackend {
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlTextures> textures_;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<SdlRumbleVibrator> vibrator_;

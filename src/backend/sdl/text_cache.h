@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "backend/draw/texture_maker.h"
 #include "backend/sdl/fonts.h"
 #include "backend/sdl/gpu_texture.h"
 
@@ -15,7 +16,7 @@ namespace backend {
 
 class TextCache {
   public:
-    enum class Align { Left, Center, Right };
+    using Align = TextAlign;
 
     explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextCache();

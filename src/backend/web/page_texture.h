@@ -8,10 +8,6 @@ struct PageTexture : engine::DrawTexture {
     int slot = 0;  // the page's texture slot; 0 for none
 };
 
-struct TextureSize {
-    int x = 0, y = 0;
-};
-
 // Every texture in `list` must be a PageTexture.
 void Submit(const engine::DrawList& list);
 

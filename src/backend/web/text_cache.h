@@ -6,13 +6,14 @@
 #include <string>
 #include <tuple>
 
+#include "backend/draw/texture_maker.h"
 #include "backend/web/page_texture.h"
 
 namespace backend {
 
 class TextCache {
   public:
-    enum class Align { Left, Center, Right };
+    using Align = TextAlign;
 
     TextCache() = default;
     ~TextCache();

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "backend/draw/texture_maker.h"
 #include "backend/web/page_texture.h"
 
 namespace backend {

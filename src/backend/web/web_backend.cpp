@@ -7,11 +7,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "backend/draw/pointer_queue.h"
+#include "backend/draw/scene_drawer.h"
+#include "backend/draw/scene_fingerprint.h"
 #include "backend/web/page_calls.h"
 #include "backend/web/page_texture.h"
-#include "backend/web/pointer_queue.h"
-#include "backend/web/scene_drawer.h"
-#include "backend/web/scene_fingerprint.h"
+#include "backend/web/page_textures.h"
 #include "backend/web/web_audio_output.h"
 #include "backend/web/web_desktop.h"
 #include "core/log.h"
@@ -102,7 +103,8 @@ WebBackend::WebBackend(engine::World& world)
         core::Log::Error("This browser has no WebGL 2: the game cannot draw");
         return;
     }
-    drawer_ = std::make_unique<SceneDrawer>();
+    textures_ = std::make_unique<PageTextures>();
+    drawer_ = std::make_unique<SceneDrawer>(*textures_);
     audio_ = std::make_unique<WebAudioOutput>();
     if (audio_->available())
         engine::SetAudioOutput(audio_.get());

@@ -17,6 +17,7 @@ namespace backend {
 
 class PointerQueue;
 class SceneDrawer;
+class PageTextures;
 class WebAudioOutput;
 class WebDesktop;
 
@@ -60,6 +61,7 @@ class WebBackend {
 
     engine::World& world_;
     bool drawing_ = false;
+    std::unique_ptr<PageTextures> textures_;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<WebAudioOutput> audio_;
     std::unique_ptr<WebDesktop> desktop_;

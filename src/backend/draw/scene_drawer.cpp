@@ -1,9 +1,9 @@
-#include "backend/sdl/scene_drawer.h"
+#include "backend/draw/scene_drawer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "backend/sdl/shapes.h"
+#include "backend/draw/shapes.h"
 #include "engine/camera.h"
 #include "engine/entity.h"
 #include "engine/particles.h"
@@ -76,7 +76,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
         out.SetClip({0, 0, width, height});
         DrawTextEntry(*entry);
     }
-    texts_.EndFrame();
+    textures_.EndFrame();
     out_ = nullptr;
 }
 
@@ -166,7 +166,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = tile.drawScale;
     const Vec2 dof = tile.drawOffset;
-    ToPixelsOf toSdl = [&](Vec2 local) {
+    ToPixelsOf toPixels = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
@@ -209,12 +209,12 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
              Scaled(face, 0.93f), fy0, fy1, 1.0f);
     };
-    if (!DrawTileLook(toSdl, hx, hy, sy, tint, brightness, paintLook))
-        paintLook(*out_, toSdl, tint, brightness);
+    if (!DrawTileLook(toPixels, hx, hy, sy, tint, brightness, paintLook))
+        paintLook(*out_, toPixels, tint, brightness);
 
     if (!texture || texture->path.empty())
         return;
-    SDL_Point texSize = textures_.Size(texture->path);
+    TextureSize texSize = textures_.ImageSize(texture->path);
     if (texSize.x <= 0 || texSize.y <= 0)
         return;
     // The icon keeps its own proportions inside the face, with a margin.
@@ -226,30 +226,31 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     float k = std::min(boxW / iconW, boxH / iconH);
     float ix = iconW * k / 2, iy = iconH * k / 2;
     float cx = 0, cy = (fy0 + fy1) / 2;
-    engine::DrawPoint q[4] = {toSdl({cx - ix, cy - iy}), toSdl({cx + ix, cy - iy}),
-                              toSdl({cx + ix, cy + iy}), toSdl({cx - ix, cy + iy})};
+    engine::DrawPoint q[4] = {toPixels({cx - ix, cy - iy}), toPixels({cx + ix, cy - iy}),
+                              toPixels({cx + ix, cy + iy}), toPixels({cx - ix, cy + iy})};
     float px = Distance(q[0], q[1]);
-    const GpuTexture* gpu = textures_.Get(texture->path, px > 0 ? iconW / px : kNothingShown);
-    if (!gpu)
+    const engine::DrawTexture* tex =
+        textures_.Image(texture->path, px > 0 ? iconW / px : kNothingShown);
+    if (!tex)
         return;
-    // The texture's v runs up from its bottom row; SDL's runs down from the top.
+    // The texture's v runs up from its bottom row; the draw list's runs down from the top.
     engine::DrawPoint st[4] = {
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     Color iconTint{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
-    out_->Quad(gpu, q, st, ToDrawColor(iconTint));
+    out_->Quad(tex, q, st, ToDrawColor(iconTint));
 }
 
-bool SceneDrawer::DrawTileLook(const ToPixelsOf& toSdl, float hx, float hy, float sy, Color tint,
+bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, Color tint,
                                float brightness, const LookPainter& paint) {
-    const engine::DrawPoint left = toSdl({-hx, 0}), right = toSdl({hx, 0});
+    const engine::DrawPoint left = toPixels({-hx, 0}), right = toPixels({hx, 0});
     const float pixelsPerUnit = Distance(left, right) / (2 * hx);
     if (!(pixelsPerUnit >= 2))
         return false;
     // The look's own rectangle: the tile, its shadow below and room for the soft edges.
     const float margin = 4 / pixelsPerUnit;
     const float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
-    engine::DrawPoint corners[4] = {toSdl({x0, y1}), toSdl({x1, y1}), toSdl({x1, y0}),
-                                    toSdl({x0, y0})};
+    engine::DrawPoint corners[4] = {toPixels({x0, y1}), toPixels({x1, y1}), toPixels({x1, y0}),
+                                    toPixels({x0, y0})};
     const float ex = corners[1].x - corners[0].x, ey = corners[3].y - corners[0].y;
     const bool upright = std::fabs(corners[1].y - corners[0].y) < 0.01f &&
                          std::fabs(corners[3].x - corners[0].x) < 0.01f && ex > 0 && ey > 0;
@@ -310,30 +311,31 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     float hx = sr.size.x / 2, hy = sr.size.y / 2;
     const float ds = sr.drawScale;
     const Vec2 dof = sr.drawOffset;
-    auto toSdl = [&](float x, float y) {
+    auto toPixels = [&](float x, float y) {
         return ToPixels(
             cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
-    engine::DrawPoint q[4] = {toSdl(-hx, -hy), toSdl(hx, -hy), toSdl(hx, hy), toSdl(-hx, hy)};
+    engine::DrawPoint q[4] = {toPixels(-hx, -hy), toPixels(hx, -hy), toPixels(hx, hy),
+                              toPixels(-hx, hy)};
     if (!sr.sprite && !sr.shape.Plain()) {
         FillShape(*out_, q[0], {q[1].x - q[0].x, q[1].y - q[0].y},
                   {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size, sr.color, sr.shape);
         return;
     }
-    const GpuTexture* gpu = nullptr;
+    const engine::DrawTexture* tex = nullptr;
     engine::Vec4 uv{0, 0, 1, 1};
     if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
         uv = sr.sprite->UvMinMax();
-        SDL_Point size = textures_.Size(sr.sprite->texture->path);
+        TextureSize size = textures_.ImageSize(sr.sprite->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
-        gpu = textures_.Get(sr.sprite->texture->path, px > 0 ? texels / px : kNothingShown);
-        if (!gpu)
+        tex = textures_.Image(sr.sprite->texture->path, px > 0 ? texels / px : kNothingShown);
+        if (!tex)
             return;
     }
     // Without a picture the sprite shows as a plain rectangle of its colour; upright and
     // opaque it takes the fast fill.
-    if (!gpu && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
+    if (!tex && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
         float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
         out_->FillRect({x0, y0, std::fabs(q[2].x - q[0].x), std::fabs(q[2].y - q[0].y)},
                        ToDrawColor(sr.color));
@@ -341,7 +343,7 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     }
     engine::DrawPoint st[4] = {
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(gpu, q, st, ToDrawColor(sr.color));
+    out_->Quad(tex, q, st, ToDrawColor(sr.color));
 }
 
 void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {
@@ -427,10 +429,10 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     }
     float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
     engine::Vec4 uv{0, 0, 1, 1};
-    const GpuTexture* gpu = nullptr;
+    const engine::DrawTexture* tex = nullptr;
     if (pictured) {
         uv = sprite->UvMinMax();
-        SDL_Point size = textures_.Size(sprite->texture->path);
+        TextureSize size = textures_.ImageSize(sprite->texture->path);
         float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
         float sh = std::fabs(uv.w - uv.y) * static_cast<float>(size.y);
         if (image.preserveAspect && sw > 0 && sh > 0) {
@@ -445,7 +447,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
                 t1 = t0 + f;
             }
         }
-        gpu = textures_.Get(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : kNothingShown);
+        tex = textures_.Image(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : kNothingShown);
     }
     float fill = engine::Clamp01(image.fillAmount);
     if (fill <= 0)
@@ -455,7 +457,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     auto at = [&](float s, float t) { return ToPixels(c[0] + ex * s + ey * t); };
     engine::DrawPoint q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
     engine::DrawPoint st[4] = {{uv.x, 1 - uv.y}, {u1, 1 - uv.y}, {u1, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(gpu, q, st, ToDrawColor(image.color));
+    out_->Quad(tex, q, st, ToDrawColor(image.color));
 }
 
 void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
@@ -472,22 +474,22 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
         return;
     int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
     using A = engine::TextAnchor;
-    TextCache::Align align = TextCache::Align::Center;
+    TextAlign align = TextAlign::Center;
     if (text.alignment == A::UpperLeft || text.alignment == A::MiddleLeft)
-        align = TextCache::Align::Left;
+        align = TextAlign::Left;
     else if (text.alignment == A::MiddleRight)
-        align = TextCache::Align::Right;
+        align = TextAlign::Right;
     int wrap = text.wrap ? static_cast<int>(std::floor(r.width / scale)) : 0;
-    const GpuTexture* gpu = texts_.Get(text.text, px, text.bold, wrap, align);
-    if (!gpu)
+    const engine::DrawTexture* tex = textures_.Text(text.text, px, text.bold, wrap, align);
+    if (!tex)
         return;
-    float w = static_cast<float>(gpu->width) * scale, h = static_cast<float>(gpu->height) * scale;
+    float w = static_cast<float>(tex->width) * scale, h = static_cast<float>(tex->height) * scale;
     float left = r.x + (r.width - w) / 2;
-    if (align == TextCache::Align::Left)
+    if (align == TextAlign::Left)
         left = r.x;
-    if (align == TextCache::Align::Right)
+    if (align == TextAlign::Right)
         left = r.x + r.width - w;
-    float top = height_ - (r.y + r.height);  // SDL's y of the rectangle's upper edge
+    float top = height_ - (r.y + r.height);  // the draw list's y of the rectangle's upper edge
     if (text.alignment == A::MiddleLeft || text.alignment == A::MiddleCenter ||
         text.alignment == A::MiddleRight)
         top += (r.height - h) / 2;
@@ -497,7 +499,7 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     top = std::round(top);
     engine::DrawPoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
     engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    out_->Quad(gpu, q, st, ToDrawColor(text.color));
+    out_->Quad(tex, q, st, ToDrawColor(text.color));
 }
 
 namespace {
@@ -533,9 +535,9 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
         for (int i = engine::Utf16Length(entry.text()); i > 0; --i)
             shown += "\u2022";
     }
-    const GpuTexture* committed = texts_.Get(shown, px, false, 0, TextCache::Align::Left);
-    const GpuTexture* composing =
-        texts_.Get(entry.composition(), px, false, 0, TextCache::Align::Left);
+    const engine::DrawTexture* committed = textures_.Text(shown, px, false, 0, TextAlign::Left);
+    const engine::DrawTexture* composing =
+        textures_.Text(entry.composition(), px, false, 0, TextAlign::Left);
     float wCommitted = committed ? static_cast<float>(committed->width) : 0;
     float wComposing = composing ? static_cast<float>(composing->width) : 0;
     const float inner = static_cast<float>(box.w) - 2 * margin;
@@ -544,7 +546,7 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
     engine::DrawRect innerClip{static_cast<int>(x0 + margin / 2), box.y,
                                static_cast<int>(box.w - margin), box.h};
     out_->SetClip(innerClip);
-    auto put = [&](const GpuTexture* t, float x, Color c) {
+    auto put = [&](const engine::DrawTexture* t, float x, Color c) {
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
         float top = std::round(centreY - h / 2);
         x = std::round(x);
@@ -553,8 +555,8 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
         out_->Quad(t, q, st, ToDrawColor(c));
     };
     if (!committed && !composing) {
-        if (const GpuTexture* hint =
-                texts_.Get(entry.options().placeholder, px, false, 0, TextCache::Align::Left))
+        if (const engine::DrawTexture* hint =
+                textures_.Text(entry.options().placeholder, px, false, 0, TextAlign::Left))
             put(hint, left, kEntryPlaceholder);
     }
     if (committed)
@@ -572,8 +574,8 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
                    ToDrawColor(kEntryText));
     out_->SetClip({0, 0, static_cast<int>(width_), static_cast<int>(height_)});
     const int hintPx = std::max(8, px * 2 / 3);
-    if (const GpuTexture* keys =
-            texts_.Get(entry.options().keysHint, hintPx, false, 0, TextCache::Align::Center)) {
+    if (const engine::DrawTexture* keys =
+            textures_.Text(entry.options().keysHint, hintPx, false, 0, TextAlign::Center)) {
         float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
         float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
         engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};

@@ -2,34 +2,31 @@
 // A tile's look (shadow, body and face) drawn once per size into a texture, so a tile on
 // screen is one tinted quad and its icon instead of three soft-edged outlines. Each look has
 // a twin that adds instead of blending, for brightness above 1.0 (the holding animation).
-#include <SDL.h>
-
 #include <array>
 #include <functional>
 #include <map>
-#include <utility>
 
-#include "backend/sdl/gpu_texture.h"
+#include "backend/draw/texture_maker.h"
 #include "engine/draw_list.h"
 
 namespace backend {
 
 class TileLooks {
   public:
-    explicit TileLooks(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TileLooks(TextureMaker& maker) : maker_(maker) {}
     ~TileLooks();
     TileLooks(const TileLooks&) = delete;
     TileLooks& operator=(const TileLooks&) = delete;
 
     struct Look {
-        const GpuTexture* blended = nullptr;
-        const GpuTexture* added = nullptr;
+        const engine::DrawTexture* blended = nullptr;
+        const engine::DrawTexture* added = nullptr;
     };
     // What tells two looks apart besides their size: how they are painted into it (scale,
     // the part of a pixel they start at).
     using Key = std::array<int, 6>;
     // The look `width` x `height` pixels large, painted by `paint` (into a list whose pixels
-    // are the texture's) the first time `key` is asked for; empty when the renderer cannot
+    // are the texture's) the first time `key` is asked for; empty when the backend cannot
     // draw into textures. Valid until two frames after the frame it was last asked for in.
     Look Get(const Key& key, int width, int height,
              const std::function<void(engine::DrawList&)>& paint);
@@ -37,13 +34,14 @@ class TileLooks {
 
   private:
     struct Entry {
-        GpuTexture blended, added;
+        engine::DrawTexture* blended = nullptr;
+        engine::DrawTexture* added = nullptr;
         long lastUse = 0;
     };
-    GpuTexture Paint(int width, int height, const engine::DrawList& list, SDL_BlendMode mode);
+    void Free(Entry& e);
     void Trim();
 
-    SDL_Renderer* renderer_;
+    TextureMaker& maker_;
     std::map<Key, Entry> looks_;
     long frame_ = 0;
     bool failed_ = false;

@@ -1,14 +1,11 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
-#include <SDL.h>
-
 #include <functional>
 #include <vector>
 
-#include "backend/sdl/text_cache.h"
-#include "backend/sdl/texture_cache.h"
-#include "backend/sdl/tile_looks.h"
+#include "backend/draw/texture_maker.h"
+#include "backend/draw/tile_looks.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
@@ -28,13 +25,11 @@ namespace backend {
 
 class SceneDrawer {
   public:
-    explicit SceneDrawer(SDL_Renderer* renderer)
-        : textures_(renderer), texts_(renderer), looks_(renderer) {}
+    // `textures` makes every texture drawn and outlives the drawer.
+    explicit SceneDrawer(TextureMaker& textures) : textures_(textures), looks_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
-    TextureCache& textures() { return textures_; }
-    TextCache& texts() { return texts_; }
 
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
@@ -55,8 +50,7 @@ class SceneDrawer {
     engine::DrawRect ToDrawRect(const engine::Rect& r) const;
     engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
 
-    TextureCache textures_;
-    TextCache texts_;
+    TextureMaker& textures_;
     TileLooks looks_;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;

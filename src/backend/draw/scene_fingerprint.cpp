@@ -1,4 +1,4 @@
-#include "backend/web/scene_fingerprint.h"
+#include "backend/draw/scene_fingerprint.h"
 
 #include <cstring>
 #include <string>

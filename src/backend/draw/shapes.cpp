@@ -1,4 +1,4 @@
-#include "backend/sdl/shapes.h"
+#include "backend/draw/shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "backend/sdl/pointer_queue.h"
+#include "backend/draw/pointer_queue.h"
 
 namespace backend {
 

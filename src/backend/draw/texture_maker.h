@@ -1,0 +1,45 @@
+#pragma once
+// What a backend does for the scene drawer: it turns image files, texts and painted draw
+// lists into textures of its own. The rest of drawing is the same for every backend.
+#include <string>
+
+#include "engine/draw_list.h"
+
+namespace backend {
+
+struct TextureSize {
+    int x = 0, y = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class TextureMaker {
+  public:
+    // How a painted texture goes onto what is below it.
+    enum class Blend { Blend, Add };
+
+    virtual ~TextureMaker() = default;
+
+    // The image at `path` scaled to draw `texelsPerPixel` texels of the full image into one
+    // screen pixel (never above full size); null when the file cannot be read. Valid until
+    // two frames after the frame it was last asked for in.
+    virtual const engine::DrawTexture* Image(const std::string& path, float texelsPerPixel) = 0;
+    // The image's full-size width and height, or 0 x 0.
+    virtual TextureSize ImageSize(const std::string& path) = 0;
+    // White `text` (the vertex colour tints it) at `pixelSize`, lines broken at newlines and
+    // beyond `wrapWidth` pixels (0: newlines only); null for an empty text or without a font.
+    virtual const engine::DrawTexture* Text(const std::string& text, int pixelSize, bool bold,
+                                            int wrapWidth, TextAlign align) = 0;
+    // A new `width` x `height` texture holding what `list` draws (its pixels are the
+    // texture's), transparent elsewhere; null when this backend cannot draw into textures.
+    // It lives until Free.
+    virtual engine::DrawTexture* Painted(int width, int height, const engine::DrawList& list,
+                                         Blend blend) = 0;
+    virtual void Free(engine::DrawTexture* texture) = 0;
+
+    // Around each frame the drawer builds: what was not drawn for a while may go.
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backend/draw/scene_drawer.h"
+#include "backend/draw/texture_maker.h"
+#include "backend/draw/tile_looks.h"
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "engine/entity.h"
+#include "engine/render.h"
+#include "engine/world.h"
+
+namespace {
+
+constexpr std::uint64_t kImageId = std::uint64_t{1} << 60;
+
+// Textures as plain records: an image of 512 x 256 for every path, and painted textures
+// counted so that a leak or a double free shows.
+class FakeTextures : public backend::TextureMaker {
+  public:
+    explicit FakeTextures(bool paints) : paints_(paints) { image_.id = kImageId; }
+    ~FakeTextures() override { EXPECT_TRUE(live.empty()) << live.size() << " painted left"; }
+
+    const engine::DrawTexture* Image(const std::string&, float) override { return &image_; }
+    backend::TextureSize ImageSize(const std::string&) override { return {512, 256}; }
+    const engine::DrawTexture* Text(const std::string&, int, bool, int,
+                                    backend::TextAlign) override {
+        return nullptr;
+    }
+    engine::DrawTexture* Painted(int width, int height, const engine::DrawList&, Blend) override {
+        if (!paints_)
+            return nullptr;
+        auto* t = new engine::DrawTexture{engine::DrawTexture::NextId(), width, height};
+        live.insert(t);
+        ++painted;
+        return t;
+    }
+    void Free(engine::DrawTexture* texture) override {
+        EXPECT_EQ(live.erase(texture), 1u) << "freed twice or never painted";
+        delete texture;
+    }
+    void BeginFrame() override {}
+    void EndFrame() override {}
+
+    std::set<engine::DrawTexture*> live;
+    int painted = 0;
+
+  private:
+    bool paints_;
+    engine::DrawTexture image_;
+};
+
+struct Board {
+    engine::World world;
+    engine::MeshRenderer* tile = nullptr;
+
+    Board() {
+        world.screen.width = 400;
+        world.screen.height = 400;
+        engine::Entity* cam = world.CreateEntity("Camera");
+        cam->transform().localPosition = {0, 0, -10};
+        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        auto* atlas = world.CreateAsset<engine::Texture>("atlas");
+        atlas->path = "atlas.png";
+        engine::Entity* e = world.CreateEntity("Tile");
+        tile = e->AddComponent<engine::MeshRenderer>();
+        engine::MaterialPropertyBlock block;
+        block.SetTexture("_MainTex", atlas);
+        block.SetVector("_MinMax", {0, 0, 0.5f, 1});
+        tile->SetPropertyBlock(block);
+    }
+    void Brightness(float b) {
+        engine::MaterialPropertyBlock block = tile->propertyBlock();
+        block.SetFloat("_Brightness", b);
+        tile->SetPropertyBlock(block);
+    }
+};
+
+int BatchesOf(const engine::DrawList& list, std::uint64_t textureId) {
+    int n = 0;
+    for (const auto& b : list.batches())
+        n += b.textureId == textureId ? 1 : 0;
+    return n;
+}
+
+// A backend that paints into textures gets a tile as its look's quad (two when held down,
+// brighter than its colours) and the icon's; one that cannot gets the outlines themselves.
+TEST(SceneDrawerTest, TileIsItsLookAndIconOrItsOutlines) {
+    struct Case {
+        const char* name;
+        bool paints;
+        float brightness;
+        std::size_t vertices;  // at most, for the tile and its icon
+        int paintedQuads;
+    };
+    const Case cases[] = {
+        {"look", true, 1, 8, 1},
+        {"held look", true, 1.3f, 12, 2},
+        {"outlines", false, 1, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board;
+        board.Brightness(c.brightness);
+        FakeTextures textures(c.paints);
+        engine::DrawList list;
+        {
+            backend::SceneDrawer drawer(textures);
+            drawer.Build(board.world, 400, 400, list);
+            EXPECT_LE(list.vertexCount(), c.vertices);
+            EXPECT_EQ(BatchesOf(list, kImageId), 1) << "the icon";
+            int painted = 0;
+            for (engine::DrawTexture* t : textures.live)
+                painted += BatchesOf(list, t->id);
+            EXPECT_EQ(painted, c.paintedQuads);
+            if (!c.paints) {
+                EXPECT_GT(list.vertexCount(), 12u) << "painted in place";
+            }
+        }
+        EXPECT_TRUE(textures.live.empty()) << "the drawer frees its looks";
+    }
+}
+
+// Looks of sizes no longer drawn go once there are many, but never one this frame or the
+// frame on screen draws; and a size asked for again is not painted again.
+TEST(SceneDrawerTest, TileLooksKeepWhatIsDrawnAndLetOldSizesGo) {
+    FakeTextures textures(true);
+    backend::TileLooks looks(textures);
+    auto paint = [](engine::DrawList&) {};
+    for (int size = 1; size <= 300; ++size) {
+        looks.BeginFrame();
+        const auto look = looks.Get({size, size, 0, 0, 0, 0}, size, size, paint);
+        ASSERT_NE(look.blended, nullptr);
+        ASSERT_NE(look.added, nullptr);
+        EXPECT_LE(textures.live.size(), 2u * 96);
+    }
+    const int painted = textures.painted;
+    looks.BeginFrame();
+    looks.Get({300, 300, 0, 0, 0, 0}, 300, 300, paint);
+    looks.Get({299, 299, 0, 0, 0, 0}, 299, 299, paint);
+    EXPECT_EQ(textures.painted, painted);
+}
+
+}  // namespace
