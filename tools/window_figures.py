@@ -32,6 +32,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app",
+                                "window"))
+import window_game  # noqa: E402
+
 SIZE = (540, 960)
 TUTORIAL_LEVEL = 1
 BIG_LEVEL = 97  # map 40: 288 tiles
@@ -130,7 +134,7 @@ def launch_time(x, argv, env):
     return maps[-1][0] - started, maps[-1][1]
 
 
-class Game:
+class Game(window_game.Game):
     """The game in a level; `described` keeps the debug state the taps need, which costs
     the game work of its own every frame, so the idle figures are taken without it."""
 
@@ -144,32 +148,10 @@ class Game:
              "--window", "%dx%d" % SIZE, "--seed", "7", *extra],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def state(self):
-        try:
-            with open(self.state_path) as f:
-                return json.loads(f.read())
-        except (OSError, ValueError):
-            return {}
-
-    def wait(self, what, test, seconds=30):
-        end = time.time() + seconds
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                sys.exit("window_figures: the game exited while waiting for " + what)
-            s = self.state()
-            if s and test(s):
-                return s
-            time.sleep(0.05)
-        sys.exit("window_figures: timed out waiting for " + what)
-
-    def window(self):
-        out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"], capture_output=True,
-                             text=True).stdout.split()
-        return out[0] if out else None
-
-    def click(self, window, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
-                       check=True)
+    def tap(self, x, y):
+        # One xdotool call a tap, so the taps keep their pace.
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y),
+                        "click", "1"], check=True)
 
 
 def idle_cpu(game, seconds):
@@ -227,7 +209,7 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
     s = game.state()
     figures["board_tiles"] = s.get("boardTiles")
 
-    window = game.window()
+    game.find_window()
     cpu0, frames0, t0 = cpu_seconds(game.proc.pid), game.state().get("presented", 0), time.time()
     end = t0 + fly_seconds
     while time.time() < end:
@@ -235,7 +217,7 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
         if not taps:
             break
         for t in taps:
-            game.click(window, t["x"], t["y"])
+            game.tap(t["x"], t["y"])
             time.sleep(0.15)
     # The last write of the state after the last landing carries the frame count.
     time.sleep(0.2)

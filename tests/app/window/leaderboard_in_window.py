@@ -17,30 +17,18 @@ import hashlib
 import json
 import os
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.request
 
-from window_game import for_docs
+from window_game import fail, for_docs, free_port, pick, pixel, setup
+import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
-os.makedirs(OUTDIR, exist_ok=True)
+setup(TILETRIO, OUTDIR)
 SEEDED = 1500
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Server:
@@ -78,52 +66,11 @@ class Server:
         return json.loads(urllib.request.urlopen(req, timeout=10).read())["top"]
 
 
-class Game:
+class Game(window_game.Game):
     def __init__(self, data_dir, server_url, extra=()):
-        self.state_path = os.path.join(data_dir, "state.json")
-        if os.path.exists(self.state_path):
-            os.remove(self.state_path)
-        self.log_path = os.path.join(data_dir, "game.log")
-        self.log = open(self.log_path, "a")
-        self.proc = subprocess.Popen(
-            [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
-             "--set", "device.reachability=reachable;ads.enableAds=false", *extra],
-            stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = None
+        super().__init__(data_dir, server_url,
+                         ["--set", "device.reachability=reachable;ads.enableAds=false", *extra])
         self.find_window()
-
-    def state(self):
-        try:
-            with open(self.state_path) as f:
-                return json.loads(f.read())
-        except (OSError, ValueError):
-            return {}
-
-    def wait(self, what, test, seconds=30):
-        end = time.time() + seconds
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                fail("the game exited while waiting for " + what)
-            s = self.state()
-            if s and test(s):
-                return s
-            time.sleep(0.05)
-        with open(os.path.join(OUTDIR, "last-state.json"), "w") as f:
-            json.dump(self.state(), f)
-        fail("timed out waiting for " + what + "; last state in last-state.json: " +
-             json.dumps(self.state())[:1500])
-
-    def find_window(self):
-        end = time.time() + 20
-        while time.time() < end:
-            out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"],
-                                 capture_output=True, text=True).stdout.split()
-            if out:
-                self.window = out[0]
-                return
-            time.sleep(0.1)
-        fail("no window named Tile Trio")
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], check=True)
@@ -166,20 +113,6 @@ class Game:
     def type(self, text):
         self.xdo("type", "--window", self.window, "--delay", "40", text)
 
-    def capture(self, name):
-        path = os.path.join(OUTDIR, name)
-        subprocess.run(["import", "-window", self.window, path], check=True)
-        return path
-
-    def quit(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            self.proc.wait(15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("the game did not quit")
-        self.log.close()
-
     def logged(self, text):
         with open(self.log_path) as f:
             return text in f.read()
@@ -192,23 +125,6 @@ TOAST_RENAME_FAILED = "Your name couldn't be changed. Please try again."
 def shown(state, text):
     """Whether `text` is on screen outside any localised label (a toast's own line)."""
     return any(t["text"] == text and not t.get("key") for t in state.get("texts", []))
-
-
-def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-format", "%[fx:int(255*r)],%[fx:int(255*g)],"
-                          "%[fx:int(255*b)]", "-crop", "1x1+%d+%d" % (x, y), "info:"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in out.strip().split(","))
-
-
-def pick(state):
-    """A fair player's choice: finish a triple, else build a pair, else anything."""
-    tray = state["tray"]
-    for want in (2, 1):
-        for t in state["free"]:
-            if tray.count(t["icon"]) == want:
-                return t
-    return state["free"][0]
 
 
 def win_level(game):
@@ -352,13 +268,13 @@ def periods(game, server):
         if counts[kind] != want:
             fail("the %s tab shows %d rows, the server holds %d" % (kind, counts[kind], want))
         for_docs(game.capture("leaderboard-%s.png" % kind))
-    # The seeded players of "earlier this week" have only today to be in on a Monday (UTC),
-    # when the week has just begun.
-    monday = datetime.datetime.now(datetime.timezone.utc).weekday() == 0
-    week_over_today = counts["today"] <= counts["week"] if monday else \
-        counts["today"] < counts["week"]
-    if not (week_over_today and counts["week"] < counts["all"]):
-        fail("the periods do not differ: %s" % counts)
+    # On the week's first day (a Monday, UTC) the seeded "earlier this week" third is today's.
+    if datetime.datetime.now(datetime.timezone.utc).weekday() == 0:
+        differ = counts["today"] == counts["week"] < counts["all"]
+    else:
+        differ = counts["today"] < counts["week"] < counts["all"]
+    if not differ:
+        fail("the periods do not differ as the day of the week says: %s" % counts)
 
 
 def main():

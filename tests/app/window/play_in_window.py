@@ -30,152 +30,35 @@ import json
 import os
 import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
-from window_game import for_docs
+from window_game import fail, for_docs, free_port, is_tile_face, pick, pixel, play_level, \
+    settle, setup
+import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
-os.makedirs(OUTDIR, exist_ok=True)
+setup(TILETRIO, OUTDIR)
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Game:
+class Game(window_game.Game):
     def __init__(self, data_dir, server_url, extra=(), settings="", lang=None, env=None):
-        self.state_path = os.path.join(data_dir, "state.json")
-        if os.path.exists(self.state_path):
-            os.remove(self.state_path)
-        self.log = open(os.path.join(data_dir, "game.log"), "a")
         env = dict(env if env is not None else os.environ)
         if lang is not None:
             for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
                 env.pop(name, None)
             env["LANG"] = lang
-        self.proc = subprocess.Popen(
-            [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
-             "--debug-state", self.state_path, "--window", "540x960", "--seed", "7",
-             # These tests are about play; the ads have window tests of their own.
-             "--set", ";".join(filter(None, ["ads.enableAds=false", settings])),
+        super().__init__(
+            data_dir, server_url,
+            # These tests are about play; the ads have window tests of their own.
+            ["--set", ";".join(filter(None, ["ads.enableAds=false", settings])),
              # Some checks read the game's log, which the console shows only when verbose.
-             "--verbose", *extra],
-            stdout=self.log, stderr=subprocess.STDOUT, env=env)
-        self.log_path = os.path.join(data_dir, "game.log")
-        self.window = None
-
-    def state(self):
-        try:
-            with open(self.state_path) as f:
-                return json.loads(f.read())
-        except (OSError, ValueError):
-            return {}
-
-    def wait(self, what, test, seconds=30):
-        end = time.time() + seconds
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                fail("the game exited while waiting for " + what)
-            s = self.state()
-            if s and test(s):
-                return s
-            time.sleep(0.05)
-        fail("timed out waiting for " + what + "; last state: " + json.dumps(self.state()))
-
-    def find_window(self):
-        end = time.time() + 20
-        while time.time() < end:
-            out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"],
-                                 capture_output=True, text=True).stdout.split()
-            if out:
-                self.window = out[0]
-                return
-            time.sleep(0.1)
-        fail("no window named Tile Trio")
-
-    def click(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y)],
-                       check=True)
-        time.sleep(0.05)
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
-        time.sleep(0.06)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+             "--verbose", *extra], env=env)
 
     def key(self, name):
         subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
-
-    def capture(self, name):
-        path = os.path.join(OUTDIR, name)
-        subprocess.run(["import", "-window", self.window, path], check=True)
-        return path
-
-    def quit(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            self.proc.wait(15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("the game did not quit")
-        self.log.close()
-
-
-def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-format", "%[fx:int(255*r)],%[fx:int(255*g)],"
-                          "%[fx:int(255*b)]", "-crop", "1x1+%d+%d" % (x, y), "info:"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in out.strip().split(","))
-
-
-def is_tile_face(rgb):
-    # The ivory face of a tile, against the teal background and the dark tray.
-    return min(rgb) > 170
-
-
-def settle(game, seconds=0.6):
-    time.sleep(seconds)
-    return game.state()
-
-
-def pick(state):
-    """A fair player's choice: finish a triple, else build a pair, else anything."""
-    tray = state["tray"]
-    free = state["free"]
-    for want in (2, 1):
-        for t in free:
-            if tray.count(t["icon"]) == want:
-                return t
-    return free[0]
-
-
-def play_level(game, shots=None):
-    for _ in range(60):
-        s = game.wait("the tray at rest", lambda s: True)
-        if "PopupLevelCompleted" in s.get("popups", []) or "PopupGameOver" in s.get("popups", []):
-            return s
-        if not s["free"]:
-            settle(game, 0.2)
-            continue
-        before = (s["boardTiles"], len(s["tray"]))
-        t = pick(s)
-        game.click(t["x"], t["y"])
-        game.wait("the tap to land",
-                  lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
-        settle(game, 0.45)
-        if shots is not None and len(shots) == 0:
-            shots.append(game.capture("board-in-play.png"))
-    fail("level did not end")
 
 
 STORE_LINK = ("https://store.example.org/store/apps/details?id=org.tiletrio.game"

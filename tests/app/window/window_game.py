@@ -63,15 +63,20 @@ class ScoreServer:
 
 
 class Game:
-    def __init__(self, data_dir, server_url, extra=(), size="540x960"):
+    """The game writing its debug state to DATA_DIR/state.json, its log to DATA_DIR/game.log.
+    A script that starts it another way (another binary, no log) subclasses this and sets
+    proc and state_path itself: state() and wait() need nothing else."""
+
+    def __init__(self, data_dir, server_url, extra=(), size="540x960", env=None):
         self.state_path = os.path.join(data_dir, "state.json")
         if os.path.exists(self.state_path):
             os.remove(self.state_path)
-        self.log = open(os.path.join(data_dir, "game.log"), "a")
+        self.log_path = os.path.join(data_dir, "game.log")
+        self.log = open(self.log_path, "a")
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", size, "--seed", "7", *extra],
-            stdout=self.log, stderr=subprocess.STDOUT)
+            stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.window = None
 
     def state(self):
@@ -90,7 +95,14 @@ class Game:
             if s and test(s):
                 return s
             time.sleep(0.05)
-        fail("timed out waiting for " + what + "; last state: " + json.dumps(self.state()))
+        last = json.dumps(self.state())
+        if OUTDIR:
+            # A long list on screen makes a state too long to read in a test log.
+            with open(os.path.join(OUTDIR, "last-state.json"), "w") as f:
+                f.write(last)
+            fail("timed out waiting for " + what + "; last state in last-state.json: " +
+                 last[:1500])
+        fail("timed out waiting for " + what + "; last state: " + last)
 
     def find_window(self):
         end = time.time() + 20

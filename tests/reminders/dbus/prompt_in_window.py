@@ -11,88 +11,35 @@ Not now: the answer is kept, the entry removed, nothing is scheduled.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
 import dbus
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app",
+                                "window"))
+import window_game  # noqa: E402
+from window_game import fail, for_docs  # noqa: E402
+
 TILETRIO, OUTDIR = sys.argv[1:3]
 shutil.rmtree(OUTDIR, ignore_errors=True)
-os.makedirs(OUTDIR)
+window_game.setup(TILETRIO, OUTDIR)
 CONFIG_HOME = os.path.join(OUTDIR, "config")
 ENTRY = os.path.join(CONFIG_HOME, "autostart", "tiletrio-reminders.desktop")
 ENV = dict(os.environ, XDG_CONFIG_HOME=CONFIG_HOME, SDL_AUDIODRIVER="dummy", LANG="en_US.UTF-8")
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
+class Game(window_game.Game):
+    """Level 2, where the question comes, with no score server."""
 
-
-class Game:
     def __init__(self, data):
-        self.data = data
-        self.state_path = os.path.join(data, "state.json")
-        self.log = open(os.path.join(OUTDIR, "game.log"), "a")
-        self.proc = subprocess.Popen(
-            [TILETRIO, "play", "--data-dir", data, "--server", "http://127.0.0.1:9", "--level", "2",
-             "--debug-state", self.state_path, "--window", "540x960"],
-            stdout=self.log, stderr=subprocess.STDOUT, env=ENV)
-        end = time.time() + 20
-        self.window = None
-        while not self.window and time.time() < end:
-            out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"],
-                                 capture_output=True, text=True).stdout.split()
-            self.window = out[0] if out else None
-            time.sleep(0.1)
-        if not self.window:
-            fail("no window named Tile Trio")
+        super().__init__(data, "http://127.0.0.1:9", ["--level", "2"], env=ENV)
+        self.find_window()
 
-    def state(self):
-        try:
-            with open(self.state_path) as f:
-                return json.loads(f.read())
-        except (OSError, ValueError):
-            return {}
-
-    def wait(self, what, test, seconds=30):
-        end = time.time() + seconds
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                fail("the game exited while waiting for " + what)
-            s = self.state()
-            if s and test(s):
-                return s
-            time.sleep(0.05)
-        fail("timed out waiting for " + what + "; last state: " + json.dumps(self.state()))
-
-    def click(self, button):
-        s = self.state()
-        p = s["buttons"][button]
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(p["x"]), str(p["y"])],
-                       check=True)
-        time.sleep(0.05)
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
-        time.sleep(0.06)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
-
-    def capture(self, name):
-        path = os.path.join(OUTDIR, name)
-        subprocess.run(["import", "-window", self.window, path], check=True)
-        # With TT_UPDATE_DOCS=1 the README's picture of the question is this capture.
-        if os.environ.get("TT_UPDATE_DOCS"):
-            shutil.copy(path, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
-                                           "..", "..", "docs", name))
-
-    def quit(self):
-        self.proc.send_signal(signal.SIGTERM)
-        try:
-            self.proc.wait(15)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("the game did not quit")
+    def press(self, button):
+        p = self.state()["buttons"][button]
+        self.click(p["x"], p["y"])
 
 
 def answer_of(data):
@@ -130,8 +77,8 @@ try:
     allowed = os.path.join(OUTDIR, "allowed")
     os.makedirs(allowed)
     game = ask(allowed)
-    game.capture("allow-reminders.png")
-    game.click("Allow")
+    for_docs(game.capture("allow-reminders.png"))
+    game.press("Allow")
     game.wait("the question to close", lambda s: "PopupAllowReminders" not in s.get("popups", []))
     game.quit()
     if answer_of(allowed) != 1:
@@ -145,7 +92,7 @@ try:
     refused = os.path.join(OUTDIR, "refused")
     os.makedirs(refused)
     game = ask(refused)
-    game.click("NotNow")
+    game.press("NotNow")
     game.wait("the question to close", lambda s: "PopupAllowReminders" not in s.get("popups", []))
     game.quit()
     if answer_of(refused) != 2:
