@@ -1,5 +1,7 @@
 # The two commands a newcomer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+# The web page's build, a build of its own inside the tree's, takes as many jobs.
+export JOBS
 PREFIX ?= $(HOME)/.local
 
 .PHONY: setup configure build test play install sanitize format clean web play-web

@@ -75,3 +75,20 @@ function(tt_program_per_source prefix tag)
   endforeach()
   set(TT_PROGRAMS ${made} PARENT_SCOPE)
 endfunction()
+
+# tt_window_test(NAME ...): tests that drive the game end to end (a window on a virtual display
+# of its own, the page in a browser, the agent on a session bus) spend most of their time
+# waiting on it, so two of them run at once, beside the other tests: each takes the next of two
+# locks in turn.
+function(tt_window_test)
+  foreach(name ${ARGN})
+    get_property(count GLOBAL PROPERTY TT_WINDOW_TESTS)
+    if(NOT count)
+      set(count 0)
+    endif()
+    math(EXPR lane "${count} % 2")
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY TT_WINDOW_TESTS ${count})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK window_lane_${lane})
+  endforeach()
+endfunction()

@@ -101,9 +101,10 @@ def start(data, url, extra=(), size="540x960"):
 
 def resize(game, w, h):
     xdotool("windowsize", "--sync", game.window, w, h)
-    s = game.wait("the %dx%d window laid out" % (w, h),
-                  lambda s: s["window"] == {"w": w, "h": h}, 15)
-    return settle(game, 0.6)
+    game.wait("the %dx%d window" % (w, h), lambda s: s["window"] == {"w": w, "h": h}, 15)
+    # The pieces find their places over a few frames, fewer and further apart in a slow build.
+    return game.wait_still("the %dx%d window laid out" % (w, h),
+                           lambda s: (s["window"], s.get("layout"), s["panels"]))
 
 
 def face_share(shot, x, y, half):
@@ -135,8 +136,8 @@ def mode_resize(data, url):
                                                  s["layout"]["tile"]))
     # The pause dialog fits a wide, low window and stays readable.
     game.key("Escape")
-    s = game.wait("the pause dialog", lambda n: "PopupPause" in n["popups"])
-    s = settle(game, 0.6)
+    game.wait("the pause dialog", lambda n: "PopupPause" in n["popups"])
+    s = game.wait_still("the pause dialog", lambda n: (n["panels"], n["buttons"]))
     check_layout(s, 2100, 900)
     game.capture("pause-2100x900.png")
     game.key("Escape")

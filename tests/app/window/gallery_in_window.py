@@ -48,15 +48,18 @@ def close_popup(game):
 def lose(game):
     """A careless hand on a hard level until the tray fills."""
     for _ in range(40):
-        s = game.state()
-        if "PopupGameOver" in s.get("popups", []) or len(s["tray"]) >= len(s["slots"]):
+        # After a continue the board is dealt again: its tiles are free once it is done.
+        s = game.wait("a free tile or the game over",
+                      lambda n: n["free"] or "PopupGameOver" in n["popups"], 20)
+        if "PopupGameOver" in s["popups"] or len(s["tray"]) >= len(s["slots"]):
             break
         icons = set(s["tray"])
         fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
         game.click(fresh[0]["x"], fresh[0]["y"])
         w.settle(game, 0.5)
-    s = game.wait("the game-over popup", lambda n: "PopupGameOver" in n["popups"])
-    return w.settle(game, 0.8)
+    game.wait("the game-over popup", lambda n: "PopupGameOver" in n["popups"])
+    # Its buttons are compared between two losses: both read once the dialog has opened.
+    return game.wait_still("the game-over popup", lambda n: (n["panels"], n["buttons"]))
 
 
 def main():
@@ -125,6 +128,8 @@ def main():
         game.wait("play again", lambda n: not n.get("popups"), 10)
         # The continue ends with the tray's tiles back on the board and a shuffle.
         w.settle(game, 4.0)
+        game.wait("the tray emptied by the continue", lambda n: not n["tray"] and
+                  not n["restoring"], 20)
         s = lose(game)
         shot(game, "game-over-no-continue.png")
         if "Continue" in s["buttons"]:

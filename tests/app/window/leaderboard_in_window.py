@@ -364,13 +364,21 @@ def main():
             s = win_level(game)
             time.sleep(2.5)
             game.press("Leaderboard")
-            s = game.wait("the failure panel", lambda s: board(s).get("failed"), 30)
+            # The toast comes with the panel and shows for its few seconds: looked for in every
+            # state from the press on, so a slow start of the popup cannot hide it.
+            toasts = []
+
+            def failed_and_told(s):
+                if shown(s, TOAST_SERVER_FAILED):
+                    toasts.append(s)
+                return board(s).get("failed") and toasts
+            s = game.wait("the failure panel and a toast saying the score is kept",
+                          failed_and_told, 30)
             time.sleep(0.6)  # the opening animation
+            for_docs(game.capture("leaderboard-failed.png"))
+            s = game.state()
             if board(s)["failed"] != "serverFailed":
                 fail("a reachable device with the server down shows %s" % board(s)["failed"])
-            game.wait("a toast saying the score is kept",
-                      lambda s: shown(s, TOAST_SERVER_FAILED), 5)
-            for_docs(game.capture("leaderboard-failed.png"))
             # A rename with nobody to take it: the old name stays, a toast says why.
             before = (board(game.state()).get("player") or {}).get("name")
             game.press("Rename")

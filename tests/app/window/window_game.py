@@ -104,6 +104,23 @@ class Game:
                  last[:1500])
         fail("timed out waiting for " + what + "; last state: " + last)
 
+    def wait_still(self, what, part, seconds=30, quiet=0.4):
+        """The state once part(state) has stayed the same for `quiet` seconds: what an
+        animation moves (a dialog opening, a board laid out anew) has come to rest. A slow
+        build's frames come further apart, so a fixed pause may look too early."""
+        end = time.time() + seconds
+        last, since = None, None
+        while time.time() < end:
+            s = self.wait(what, lambda s: True, max(0.1, end - time.time()))
+            now = part(s)
+            if since is None or now != last:
+                last, since = now, time.time()
+            elif time.time() - since >= quiet:
+                return s
+            time.sleep(0.05)
+        fail("timed out waiting for " + what + " to come to rest; last state: " +
+             json.dumps(self.state())[:1500])
+
     def find_window(self):
         end = time.time() + 20
         while time.time() < end:
