@@ -1,5 +1,7 @@
 #include "ads/ads_manager.h"
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "platform/preference_store.h"
 
@@ -11,6 +13,7 @@ constexpr const char* kBannerHeightKey = "SavedGetBannerHeightInPixels";
 constexpr float kFirstDelay = 4;
 constexpr float kDelayCap = 30;
 constexpr float kFirstLoadWait = 10;
+constexpr double kFirstLoadLook = 0.5;
 constexpr float kRewardCloseWait = 0.2f;
 
 }  // namespace
@@ -71,10 +74,13 @@ engine::Task AdsManager::IeLoadAdsFirstTime() {
         const std::string name = entry.name;
         core::Log::Info("Start Load: {0} Ads", name);
         entry.action();
-        float timer = 0;
-        while (timer < kFirstLoadWait && !entry.ready()) {
-            timer += world().time.deltaTime;
-            co_await engine::NextFrame{};
+        // Looked at a few times a second, not every frame: an idle window may sleep meanwhile.
+        const double giveUpAt = world().time.time + kFirstLoadWait;
+        while (!entry.ready()) {
+            const double left = giveUpAt - world().time.time;
+            if (left <= 0)
+                break;
+            co_await engine::WaitSeconds{static_cast<float>(std::min(left, kFirstLoadLook))};
         }
         if (entry.ready())
             core::Log::Info("Load Success: {0} Ads", name);

@@ -24,8 +24,9 @@ void AutoShowAppOpenAds::Start() {
 }
 
 engine::Task AutoShowAppOpenAds::IeShowWhenAvailable() {
+    // Looked at once a second, not every frame: an idle window may sleep meanwhile.
     while (!adsManager->AppOpenAdsAvailable())
-        co_await engine::NextFrame{};
+        co_await engine::WaitRealtime{1};
     adsManager->ShowAppOpenAds([] {});
 }
 

@@ -34,14 +34,15 @@ void BannerSizeViewUI::UpdateView() {
     bannerRect->SetSizeWithCurrentAnchors(false, h);
 }
 
+// The height is looked at when the manager says the banner changed (it says so when one
+// loads): no look every frame, so an idle window may sleep.
 void BannerSizeViewUI::OnEnable() {
     IAdsManager* ads = adsManager.Value();
     if (!ads)
         return;
+    _currentHeight = 0;
     ads->OnBannerShowingChanged().Subscribe(this, &BannerSizeViewUI::ValueOnOnBannerShowingChanged);
     ValueOnOnBannerShowingChanged(ads->BannerShowing());
-    StartTask(IeUpdateFirstHeight());
-    UpdateView();
 }
 
 void BannerSizeViewUI::OnDisable() {
@@ -57,19 +58,6 @@ void BannerSizeViewUI::ValueOnOnBannerShowingChanged(bool showing) {
         onAdShowing.Invoke();
     else
         onAdHiding.Invoke();
-}
-
-engine::Task BannerSizeViewUI::IeUpdateFirstHeight() {
-    _currentHeight = 0;
-    for (;;) {
-        IAdsManager* ads = adsManager.Value();
-        if (ads && RoundHalfEven(PixelHeightToRectHeight(ads->GetBannerHeightInPixels())) !=
-                       _currentHeight) {
-            UpdateView();
-            co_return;
-        }
-        co_await engine::NextFrame{};
-    }
 }
 
 }  // namespace Packs

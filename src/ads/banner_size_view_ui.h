@@ -28,7 +28,6 @@ class BannerSizeViewUI : public engine::Component, public engine::IRectDimension
     float PixelHeightToRectHeight(float px) const;
     void UpdateView();
     void ValueOnOnBannerShowingChanged(bool showing);
-    engine::Task IeUpdateFirstHeight();
 
     std::int32_t _currentHeight = 0;
 };

@@ -74,6 +74,7 @@ void RankAreaView::UpdateView() {
         // Nobody above, yet not first: the list does not reach the players above.
         core::Log::Info("Request Post Score From UpdateView");
         _needPostScore = true;
+        StartPostingIfNeeded();
         return;
     }
     UpdateView(higherView, &first);
@@ -101,6 +102,7 @@ void RankAreaView::UpdateView(UserElementView* view, const ScoreRecordData* data
 }
 
 void RankAreaView::OnEnable() {
+    _started = false;
     StartTask(IeStart());
 }
 
@@ -151,16 +153,22 @@ engine::Task RankAreaView::IeStart() {
         UpdateView();
     else
         topScoreDataObject->Fetch();
-    StartTask(IePostScore());
+    _started = true;
+    StartPostingIfNeeded();
+}
+
+// The poster runs only while a post is wanted, so a settled area leaves an idle window
+// asleep; a wish made before the area has started waits for its start.
+void RankAreaView::StartPostingIfNeeded() {
+    if (_needPostScore && _started && !_posting.IsRunning() && entity()->activeInHierarchy())
+        _posting = StartTask(IePostScore());
 }
 
 engine::Task RankAreaView::IePostScore() {
     LeaderboardManager* manager = leaderboardManager;
-    while (true) {
-        if (!_needPostScore) {
-            co_await engine::NextFrame{};
-            continue;
-        }
+    // From the next frame on, as a wish made during this one always was.
+    co_await engine::NextFrame{};
+    while (_needPostScore) {
         if (!manager->LoggedIn()) {
             manager->Login(nullptr);
             engine::WaitUntil loggedIn{[manager] { return manager->LoggedIn(); }};

@@ -61,6 +61,7 @@ class RankAreaView : public engine::Component {
     void UpdateView(UserElementView* view, const ScoreRecordData* data);
     engine::Task IeStart();
     engine::Task IePostScore();
+    void StartPostingIfNeeded();
     void TopScoreDataObjectOnOnFetched() { UpdateView(); }
     void CurrentPublicDataOnOnDataChanged() { UpdateView(); }
     void ScoreOnOnDataChanged(int) { UpdateView(); }
@@ -69,6 +70,8 @@ class RankAreaView : public engine::Component {
     void ShowPlaceholder();
 
     bool _needPostScore = false;
+    bool _started = false;  // subscribed and past the placeholder's delay
+    engine::TaskHandle _posting;
     // The generator subscribed to, so the same one is left when disabled.
     engine::Ref<GameComponents::LevelGenerator> _levelGenerator;
 };

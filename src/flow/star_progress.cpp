@@ -21,12 +21,16 @@ void StarProgressView::Setup(StarPercentList starPercent, float startPercent) {
     _starPercent = starPercent ? std::move(starPercent) : std::make_shared<std::vector<float>>();
     _currentPercent = _targetPercent = startPercent;
     UpdateView();
-    StartTask(IeUpdate());
     SetPositionOfStars(*_starPercent);
 }
 
 void StarProgressView::SetPercent(float percent) {
     _targetPercent = percent;
+    // The easing runs only while the bar is off its target, so a settled bar leaves an idle
+    // window asleep. A hidden bar shows the target when it is set up again.
+    if (std::fabs(_targetPercent - _currentPercent) > kEpsilon && !_easing.IsRunning() &&
+        entity()->activeInHierarchy())
+        _easing = StartTask(IeUpdate());
 }
 
 void StarProgressView::SetPercentImmediately(float percent) {
@@ -68,15 +72,15 @@ void StarProgressView::SetPositionOfStars(const std::vector<float>& starPercent)
 }
 
 engine::Task StarProgressView::IeUpdate() {
-    while (true) {
-        float gap = _targetPercent - _currentPercent;
-        if (std::fabs(gap) > kEpsilon) {
-            _currentPercent = std::fabs(gap) <= kMaxDelta
-                                  ? _targetPercent
-                                  : _currentPercent + std::copysign(kMaxDelta, gap);
-            UpdateView();
-        }
+    for (;;) {
         co_await engine::NextFrame{};
+        const float gap = _targetPercent - _currentPercent;
+        if (std::fabs(gap) <= kEpsilon)
+            co_return;
+        _currentPercent = std::fabs(gap) <= kMaxDelta
+                              ? _targetPercent
+                              : _currentPercent + std::copysign(kMaxDelta, gap);
+        UpdateView();
     }
 }
 

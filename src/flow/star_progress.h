@@ -47,8 +47,7 @@ class StarProgressView : public engine::Component {
     engine::RectTransform* innerProgressRect = nullptr;
     engine::BoundEvent<float> actionSetPercent;  // the displayed fraction; drives the fill
 
-    // Shows `startPercent` at once and places the star marks. Each call starts one more
-    // easing task.
+    // Shows `startPercent` at once and places the star marks.
     void Setup(StarPercentList starPercent, float startPercent);
     void SetPercent(float percent);
 
@@ -68,6 +67,7 @@ class StarProgressView : public engine::Component {
     StarPercentList _starPercent = std::make_shared<std::vector<float>>();
     float _currentPercent = 0;
     float _targetPercent = 0;
+    engine::TaskHandle _easing;
 };
 
 }  // namespace GameComponents

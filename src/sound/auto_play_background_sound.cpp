@@ -17,7 +17,7 @@ void AutoPlayBackgroundSound::OnEnable() {
     }
     // Enabled again while the list still runs (only the component was off): one list.
     if (!_playList.IsRunning())
-        _playList = StartTask(IePlayList());
+        _playList = StartTask(IePlayList(true));
 }
 
 void AutoPlayBackgroundSound::OnDisable() {
@@ -28,14 +28,32 @@ void AutoPlayBackgroundSound::OnDisable() {
 
 void AutoPlayBackgroundSound::PlayMusic() {
     _wanted = true;
-    if (engine::AudioSource* player = audioSource.Get())
-        player->Play();
+    engine::AudioSource* player = audioSource.Get();
+    if (!player)
+        return;
+    Play(*player);
+    if (!_playList.IsRunning() && entity()->activeInHierarchy())
+        _playList = StartTask(IePlayList(false));
 }
 
 void AutoPlayBackgroundSound::StopMusic() {
     _wanted = false;
-    if (engine::AudioSource* player = audioSource.Get())
-        player->Stop();
+    engine::AudioSource* player = audioSource.Get();
+    if (!player)
+        return;
+    const bool wasPlaying = player->isPlaying();
+    player->Stop();
+    // The list sleeps until the track's end (or has ended with a looping one): the draw for
+    // the next start is made here.
+    if (wasPlaying && !clips.empty()) {
+        _playList.Stop();
+        player->clip = RandomClip();
+    }
+}
+
+void AutoPlayBackgroundSound::Play(engine::AudioSource& player) {
+    player.Play();
+    _startedAt = world().time.realtimeSinceStartup;
 }
 
 engine::AudioClip* AutoPlayBackgroundSound::RandomClip() const {
@@ -44,26 +62,40 @@ engine::AudioClip* AutoPlayBackgroundSound::RandomClip() const {
     return clips[pick(core::Random::Generator(core::Random::Stream::Effects))];
 }
 
-engine::Task AutoPlayBackgroundSound::IePlayList() {
-    // With no tracks the list idles until some are given.
-    while (clips.empty())
-        co_await engine::NextFrame{};
-    if (engine::AudioSource* player = audioSource.Get())
-        player->clip = RandomClip();
-    while (audioSource) {
-        if (audioSource->isPlaying()) {
-            engine::WaitUntil ended{[this] { return !audioSource || !audioSource->isPlaying(); }};
-            co_await ended;
-            engine::AudioSource* player = audioSource.Get();
-            if (!player)
-                break;
-            if (!clips.empty())
-                player->clip = RandomClip();
-            if (_wanted)
-                player->Play();
-        } else {
+// The list runs only while a track sounds (PlayMusic starts it again): it sleeps until the
+// track's end, known from its length, so an idle window sleeps too. A looping track never
+// ends by itself, so nothing follows it.
+engine::Task AutoPlayBackgroundSound::IePlayList(bool draw) {
+    if (draw) {
+        // With no tracks the list idles until some are given.
+        while (clips.empty())
             co_await engine::NextFrame{};
+        engine::AudioSource* player = audioSource.Get();
+        if (!player)
+            co_return;
+        player->clip = RandomClip();
+        if (!player->isPlaying())
+            co_return;
+    }
+    for (;;) {
+        engine::AudioSource* player = audioSource.Get();
+        if (!player || player->loop || !player->clip)
+            co_return;
+        if (player->isPlaying()) {
+            const double left = _startedAt + static_cast<double>(player->clip->length) -
+                                world().time.realtimeSinceStartup;
+            if (left > 0)
+                co_await engine::WaitRealtime{static_cast<float>(left)};
+            else
+                co_await engine::NextFrame{};
+            continue;
         }
+        // The track ended by itself (a stop ends this task instead).
+        if (!clips.empty())
+            player->clip = RandomClip();
+        if (!_wanted)
+            co_return;
+        Play(*player);
     }
 }
 

@@ -28,7 +28,8 @@ class AutoPlayBackgroundSound : public engine::Component {
     void OnDisable() override;
 
   private:
-    engine::Task IePlayList();
+    engine::Task IePlayList(bool draw);
+    void Play(engine::AudioSource& player);
     engine::AudioClip* RandomClip() const;
     void MusicOnSwitchOnOnDataChanged(bool on);
     void ApplyMusicSwitch();
@@ -36,6 +37,7 @@ class AutoPlayBackgroundSound : public engine::Component {
     // Playback was asked for and not stopped since: a track that ends is followed.
     bool _wanted = false;
     engine::TaskHandle _playList;
+    double _startedAt = 0;  // on the real clock, as the player counts
 };
 
 }  // namespace Packs

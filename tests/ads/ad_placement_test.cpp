@@ -164,7 +164,9 @@ TEST_F(BannerRoomTest, FiftyPixelsMakeAHundredUnitsAndHalfAUnitChangesNothing) {
     canvasEntity->SetActive(true);
     backend.Step();
     EXPECT_FLOAT_EQ(room->sizeDelta.y, 7) << "rounds to 0: a fresh view leaves it alone";
+    // A banner that arrives is announced, as the manager does when one loads.
     fake->pixels = 50;
+    fake->changed.Raise(false);
     backend.Step();
     EXPECT_NEAR(room->size().y, 100, 0.01);
     EXPECT_TRUE(log->Contains("Banner Showing Changed: False"));

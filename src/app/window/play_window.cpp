@@ -48,6 +48,14 @@ bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     return true;
 }
 
+// The rows of the level table, read before the game is built so a wrong level is refused
+// before any window opens.
+int LevelCount(const core::AssetPaths& paths) {
+    const std::optional<std::string> text = platform::ReadFileBytes(paths.LevelTable());
+    const nlohmann::json table = core::json_read::Parse(text ? *text : std::string());
+    return table.is_array() ? static_cast<int>(table.size()) : 0;
+}
+
 }  // namespace
 
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -158,18 +166,15 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         InstallGame(*run.installation);
         return run;
     };
-    bool dailyRun = flags->Has("daily");
-    Run run = makeRun(dailyRun);
     if (flags->Has("level")) {
-        const int count = run.installation->Get<GameComponents::BoardInstaller>()
-                              .assets.board.levelAndMapReader->levelConfigReader->GetLevelCount();
+        const int count = LevelCount(paths);
         if (level < 1 || level > count) {
             err << "tiletrio play: there is no level " << level << "; the levels go from 1 to "
                 << count << "\n";
             return 2;
         }
     }
-
+    // The window first: it maps while the game is built, not after.
     backend::SdlBackend::Options options;
     options.width = width;
     options.height = height;
@@ -193,6 +198,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (auto probed = window.probedSoftwareGl())
         preferences.SetInt(kSoftwareGlKey, *probed ? 1 : 0);
+    bool dailyRun = flags->Has("daily");
+    Run run = makeRun(dailyRun);
+
     out << "Tile Trio: data folder " << platform::DataFolder().string() << ", score server "
         << core::json_read::Section(config, "server").value("url", std::string("(none)"))
         << std::endl;

@@ -4,9 +4,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -45,8 +49,9 @@ constexpr int kDefaultFrameRate = 60;
 // a frame or two after a tap is never held up.
 constexpr int kQuietFramesBeforeSleep = 10;
 // The longest sleep: what polls without telling (a condition a task waits for, a pump's
-// interval) is looked at this often.
-constexpr double kLongestSleep = 0.25;
+// interval) is looked at this often. The game's own waits are timers or events, so this is
+// a safety net, not a pace.
+constexpr double kLongestSleep = 1.0;
 
 Uint32 g_wakeEvent = 0;
 void PushWakeEvent() {
@@ -95,6 +100,58 @@ bool ProbeSoftwareGl() {
     return name.empty();
 }
 
+// The probe runs in a child process, so OpenGL's software rasteriser (LLVM and a thread per
+// core, tens of MiB) never loads into the game itself. The child is started before SDL starts
+// here (it must share no display connection with the game) and runs while the window opens.
+class GlProbe {
+  public:
+    GlProbe() {
+        int fds[2];
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || pipe(fds) != 0)
+            return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(fds[0]);
+            char answer = '?';
+            if (SDL_Init(SDL_INIT_VIDEO) == 0)
+                answer = ProbeSoftwareGl() ? 's' : 'h';
+            const ssize_t written = write(fds[1], &answer, 1);
+            _exit(written == 1 ? 0 : 1);
+        }
+        close(fds[1]);
+        answer_ = fds[0];
+    }
+    ~GlProbe() { Answer(); }
+    GlProbe(const GlProbe&) = delete;
+    GlProbe& operator=(const GlProbe&) = delete;
+
+    // Whether OpenGL here is software; empty when the child gave no answer in time.
+    std::optional<bool> Answer() {
+        constexpr int kPatienceMs = 5000;
+        if (answer_ < 0)
+            return result_;
+        char answer = '?';
+        if (child_ > 0) {
+            pollfd ready{answer_, POLLIN, 0};
+            if (poll(&ready, 1, kPatienceMs) != 1 || read(answer_, &answer, 1) != 1)
+                answer = '?';
+            if (answer == '?')
+                kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        close(answer_);
+        answer_ = -1;
+        if (answer != '?')
+            result_ = answer == 's';
+        return result_;
+    }
+
+  private:
+    pid_t child_ = -1;
+    int answer_ = -1;
+    std::optional<bool> result_;
+};
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
@@ -109,6 +166,10 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
         error_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return;
     }
+    using Renderer = Options::Renderer;
+    std::optional<GlProbe> probe;
+    if (options_.renderer == Renderer::Automatic && !options_.softwareGl)
+        probe.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
@@ -133,13 +194,11 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
-    using Renderer = Options::Renderer;
     bool software = options_.renderer == Renderer::Software;
-    if (options_.renderer == Renderer::Automatic) {
-        if (!options_.softwareGl)
-            probedSoftwareGl_ = ProbeSoftwareGl();
+    if (probe)
+        probedSoftwareGl_ = probe->Answer();
+    if (options_.renderer == Renderer::Automatic)
         software = options_.softwareGl.value_or(probedSoftwareGl_.value_or(true));
-    }
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!software)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/reduced_png.h"
 #include "core/log.h"
 
 namespace backend {
@@ -72,7 +73,11 @@ TextureCache::~TextureCache() {
             SDL_DestroyTexture(level.texture.texture);
 }
 
-SDL_Surface* TextureCache::Decode(const std::string& path) {
+SDL_Surface* TextureCache::Decode(const std::string& path, int halvings) {
+    if (halvings > 0) {
+        if (SDL_Surface* reduced = DecodeReducedPng(path, halvings))
+            return reduced;
+    }
     SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str());
     if (!loaded) {
         core::Log::Warning("Cannot load image {0}: {1}", path, IMG_GetError());
@@ -85,11 +90,12 @@ SDL_Surface* TextureCache::Decode(const std::string& path) {
     return converted;
 }
 
-SDL_Surface* TextureCache::Source(const std::string& path) {
-    if (!decoded_ || decodedPath_ != path) {
+SDL_Surface* TextureCache::Source(const std::string& path, int halvings) {
+    if (!decoded_ || decodedPath_ != path || decodedHalvings_ != halvings) {
         DropSource();
-        decoded_ = Decode(path);
+        decoded_ = Decode(path, halvings);
         decodedPath_ = path;
+        decodedHalvings_ = halvings;
     }
     decodedUse_ = frame_;
     return decoded_;
@@ -114,7 +120,14 @@ TextureCache::Entry& TextureCache::Find(const std::string& path) {
     Entry& entry = entries_[path];
     if (!entry.read) {
         entry.read = true;
-        if (SDL_Surface* source = Source(path)) {
+        // A plain PNG tells its size without being decoded.
+        PngSize png;
+        if (ReadPngSize(path, png) && !png.interlaced) {
+            entry.readable = true;
+            entry.reducible = true;
+            entry.width = png.width;
+            entry.height = png.height;
+        } else if (SDL_Surface* source = Source(path, 0)) {
             entry.readable = true;
             entry.width = source->w;
             entry.height = source->h;
@@ -158,7 +171,11 @@ const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixe
     const float scale = std::exp2(-static_cast<float>(step) / kStepsPerOctave);
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.width) * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.height) * scale)));
-    SDL_Surface* source = Source(path);
+    // The halvings ScaledDown would make are made while the file is read.
+    int halvings = 0;
+    while (e.reducible && (e.width >> (halvings + 1)) >= w && (e.height >> (halvings + 1)) >= h)
+        ++halvings;
+    SDL_Surface* source = Source(path, halvings);
     if (!source)
         return nullptr;
     SDL_Surface* made = ScaledDown(source, w, h);

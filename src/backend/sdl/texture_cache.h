@@ -2,7 +2,8 @@
 // Image files as textures at the sizes they are drawn at. An image is decoded when a size of
 // it is first asked for, scaled down once to that size (in quarter-octave steps) and the
 // decoded file let go, so a 1280-pixel atlas shown as 56-pixel icons costs a 280-pixel
-// texture, and renderers that sample without filtering still draw it smoothly.
+// texture, and renderers that sample without filtering still draw it smoothly. A PNG is
+// halved while it is read, so its full size is never decoded for a small texture.
 #include <SDL.h>
 
 #include <map>
@@ -39,13 +40,15 @@ class TextureCache {
     struct Entry {
         bool read = false;
         bool readable = false;
+        bool reducible = false;  // a plain PNG, read straight to a halved size
         int width = 0, height = 0;
         std::map<int, Level> levels;  // by quarter octaves below full size, 0 = full size
     };
     Entry& Find(const std::string& path);
-    SDL_Surface* Decode(const std::string& path);
+    // The file halved `halvings` times (a PNG; other files come at full size).
+    SDL_Surface* Decode(const std::string& path, int halvings);
     // The decoded file of `path`, kept while frames keep asking for new sizes of it.
-    SDL_Surface* Source(const std::string& path);
+    SDL_Surface* Source(const std::string& path, int halvings);
     void DropSource();
     void Trim(Entry& entry);
 
@@ -55,6 +58,7 @@ class TextureCache {
     long frame_ = 0;
     SDL_Surface* decoded_ = nullptr;
     std::string decodedPath_;
+    int decodedHalvings_ = 0;
     long decodedUse_ = 0;
 };
 
