@@ -26,7 +26,9 @@ Atlas description (both atlases):
      "sprites": [{"name": "circle", "x": 0, "y": 0, "w": 256, "h": 256}, ...]}
 
 Rectangles are in pixels with y growing downwards from the top-left corner
-of the image; the list order is the icon (or avatar) index.
+of the image; the list order is the icon (or avatar) index. The tile icons'
+sprites also say their silhouette ("shape"), which the colour-vision check
+(tools/check_accessibility.py icons) reads.
 """
 
 import json
@@ -218,14 +220,18 @@ def write_levels(rows):
         f.write("[\n" + ",\n".join("  " + json.dumps(r) for r in rows) + "\n]\n")
 
 
-def write_atlas(folder, stem, named_layers, columns):
+def write_atlas(folder, stem, named_layers, columns, shapes=None):
     out_dir = os.path.join(ROOT, "assets", folder)
     os.makedirs(out_dir, exist_ok=True)
     w, h, rgba, rects = render_atlas([layers for _, layers in named_layers], CELL, columns)
     write_png(os.path.join(out_dir, stem + ".png"), w, h, rgba)
     head = {"image": stem + ".png", "width": w, "height": h, "cell": CELL, "origin": "top-left"}
-    sprites = [json.dumps({"name": name, "x": r[0], "y": r[1], "w": r[2], "h": r[3]})
-               for (name, _), r in zip(named_layers, rects)]
+    sprites = []
+    for i, ((name, _), r) in enumerate(zip(named_layers, rects)):
+        sprite = {"name": name, "x": r[0], "y": r[1], "w": r[2], "h": r[3]}
+        if shapes:
+            sprite["shape"] = shapes[i]
+        sprites.append(json.dumps(sprite))
     with open(os.path.join(out_dir, stem + ".json"), "w") as f:
         f.write(json.dumps(head)[:-1] + ', "sprites": [\n  ' + ",\n  ".join(sprites) + "\n]}\n")
 
@@ -236,7 +242,7 @@ def main(argv):
     write_maps(maps)
     write_levels(build_levels(maps, len(icons)))
     if "--maps-only" not in argv:  # the atlases take a few seconds each
-        write_atlas("icons", "icons", icons, 5)
+        write_atlas("icons", "icons", icons, 5, tt_icons.icon_shapes())
         write_atlas("avatars", "avatars", tt_avatars.avatar_layers(), 6)
     print("maps: %d, levels: %d, icons: %d, avatars: %d" %
           (len(maps), LEVEL_COUNT, len(icons), len(tt_avatars.AVATARS)))

@@ -185,6 +185,12 @@ def _darker(rgb, k=0.45):
     return (int(rgb[0] * k), int(rgb[1] * k), int(rgb[2] * k), 255)
 
 
+def icon_shapes():
+    """Each icon's silhouette class in atlas order, for the atlas's description: every icon
+    is drawn from a silhouette of its own, named as the icon is."""
+    return [name for name, _, _ in ICONS]
+
+
 def icon_layers():
     """Returns [(name, [(shape, colour), ...]), ...] in atlas order."""
     out = []

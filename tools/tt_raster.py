@@ -39,6 +39,65 @@ def write_png(path, width, height, rgba):
         f.write(chunk(b"IEND", b""))
 
 
+def read_png(path):
+    """Reads an 8-bit PNG (grey, grey+alpha, RGB or RGBA; not interlaced) as
+    (width, height, RGBA bytearray)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s: not a PNG" % path)
+    pos, idat, head = 8, bytearray(), None
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if tag == b"IHDR":
+            head = struct.unpack(">IIBBBBB", body)
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, kind, _, _, interlace = head
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(kind)
+    if depth != 8 or channels is None or interlace:
+        raise ValueError("%s: only 8-bit grey or RGB(A) PNGs without interlace" % path)
+    raw = zlib.decompress(bytes(idat))
+    stride = width * channels
+    rows, prev, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind_of_filter = raw[at]
+        row = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = row[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind_of_filter == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind_of_filter == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind_of_filter == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind_of_filter == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(row)
+        prev = row
+    out = bytearray(width * height * 4)
+    for y, row in enumerate(rows):
+        for x in range(width):
+            px = row[x * channels:(x + 1) * channels]
+            if channels == 1:
+                rgba = (px[0], px[0], px[0], 255)
+            elif channels == 2:
+                rgba = (px[0], px[0], px[0], px[1])
+            elif channels == 3:
+                rgba = (px[0], px[1], px[2], 255)
+            else:
+                rgba = px
+            out[(y * width + x) * 4:(y * width + x) * 4 + 4] = bytes(rgba)
+    return width, height, out
+
+
 def read_png_size(path):
     with open(path, "rb") as f:
         data = f.read(24)

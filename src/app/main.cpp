@@ -24,7 +24,8 @@ const char* const kPlayUsage =
     "  Keys: Esc pause or back, Enter the dialog's main button, Ctrl+Z undo, H hint,\n"
     "        F11 or Alt+Enter full screen, Ctrl+Q save and quit.\n"
     "  --set SECTION.KEY=VALUE[,...] changes a setting of assets/config/game.json for the run.\n"
-    "  For automation: --frames N, --capture FILE, --debug-state FILE, --hidden.\n";
+    "  For automation: --frames N, --capture FILE, --debug-state FILE, --hidden,\n"
+    "    --text-backdrops FILE (on SIGUSR1: the next frame's texts and what is behind them).\n";
 const char* const kSimUsage =
     "usage: tiletrio sim --levels A-B [--seed N] [--bot greedy|random]\n"
     "                    [--helps none|undo|all] [--log FILE]\n"

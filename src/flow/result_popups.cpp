@@ -51,19 +51,26 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     popup->topScoreDataObject = leaderboard.topScore;
     popup->avatarGetter = leaderboard.avatars;
 
+    // The stars stand on a dark shelf: gold on the light panel would hardly read.
+    engine::Image* shelf = ui.Panel(f.panel, "StarShelf", Anchors::Centered({640, 190}, {0, 283}),
+                                    ui.style().band, false);
+    shelf->shape.cornerRadius = ui.style().buttonRadius;
     engine::RectTransform* row = ui.Rect(f.panel, "Stars", Anchors::Centered({600, 180}, {0, 280}));
     auto* stars = row->entity()->AddComponent<StarView>();
     stars->delayTimeStart = flow.config.starDelayStart;
     stars->delayTimeForAnim = flow.config.starDelayEach;
     for (int i = 0; i < 3; ++i) {
         Vec2 at{(static_cast<float>(i) - 1) * 190, i == 1 ? 20.0f : 0.0f};
-        engine::Text* dim = ui.Label(row->entity(), "Star", Anchors::Centered({180, 180}, at),
-                                     "\u2605", 170, {0.78f, 0.76f, 0.70f, 1});
-        auto* star = dim->entity()->AddComponent<AStarView>();
+        engine::RectTransform* place =
+            ui.Rect(row->entity(), "Star", Anchors::Centered({180, 180}, at));
+        auto* star = place->entity()->AddComponent<AStarView>();
+        engine::Text* dim = ui.Label(place->entity(), "Off", Anchors::Fill(), "\u2605", 170,
+                                     {0.78f, 0.76f, 0.70f, 1});
         engine::Text* lit =
-            ui.Label(dim->entity(), "On", Anchors::Fill(), "\u2605", 170, ui.style().accent);
+            ui.Label(place->entity(), "On", Anchors::Fill(), "\u2605", 170, ui.style().accent);
         lit->entity()->AddComponent<Packs::PopIn>();
         star->onView = lit->entity();
+        star->offView = dim->entity();
         stars->stars.push_back(star);
     }
     popup->starView = stars;

@@ -5,6 +5,8 @@ namespace GameComponents {
 void AStarView::SetOn(bool on) {
     if (onView && onView->activeSelf() != on)
         onView->SetActive(on);
+    if (offView && offView->activeSelf() == on)
+        offView->SetActive(!on);
 }
 
 void StarView::SetStar(int count) {

@@ -11,6 +11,9 @@ namespace GameComponents {
 class AStarView : public engine::Component {
   public:
     engine::Entity* onView = nullptr;  // shown while the star is lit
+    // Shown while it is not: a lit star never stands over its unlit twin, so it is seen
+    // against what is behind the row.
+    engine::Entity* offView = nullptr;
 
     void SetOn(bool on);
 };

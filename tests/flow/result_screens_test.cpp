@@ -23,6 +23,7 @@ class ResultScreensTest : public FlowTest {
             auto* a = star->AddComponent<AStarView>();
             a->onView = world.CreateEntity("On", star);
             a->onView->SetActive(false);
+            a->offView = world.CreateEntity("Off", star);
             view->stars.push_back(a);
         }
         return view;
@@ -50,6 +51,17 @@ TEST_F(ResultScreensTest, SetStarLightsExactlyTheFirstCount) {
     EXPECT_EQ(LitCount(view), 0);
     view->SetStar(9);
     EXPECT_EQ(LitCount(view), 5);
+}
+
+TEST_F(ResultScreensTest, ALitStarHidesItsUnlitTwin) {
+    StarView* view = MakeStars(3);
+    view->SetStar(1);
+    std::vector<bool> unlit;
+    for (const AStarView* s : view->GetStars())
+        unlit.push_back(s->offView->activeSelf());
+    EXPECT_EQ(unlit, (std::vector<bool>{false, true, true}));
+    view->SetStar(0);
+    EXPECT_TRUE(view->GetStars()[0]->offView->activeSelf());
 }
 
 TEST_F(ResultScreensTest, StarsAppearOneByOneAfterTheStartDelay) {

@@ -36,7 +36,7 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
                           texts.Text("GameTitle"), 140, ui.style().text, true);
     Packs::LocalizedLabel(ui, canvas, "Subtitle",
                           {{0, 0.47f}, {1, 0.55f}, {0.5f, 0.5f}, {-60, 0}, {0, 0}},
-                          texts.Text("LoadingSubtitle"), 52, {1, 1, 1, 0.8f});
+                          texts.Text("LoadingSubtitle"), 52, ui.style().text);
     engine::Image* track = ui.Panel(canvas, "LoadingTrack", Anchors::Centered({760, 48}, {0, -260}),
                                     ui.style().band, false);
     auto* bound = track->entity()->GetComponent<engine::RectTransform>();
@@ -44,7 +44,7 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
         ui.Panel(track->entity(), "LoadingFill", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
                  ui.style().primary, false);
     Packs::LocalizedLabel(ui, canvas, "LoadingText", Anchors::Centered({760, 60}, {0, -330}),
-                          texts.Text("Loading"), 40, {1, 1, 1, 0.85f});
+                          texts.Text("Loading"), 40, ui.style().text);
 
     auto* bar = track->entity()->AddComponent<Packs::LoadingBar>();
     bar->innerBound = bound;

@@ -1,5 +1,6 @@
 #include "app/window/play_window.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +37,13 @@ namespace {
 // The preference that remembers whether OpenGL here is a software rasteriser.
 constexpr const char* kSoftwareGlKey = "SoftwareOpenGL";
 
+// A running game is asked for its texts' backdrops by a signal, so a test can ask at the
+// moment it takes a screen capture without the game polling for anything.
+volatile std::sig_atomic_t g_textBackdropsAsked = 0;
+extern "C" void AskForTextBackdrops(int) {
+    g_textBackdropsAsked = 1;
+}
+
 bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
                                     paths.IconPicture(), paths.AvatarAtlas(), paths.GameConfig()}) {
@@ -62,7 +70,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string error;
     auto flags = Flags::Parse(args,
                               {"data-dir", "server", "level", "seed", "window", "assets", "frames",
-                               "capture", "debug-state", "set", "clock", "date"},
+                               "capture", "debug-state", "text-backdrops", "set", "clock", "date"},
                               {"hidden", "software", "verbose", "daily"}, error);
     if (!flags) {
         err << "tiletrio play: " << error << "\n";
@@ -206,6 +214,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << std::endl;
 
     const std::string statePath = flags->Get("debug-state");
+    const std::string backdropsPath = flags->Get("text-backdrops");
+    if (!backdropsPath.empty())
+        std::signal(SIGUSR1, AskForTextBackdrops);
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
     long ran = 0;
     for (;;) {
@@ -239,6 +250,10 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         bool framesLeft = true;
         window.Run(world, [&] {
             writeState();
+            if (g_textBackdropsAsked && !backdropsPath.empty()) {
+                g_textBackdropsAsked = 0;
+                window.RequestTextBackdrops(backdropsPath);
+            }
             framesLeft = frames < 0 || ran < frames;
             ++ran;
             return framesLeft && entry->request == daily::DailyEntry::Request::None;

@@ -56,6 +56,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     textures_.BeginFrame();
     looks_.BeginFrame();
     out_ = &out;
+    marks_.clear();
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
     out.Clear();
@@ -498,8 +499,19 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     left = std::round(left);
     top = std::round(top);
     engine::DrawPoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
-    engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    out_->Quad(tex, q, st, ToDrawColor(text.color));
+    PutText(text.text, tex, q, text.color);
+}
+
+void SceneDrawer::PutText(const std::string& text, const engine::DrawTexture* texture,
+                          const engine::DrawPoint q[4], Color color) {
+    if (markTexts_)
+        marks_.push_back({text,
+                          texture,
+                          {q[0].x, q[0].y, q[2].x - q[0].x, q[2].y - q[0].y},
+                          ToDrawColor(color),
+                          out_->indices().size()});
+    const engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out_->Quad(texture, q, st, ToDrawColor(color));
 }
 
 namespace {
@@ -547,24 +559,23 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
     engine::DrawRect innerClip{static_cast<int>(x0 + margin / 2), box.y,
                                static_cast<int>(box.w - margin), box.h};
     out_->SetClip(innerClip);
-    auto put = [&](const engine::DrawTexture* t, float x, Color c) {
+    auto put = [&](const std::string& said, const engine::DrawTexture* t, float x, Color c) {
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
         float top = std::round(centreY - h / 2);
         x = std::round(x);
         engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
-        engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        out_->Quad(t, q, st, ToDrawColor(c));
+        PutText(said, t, q, c);
     };
     if (!committed && !composing) {
         if (const engine::DrawTexture* hint =
                 textures_.Text(entry.options().placeholder, px, false, 0, TextAlign::Left))
-            put(hint, left, kEntryPlaceholder);
+            put(entry.options().placeholder, hint, left, kEntryPlaceholder);
     }
     if (committed)
-        put(committed, left, kEntryText);
+        put(shown, committed, left, kEntryText);
     if (composing) {
         float cx = left + wCommitted;
-        put(composing, cx, kEntryComposing);
+        put(entry.composition(), composing, cx, kEntryComposing);
         float base = centreY + static_cast<float>(px) * 0.62f;
         out_->FillRect({std::round(cx), std::round(base), wComposing, 2},
                        ToDrawColor(kEntryComposing));
@@ -590,8 +601,7 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
         FillConvex(*out_, back, backCols, {x + w / 2, top + h / 2}, ToDrawColor(kEntryHintBack),
                    1.0f);
         engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
-        engine::DrawPoint st[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        out_->Quad(keys, q, st, ToDrawColor(kEntryHint));
+        PutText(entry.options().keysHint, keys, q, kEntryHint);
     }
 }
 

@@ -2,6 +2,7 @@
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "backend/draw/texture_maker.h"
@@ -31,6 +32,19 @@ class SceneDrawer {
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
 
+    // A text the frame draws: what it says, where, in which colour, and the place in the
+    // draw list's indices where its quad begins (everything before it is behind it).
+    struct TextMark {
+        std::string text;
+        const engine::DrawTexture* texture;
+        engine::DrawFRect rect;
+        engine::DrawColor color;
+        std::size_t firstIndex;
+    };
+    // While on, each Build lists the texts it draws.
+    void MarkTexts(bool on) { markTexts_ = on; }
+    const std::vector<TextMark>& textMarks() const { return marks_; }
+
   private:
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
@@ -49,9 +63,14 @@ class SceneDrawer {
     // The clip rectangle (pixels, origin upper-left) of an engine screen rectangle.
     engine::DrawRect ToDrawRect(const engine::Rect& r) const;
     engine::DrawPoint ToPixels(engine::Vec3 screen) const { return {screen.x, height_ - screen.y}; }
+    // An upright text quad from `q[0]` to `q[2]`, marked first when texts are marked.
+    void PutText(const std::string& text, const engine::DrawTexture* texture,
+                 const engine::DrawPoint q[4], engine::Color color);
 
     TextureMaker& textures_;
     TileLooks looks_;
+    std::vector<TextMark> marks_;
+    bool markTexts_ = false;
     engine::DrawList* out_ = nullptr;
     float width_ = 0, height_ = 0;
 };

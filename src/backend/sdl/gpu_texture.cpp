@@ -11,26 +11,69 @@ static_assert(offsetof(engine::DrawVertex, color) == offsetof(SDL_Vertex, color)
 static_assert(offsetof(engine::DrawVertex, texCoord) == offsetof(SDL_Vertex, tex_coord));
 static_assert(sizeof(engine::DrawColor) == sizeof(SDL_Color));
 
-void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within) {
+namespace {
+
+void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
+               SDL_Renderer* renderer, const SDL_Rect& clip, int fromIndex, int toIndex) {
+    SDL_RenderSetClipRect(renderer, &clip);
+    if (b.fill) {
+        const SDL_FRect r{b.fillRect.x, b.fillRect.y, b.fillRect.w, b.fillRect.h};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, b.fillColor.r, b.fillColor.g, b.fillColor.b, 255);
+        SDL_RenderFillRectF(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    if (toIndex <= fromIndex)
+        return;
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const int* indices = list.indices().data();
+    const auto* texture = static_cast<const GpuTexture*>(b.texture);
+    SDL_RenderGeometry(renderer, texture ? texture->texture : nullptr, vertices + b.firstVertex,
+                       b.vertexCount, list.indices().data() + fromIndex, toIndex - fromIndex);
+}
+
+}  // namespace
+
+void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within) {
     for (const engine::DrawList::Batch& b : list.batches()) {
         SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
         if (within && !SDL_IntersectRect(&clip, within, &clip))
             continue;
-        SDL_RenderSetClipRect(renderer, &clip);
+        DrawBatch(list, b, renderer, clip, b.firstIndex, b.firstIndex + b.indexCount);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SubmitWithStops(const engine::DrawList& list, SDL_Renderer* renderer,
+                     const std::vector<std::size_t>& stops,
+                     const std::function<void(std::size_t)>& atStop) {
+    std::size_t next = 0;
+    auto stopsUpTo = [&](std::size_t index) {
+        while (next < stops.size() && stops[next] <= index) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            atStop(next++);
+        }
+    };
+    for (const engine::DrawList::Batch& b : list.batches()) {
+        const SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
+        // A fill has no indices: whatever stop shares its place comes after it.
         if (b.fill) {
-            const SDL_FRect r{b.fillRect.x, b.fillRect.y, b.fillRect.w, b.fillRect.h};
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, b.fillColor.r, b.fillColor.g, b.fillColor.b, 255);
-            SDL_RenderFillRectF(renderer, &r);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            DrawBatch(list, b, renderer, clip, 0, 0);
             continue;
         }
-        const auto* texture = static_cast<const GpuTexture*>(b.texture);
-        SDL_RenderGeometry(renderer, texture ? texture->texture : nullptr, vertices + b.firstVertex,
-                           b.vertexCount, indices + b.firstIndex, b.indexCount);
+        // A batch is cut where a stop falls inside its indices.
+        int from = b.firstIndex;
+        const int end = b.firstIndex + b.indexCount;
+        stopsUpTo(static_cast<std::size_t>(from));
+        while (next < stops.size() && stops[next] < static_cast<std::size_t>(end)) {
+            const int cut = static_cast<int>(stops[next]);
+            DrawBatch(list, b, renderer, clip, from, cut);
+            from = cut;
+            stopsUpTo(static_cast<std::size_t>(cut));
+        }
+        DrawBatch(list, b, renderer, clip, from, end);
     }
+    stopsUpTo(list.indices().size());
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 

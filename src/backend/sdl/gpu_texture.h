@@ -2,6 +2,10 @@
 // The desktop window's texture and how a draw list reaches its renderer.
 #include <SDL.h>
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "engine/draw_list.h"
 
 namespace backend {
@@ -13,5 +17,10 @@ struct GpuTexture : engine::DrawTexture {
 // Every texture in `list` must be a GpuTexture of `renderer`. With `within`, only the
 // pixels inside it are drawn and batches wholly outside it are skipped.
 void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within = nullptr);
+// The whole of `list`, calling `atStop(i)` when everything before `stops[i]` (a place in the
+// list's indices; ascending) has been drawn and nothing after it.
+void SubmitWithStops(const engine::DrawList& list, SDL_Renderer* renderer,
+                     const std::vector<std::size_t>& stops,
+                     const std::function<void(std::size_t)>& atStop);
 
 }  // namespace backend

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "backend/draw/pointer_queue.h"
@@ -22,11 +23,13 @@
 #include "backend/sdl/sdl_desktop.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
 #include "backend/sdl/sdl_textures.h"
+#include "backend/sdl/text_backdrops.h"
 #include "core/log.h"
 #include "engine/audio.h"
 #include "engine/screen_capture.h"
 #include "engine/text_entry.h"
 #include "engine/world.h"
+#include "platform/file_io.h"
 #include "platform/share_sheet.h"
 #include "platform/vibrator.h"
 
@@ -551,15 +554,17 @@ bool SdlBackend::Frame(engine::World& world) {
 void SdlBackend::Draw(engine::World& world) {
     // Nothing that drawing reads has changed: the frame on screen is still right.
     std::uint64_t scene = SceneFingerprint(world, outputW_, outputH_);
-    if (!redraw_ && pendingCapture_.empty() && scene == lastSceneFingerprint_ && !firstFrame_)
+    const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
+    if (!redraw_ && !asked && scene == lastSceneFingerprint_ && !firstFrame_)
         return;
     lastSceneFingerprint_ = scene;
     // Restoring the window draws it whole again.
-    if (minimized_ && pendingCapture_.empty())
+    if (minimized_ && !asked)
         return;
+    drawer_->MarkTexts(!pendingTexts_.empty());
     drawer_->Build(world, outputW_, outputH_, *list_);
     ++framesDrawn_;
-    const bool whole = redraw_ || !pendingCapture_.empty();
+    const bool whole = redraw_ || asked;
     const std::vector<engine::DrawRect> changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
     if (!whole && changed.empty())
@@ -583,7 +588,11 @@ void SdlBackend::Draw(engine::World& world) {
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        Submit(*list_, renderer_);
+        if (!pendingTexts_.empty())
+            DrawRecordingTexts(pendingTexts_);
+        else
+            Submit(*list_, renderer_);
+        pendingTexts_.clear();
         if (!pendingCapture_.empty()) {
             SaveTarget(pendingCapture_);
             pendingCapture_.clear();
@@ -654,6 +663,27 @@ bool SdlBackend::SaveTarget(const std::string& path) {
         core::Log::Warning("Cannot save screenshot {0}: {1}", path, SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
+}
+
+void SdlBackend::RequestTextBackdrops(const std::string& path) {
+    if (!drawer_)
+        return;
+    // Texts drawn so far kept no coverage: they are rendered again for this frame.
+    textures_->texts().KeepCoverage();
+    pendingTexts_ = path;
+}
+
+void SdlBackend::DrawRecordingTexts(const std::string& path) {
+    const std::vector<TextBackdrop> texts =
+        DrawReadingTextBackdrops(*list_, drawer_->textMarks(), textures_->texts(), renderer_);
+    std::filesystem::path picture(path);
+    picture.replace_extension(".png");
+    // The picture first: a reader that finds the record finds its frame too.
+    if (!SaveTarget(picture.string()) ||
+        !platform::AtomicWriteFile(
+            path, TextBackdropsJson(texts, outputW_, outputH_, framesPresented_ + 1,
+                                    picture.filename().string())))
+        core::Log::Warning("Cannot write the text backdrops {0}", path);
 }
 
 bool SdlBackend::CaptureWorld(const std::string& path) {

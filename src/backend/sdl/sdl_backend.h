@@ -71,6 +71,10 @@ class SdlBackend {
     bool CapturePng(const std::string& path);
     // Writes the next drawn frame to a PNG file.
     void RequestCapture(const std::string& path) { pendingCapture_ = path; }
+    // Draws the next frame whole and writes, beside showing it, the texts it draws with the
+    // pixels behind each (`path`, JSON; see text_backdrops.h) and the frame itself (`path`
+    // with its extension made .png).
+    void RequestTextBackdrops(const std::string& path);
     // Draws the world as it stands now and writes that to a PNG file, without showing it:
     // the screen capture the game asks for at the end of a frame.
     bool CaptureWorld(const std::string& path);
@@ -105,6 +109,8 @@ class SdlBackend {
     // Nothing moved for a while: sleeps until an event, a task's timer or a short while.
     void IdleWait(const engine::World& world);
     bool SaveTarget(const std::string& path);
+    // Draws the frame whole and writes what RequestTextBackdrops asked for.
+    void DrawRecordingTexts(const std::string& path);
 
     Options options_;
     bool sdlStarted_ = false;
@@ -137,6 +143,7 @@ class SdlBackend {
     bool mouseHeld_ = false;
     bool textInput_ = false;
     std::string pendingCapture_;
+    std::string pendingTexts_;
     Clock::time_point last_{};
     Clock::time_point deadline_{};
     double frozenSeconds_ = 0;

@@ -23,6 +23,7 @@ class SdlTextures : public TextureMaker {
     void Free(engine::DrawTexture* texture) override;
     void BeginFrame() override { images_.BeginFrame(); }
     void EndFrame() override { texts_.EndFrame(); }
+    TextCache& texts() { return texts_; }
 
   private:
     SDL_Renderer* renderer_;

@@ -1,6 +1,7 @@
 #include "backend/sdl/text_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backend/sdl/fonts.h"
 #include "core/log.h"
@@ -12,8 +13,26 @@ constexpr int kMaxPixelSize = 512;
 }  // namespace
 
 TextCache::~TextCache() {
+    Clear();
+}
+
+void TextCache::Clear() {
     for (auto& [key, e] : texts_)
         SDL_DestroyTexture(e.texture.texture);
+    texts_.clear();
+    byId_.clear();
+}
+
+void TextCache::KeepCoverage() {
+    if (keepCoverage_)
+        return;
+    keepCoverage_ = true;
+    Clear();
+}
+
+const std::vector<std::uint8_t>* TextCache::CoverageOf(const engine::DrawTexture& texture) const {
+    auto found = byId_.find(texture.id);
+    return found == byId_.end() ? nullptr : &found->second->coverage;
 }
 
 const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
@@ -52,6 +71,22 @@ const GpuTexture* TextCache::Get(const std::string& text, int pixelSize, bool bo
         entry.texture.id = GpuTexture::NextId();
         entry.texture.width = s->w;
         entry.texture.height = s->h;
+        if (keepCoverage_ && SDL_LockSurface(s) == 0) {
+            entry.coverage.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+            for (int y = 0; y < s->h; ++y) {
+                const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < s->w; ++x) {
+                    Uint32 pixel = 0;
+                    std::memcpy(&pixel, row + x * s->format->BytesPerPixel,
+                                s->format->BytesPerPixel);
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+                    entry.coverage[static_cast<std::size_t>(y * s->w + x)] = a;
+                }
+            }
+            SDL_UnlockSurface(s);
+            byId_[entry.texture.id] = &entry;
+        }
     }
     SDL_FreeSurface(s);
     return entry.texture.texture ? &entry.texture : nullptr;
@@ -63,6 +98,7 @@ void TextCache::EndFrame(int frames) {
         return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > frames) {
+            byId_.erase(it->second.texture.id);
             SDL_DestroyTexture(it->second.texture.texture);
             it = texts_.erase(it);
         } else {

@@ -65,7 +65,11 @@ class ScoreServer:
 class Game:
     """The game writing its debug state to DATA_DIR/state.json, its log to DATA_DIR/game.log.
     A script that starts it another way (another binary, no log) subclasses this and sets
-    proc and state_path itself: state() and wait() need nothing else."""
+    proc and state_path itself: state() and wait() need nothing else.
+
+    With TT_TEXT_BACKDROPS set, the game runs with --text-backdrops and every capture NAME.png
+    also gets NAME.texts.json and NAME.texts.png: the frame drawn right after the capture, with
+    each text's colour and the pixels behind it (what tools/check_accessibility.py measures)."""
 
     def __init__(self, data_dir, server_url, extra=(), size="540x960", env=None):
         self.state_path = os.path.join(data_dir, "state.json")
@@ -73,6 +77,10 @@ class Game:
             os.remove(self.state_path)
         self.log_path = os.path.join(data_dir, "game.log")
         self.log = open(self.log_path, "a")
+        self.backdrops = None
+        if os.environ.get("TT_TEXT_BACKDROPS"):
+            self.backdrops = os.path.join(data_dir, "texts.json")
+            extra = ["--text-backdrops", self.backdrops, *extra]
         self.proc = subprocess.Popen(
             [TILETRIO, "play", "--data-dir", data_dir, "--server", server_url,
              "--debug-state", self.state_path, "--window", size, "--seed", "7", *extra],
@@ -147,7 +155,28 @@ class Game:
     def capture(self, name):
         path = os.path.join(OUTDIR, name)
         subprocess.run(["import", "-window", self.window, path], check=True)
+        if self.backdrops:
+            self.record_texts(os.path.splitext(path)[0])
         return path
+
+    def record_texts(self, stem):
+        picture = os.path.splitext(self.backdrops)[0] + ".png"
+        for old in (self.backdrops, picture):
+            if os.path.exists(old):
+                os.remove(old)
+        self.proc.send_signal(signal.SIGUSR1)
+        end = time.time() + 10
+        while not os.path.exists(self.backdrops):
+            if time.time() > end or self.proc.poll() is not None:
+                fail("no text backdrops for " + os.path.basename(stem))
+            time.sleep(0.05)
+        with open(self.backdrops) as f:
+            record = json.load(f)
+        record["capture"] = os.path.basename(stem) + ".texts.png"
+        with open(stem + ".texts.json", "w") as f:
+            json.dump(record, f)
+        os.replace(picture, stem + ".texts.png")
+        os.remove(self.backdrops)
 
     def quit(self):
         self.proc.send_signal(signal.SIGTERM)
