@@ -115,8 +115,10 @@ TaskHandle Component::StartTask(Task task) {
     }
     auto state = std::make_shared<TaskState>(handle, this);
     tasks_.push_back(state);
-    entity_->world().Schedule(state);
+    World& world = entity_->world();
+    world.Enlist(*state);
     state->Resume();
+    world.Schedule(state);
     std::erase_if(tasks_, [](const auto& t) { return t->Done(); });
     return TaskHandle(state);
 }

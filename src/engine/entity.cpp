@@ -23,6 +23,7 @@ bool Entity::ComputeActive() const {
 void Entity::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
+    world_->HierarchyChanged();
     activeSelf_ = active;
     Propagate();
 }
@@ -33,6 +34,7 @@ void Entity::Propagate() {
     bool now = ComputeActive();
     if (now == inHierarchy_)
         return;
+    world_->HierarchyChanged();
     inHierarchy_ = now;
     std::vector<Component*> comps;
     for (auto& c : components_)
@@ -60,6 +62,7 @@ int Entity::GetSiblingIndex() const {
 }
 
 void Entity::SetAsLastSibling() {
+    world_->HierarchyChanged();
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end())
@@ -69,6 +72,7 @@ void Entity::SetAsLastSibling() {
 }
 
 void Entity::SetAsFirstSibling() {
+    world_->HierarchyChanged();
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end())
@@ -85,6 +89,7 @@ bool Entity::IsChildOf(const Entity* ancestor) const {
 }
 
 void Entity::DetachFromParent() {
+    world_->HierarchyChanged();
     if (parent_) {
         auto& list = parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -101,6 +106,7 @@ void Entity::SetParent(Entity* newParent, bool worldPositionStays) {
     float rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
     DetachFromParent();
+    world_->HierarchyChanged();
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(this);
@@ -126,9 +132,23 @@ void Entity::SetParent(Entity* newParent, bool worldPositionStays) {
 void Entity::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->entity_ = this;
+    world_->HierarchyChanged();
     components_.push_back(std::move(component));
     if (inHierarchy_)
         c->ActivateFromEntity();
+}
+
+Entity::Below& Entity::RememberedBelow(std::size_t slot, bool includeInactive) const {
+    for (Below& b : below_)
+        if (b.slot == slot && b.includeInactive == includeInactive)
+            return b;
+    // Version zero is never current: the world counts its first entity.
+    below_.push_back({slot, includeInactive, 0, {}});
+    return below_.back();
+}
+
+std::uint64_t Entity::HierarchyVersion() const {
+    return world_->hierarchyVersion();
 }
 
 void Entity::Walk(const std::function<bool(const Entity&)>& visit) const {

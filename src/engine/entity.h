@@ -2,6 +2,8 @@
 // An entity of a scene: a named node with an own active flag, a parent, children in
 // sibling order, a transform and components. Entities are owned by the world and
 // created through `World::CreateEntity`.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,17 +73,26 @@ class Entity final : public Object {
                 out.push_back(t);
         return out;
     }
-    // Depth-first, this entity first; inactive entities only with `includeInactive`.
+    // Depth-first, this entity first; inactive entities only with `includeInactive`. The
+    // answer is remembered until the tree below changes, so asking every frame walks once.
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        Below& below = RememberedBelow(TypeSlot<T>(), includeInactive);
+        if (below.version != HierarchyVersion()) {
+            below.found.clear();
+            Walk([&](const Entity& e) {
+                if (!includeInactive && !e.activeInHierarchy())
+                    return false;
+                for (T* t : e.GetComponents<T>())
+                    below.found.push_back(t);
+                return true;
+            });
+            below.version = HierarchyVersion();
+        }
         std::vector<T*> out;
-        Walk([&](const Entity& e) {
-            if (!includeInactive && !e.activeInHierarchy())
-                return false;
-            for (T* t : e.GetComponents<T>())
-                out.push_back(t);
-            return true;
-        });
+        out.reserve(below.found.size());
+        for (void* t : below.found)
+            out.push_back(static_cast<T*>(t));
         return out;
     }
     template <class T>
@@ -113,6 +124,15 @@ class Entity final : public Object {
     static bool IsLive(const Component* c);
     void Walk(const std::function<bool(const Entity&)>& visit) const;
     void DetachFromParent();
+    // A remembered look-up below this entity, good while the world's hierarchy version holds.
+    struct Below {
+        std::size_t slot;
+        bool includeInactive;
+        std::uint64_t version;
+        std::vector<void*> found;
+    };
+    Below& RememberedBelow(std::size_t slot, bool includeInactive) const;
+    std::uint64_t HierarchyVersion() const;
 
     World* world_;
     Scene* scene_;
@@ -125,6 +145,7 @@ class Entity final : public Object {
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const Recipe> recipe_;
+    mutable std::vector<Below> below_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace engine {
@@ -18,6 +19,11 @@ Object::~Object() {
 
 std::string Object::TypeName() const {
     return DemangledName(typeid(*this));
+}
+
+std::size_t NextTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 std::string DemangledName(const std::type_info& type) {

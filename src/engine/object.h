@@ -2,6 +2,7 @@
 // Every engine object (entity, component, shared asset) has an instance id and a
 // liveness flag. `Ref<T>` is the weak handle game code keeps to objects that may be
 // destroyed: it reads as empty once the object is gone, even before its memory is freed.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,5 +70,14 @@ class Ref {
 };
 
 std::string DemangledName(const std::type_info& type);
+
+// A small number per C++ type, for tables that keep something per type (the world's
+// components by type, an entity's remembered look-ups).
+std::size_t NextTypeSlot();
+template <class T>
+std::size_t TypeSlot() {
+    static const std::size_t slot = NextTypeSlot();
+    return slot;
+}
 
 }  // namespace engine

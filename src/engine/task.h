@@ -9,6 +9,7 @@
 // excepted). A task ends when it returns, when it is stopped, when its host's entity is
 // hidden or destroyed, or when an exception escapes a step (logged at error level).
 // Write tasks as member functions taking parameters by value.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -90,11 +91,13 @@ class TaskState {
     bool ReadyToResume(long frame) const;
 
   private:
+    friend class World;
     void Finish();
     std::coroutine_handle<Task::promise_type> handle_;
     Component* host_;
     bool running_ = false;
     bool stopRequested_ = false;
+    std::uint64_t sequence_ = 0;  // set by the world when the task starts
 };
 
 // A handle to a started task; empty once the task has ended.

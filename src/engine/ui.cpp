@@ -28,12 +28,45 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::Layout() {
+    if (LayoutHolds())
+        return;
     float f = scaleFactor();
     transform().localPosition = {0, 0, 0};
     transform().localScale = {f, f, 1};
+    laidOut_.clear();
+    bool resized = false;
     for (Entity* child : entity()->children())
         if (auto* rt = child->GetComponent<RectTransform>())
-            rt->Layout();
+            resized = rt->LayoutTree(&laidOut_) || resized;
+    const Screen& screen = world().screen;
+    laidOutVersion_ = resized ? 0 : world().hierarchyVersion();
+    laidOutWidth_ = screen.width;
+    laidOutHeight_ = screen.height;
+    laidOutReference_ = referenceResolution;
+    laidOutMatch_ = matchWidthOrHeight;
+    laidOutScale_ = transform().localScale;
+}
+
+bool Canvas::LayoutHolds() const {
+    const Screen& screen = world().screen;
+    if (laidOutVersion_ == 0 || laidOutVersion_ != world().hierarchyVersion() ||
+        laidOutWidth_ != screen.width || laidOutHeight_ != screen.height ||
+        !(laidOutReference_ == referenceResolution) || laidOutMatch_ != matchWidthOrHeight ||
+        !(transform().localScale == laidOutScale_) || !(transform().localPosition == Vec3{0, 0, 0}))
+        return false;
+    for (const LaidOut& l : laidOut_) {
+        const RectTransform& rt = *l.rect;
+        const Vec3& at = rt.transform().localPosition;
+        if (!(rt.anchorMin == l.anchorMin) || !(rt.anchorMax == l.anchorMax) ||
+            !(rt.pivot == l.pivot) || !(rt.sizeDelta == l.sizeDelta) ||
+            !(rt.anchoredPosition == l.anchoredPosition) || at.x != l.position.x ||
+            at.y != l.position.y)
+            return false;
+        if (l.grid && (!(l.grid->cellSize == l.cellSize) || !(l.grid->spacing == l.spacing) ||
+                       !(l.grid->padding == l.padding) || l.grid->columns != l.columns))
+            return false;
+    }
+    return true;
 }
 
 std::vector<Canvas*> Canvas::AllSorted(const World& world) {
@@ -93,22 +126,41 @@ void RectTransform::SetLocalPosition(Vec2 local) {
 }
 
 void RectTransform::Layout() {
+    LayoutTree(nullptr);
+}
+
+bool RectTransform::LayoutTree(std::vector<Canvas::LaidOut>* record) {
     Vec2 pos = AnchorReference() + anchoredPosition;
     transform().localPosition.x = pos.x;
     transform().localPosition.y = pos.y;
-    if (auto* grid = entity()->GetComponent<GridLayoutGroup>())
+    auto* grid = entity()->GetComponent<GridLayoutGroup>();
+    if (grid)
         grid->Arrange(*this);
+    if (record) {
+        Canvas::LaidOut l{this, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition,
+                          pos,  grid,      {},        {},    {},        0};
+        if (grid) {
+            l.cellSize = grid->cellSize;
+            l.spacing = grid->spacing;
+            l.padding = grid->padding;
+            l.columns = grid->columns;
+        }
+        record->push_back(l);
+    }
+    bool resized = false;
     Vec2 s = size();
     if (s != lastSize_) {
         bool first = lastSize_.x < 0;
         lastSize_ = s;
+        resized = true;
         if (!first)
             for (auto* l : entity()->GetComponents<IRectDimensionsListener>())
                 l->OnRectTransformDimensionsChange();
     }
     for (Entity* child : entity()->children())
         if (auto* rt = child->GetComponent<RectTransform>())
-            rt->Layout();
+            resized = rt->LayoutTree(record) || resized;
+    return resized;
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {

@@ -2,6 +2,7 @@
 // The screen interface: canvases over the screen, rectangles laid out by anchors,
 // images, texts and buttons, and the pointer hit test that keeps presses on the
 // interface away from the world behind it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace engine {
 
 class Sprite;
 class RectTransform;
+class GridLayoutGroup;
 
 // Screen-space canvas. Its rectangle is the screen, in canvas units of
 // screen pixels / scaleFactor; the scale follows the reference resolution.
@@ -25,14 +27,36 @@ class Canvas : public Component {
 
     float scaleFactor() const;
     Vec2 size() const;  // canvas units
-    // Lays out every rectangle below the canvas; called once a frame and on demand.
+    // Lays out every rectangle below the canvas; called once a frame and on demand. Nothing
+    // is done when nothing the last layout read has changed since.
     void Layout();
     // The enabled canvases of `world`, lowest sorting order first.
     static std::vector<Canvas*> AllSorted(const World& world);
 
+    // What a layout read and wrote for one rectangle.
+    struct LaidOut {
+        RectTransform* rect;
+        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        Vec2 position;  // the node's local x and y as laid out
+        const GridLayoutGroup* grid;
+        Vec2 cellSize, spacing, padding;
+        int columns;
+    };
+
   protected:
     void OnEnable() override;
     void Update() override { Layout(); }
+
+  private:
+    bool LayoutHolds() const;
+    // The last layout, kept while no rectangle changed size in it (a size change tells
+    // listeners, which may move things again).
+    std::vector<LaidOut> laidOut_;
+    std::uint64_t laidOutVersion_ = 0;  // the world's hierarchy version; 0: none kept
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;
+    Vec2 laidOutReference_{};
+    float laidOutMatch_ = 0;
+    Vec3 laidOutScale_{};
 };
 
 // Told when its own rectangle changes size.
@@ -65,6 +89,10 @@ class RectTransform : public Component {
     void Layout();  // places the node from the parent's rectangle, then its children
 
   private:
+    friend class Canvas;
+    // The layout below this node; notes each rectangle in `record` (when given) and says
+    // whether some rectangle changed size.
+    bool LayoutTree(std::vector<Canvas::LaidOut>* record);
     Vec2 AnchorReference() const;
     Vec2 ParentSize() const;
     Vec2 ParentRectMin() const;

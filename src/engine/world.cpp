@@ -16,7 +16,11 @@ World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
 
 World::~World() {
     // Tear down in one go: no lifecycle calls, tasks die with their hosts.
-    tasks_.clear();
+    everyFrame_.clear();
+    endOfFrame_.clear();
+    gameTimers_.clear();
+    realTimers_.clear();
+    byType_.clear();
     live_.clear();
     cameras_.clear();
     doomedComponents_.clear();
@@ -29,6 +33,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
     Scene* scene = parent ? parent->scene_ : activeScene_;
     if (!scene)
         scene = CreateScene("Main");
+    HierarchyChanged();
     auto owned = std::make_unique<Entity>(this, scene, std::move(name));
     Entity* e = owned.get();
     entities_.emplace(e, std::move(owned));
@@ -81,6 +86,7 @@ void World::DontDestroyOnLoad(Entity* entity) {
     if (entity->parent_)
         entity->SetParent(nullptr, true);
     RemoveRoot(entity);
+    HierarchyChanged();
     entity->Walk([&](const Entity& e) {
         auto& m = const_cast<Entity&>(e);
         m.scene_ = persistent_.get();
@@ -91,6 +97,7 @@ void World::DontDestroyOnLoad(Entity* entity) {
 }
 
 void World::AddRoot(Entity* e) {
+    HierarchyChanged();
     if (!e->scene_)
         e->scene_ = activeScene_;
     if (e->scene_)
@@ -98,6 +105,7 @@ void World::AddRoot(Entity* e) {
 }
 
 void World::RemoveRoot(Entity* e) {
+    HierarchyChanged();
     if (!e->scene_)
         return;
     auto& r = e->scene_->roots_;
@@ -117,6 +125,7 @@ void World::Destroy(Object* object) {
 void World::DestroyEntity(Entity* entity) {
     if (entity->destroying_)
         return;
+    HierarchyChanged();
     entity->Walk([](const Entity& e) {
         const_cast<Entity&>(e).destroying_ = true;
         return true;
@@ -136,6 +145,7 @@ void World::DestroyEntity(Entity* entity) {
             if (c->awakened_)
                 c->CallDestroy();
             c->MarkDestroyed();
+            HierarchyChanged();
         }
     }
     entity->DetachFromParent();
@@ -153,12 +163,14 @@ void World::DestroyEntity(Entity* entity) {
 void World::DestroyComponent(Component* c) {
     if (c->destroyed_)
         return;
+    HierarchyChanged();
     c->CallDisable();
     c->StopAllTasks();
     c->destroyed_ = true;
     if (c->awakened_)
         c->CallDestroy();
     c->MarkDestroyed();
+    HierarchyChanged();
     auto& list = c->entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) {
@@ -176,26 +188,112 @@ void World::List(Component* c) {
         return;
     c->listed_ = true;
     live_.push_back(c);
+    for (auto& list : byType_)
+        if (list)
+            if (void* as = list->cast(c))
+                list->members.push_back({c, as});
 }
 
+const World::TypeList& World::Registry(std::size_t slot, void* (*cast)(Component*)) const {
+    if (slot >= byType_.size())
+        byType_.resize(slot + 1);
+    std::unique_ptr<TypeList>& list = byType_[slot];
+    if (!list) {
+        list = std::make_unique<TypeList>();
+        list->cast = cast;
+        for (Component* c : live_)
+            if (void* as = cast(c))
+                list->members.push_back({c, as});
+    }
+    return *list;
+}
+
+namespace {
+// Heap order for timers: the soonest on top, ties in starting order.
+template <class Entry>
+bool LaterTimer(const Entry& a, const Entry& b) {
+    if (a.due != b.due)
+        return a.due > b.due;
+    return a.sequence > b.sequence;
+}
+}  // namespace
+
 void World::Schedule(const std::shared_ptr<TaskState>& task) {
-    tasks_.push_back(task);
+    // A task that is running is filed by the step that runs it, once that step returns.
+    if (task->Done() || task->running_)
+        return;
+    const Task::promise_type& p = task->handle_.promise();
+    WaitingTask entry{task->sequence_, 0, task};
+    if (p.endOfFrame) {
+        endOfFrame_.push_back(std::move(entry));
+    } else if (p.dueTime >= 0) {
+        entry.due = p.dueTime;
+        PushTimer(gameTimers_, std::move(entry));
+    } else if (p.dueRealtime >= 0) {
+        entry.due = p.dueRealtime;
+        PushTimer(realTimers_, std::move(entry));
+    } else {
+        everyFrame_.push_back(std::move(entry));
+    }
+}
+
+void World::PushTimer(std::vector<WaitingTask>& heap, WaitingTask entry) {
+    heap.push_back(std::move(entry));
+    std::push_heap(heap.begin(), heap.end(), LaterTimer<WaitingTask>);
+    // Stopped tasks leave their timers behind until they come due; sweep them out once the
+    // timers have doubled since the last sweep, which keeps the cost per timer constant.
+    const std::size_t timers = gameTimers_.size() + realTimers_.size();
+    if (timers < 64 || timers < 2 * timersAtCleanUp_)
+        return;
+    for (auto* h : {&gameTimers_, &realTimers_}) {
+        std::erase_if(*h, [](const WaitingTask& w) {
+            auto s = w.task.lock();
+            return !s || s->Done();
+        });
+        std::make_heap(h->begin(), h->end(), LaterTimer<WaitingTask>);
+    }
+    timersAtCleanUp_ = gameTimers_.size() + realTimers_.size();
 }
 
 void World::RunTasks(bool endOfFrame) {
-    // A snapshot: tasks started meanwhile ran their first step already and wait for
-    // the next frame.
-    std::vector<std::shared_ptr<TaskState>> snapshot;
-    snapshot.reserve(tasks_.size());
-    for (auto& w : tasks_)
-        if (auto s = w.lock(); s && !s->Done())
-            snapshot.push_back(std::move(s));
-    for (auto& s : snapshot) {
-        if (s->Done() || s->WaitsEndOfFrame() != endOfFrame)
+    // The tasks this phase may resume, taken out of their lists first: tasks started or
+    // filed again meanwhile wait for a later phase.
+    std::vector<WaitingTask>& due = dueNow_;
+    due.clear();
+    if (endOfFrame) {
+        due.swap(endOfFrame_);
+    } else {
+        due.swap(everyFrame_);
+        auto takeDue = [&due](std::vector<WaitingTask>& heap, double now) {
+            while (!heap.empty() && heap.front().due <= now) {
+                std::pop_heap(heap.begin(), heap.end(), LaterTimer<WaitingTask>);
+                due.push_back(std::move(heap.back()));
+                heap.pop_back();
+            }
+        };
+        takeDue(gameTimers_, time.time);
+        takeDue(realTimers_, time.realtimeSinceStartup);
+    }
+    auto bySequence = [](const WaitingTask& a, const WaitingTask& b) {
+        return a.sequence < b.sequence;
+    };
+    if (!std::is_sorted(due.begin(), due.end(), bySequence))
+        std::sort(due.begin(), due.end(), bySequence);
+    // Steps may start, stop and wait for tasks, and may even run a frame of their own: walk
+    // a list of our own.
+    std::vector<WaitingTask> taken;
+    taken.swap(due);
+    for (WaitingTask& w : taken) {
+        auto s = w.task.lock();
+        if (!s || s->Done())
             continue;
         if (s->ReadyToResume(time.frameCount))
             s->Resume();
+        Schedule(s);
     }
+    taken.clear();
+    if (dueNow_.capacity() < taken.capacity())
+        dueNow_.swap(taken);
 }
 
 void World::Wake() const {
@@ -205,17 +303,19 @@ void World::Wake() const {
 
 double World::SecondsUntilTasksDue() const {
     double soonest = 1e9;
-    for (const auto& w : tasks_) {
-        auto s = w.lock();
-        if (!s || s->Done())
-            continue;
-        const TaskState::Due due = s->NextDue();
-        if (due.everyFrame)
-            return -1;
-        if (due.time >= 0 && time.timeScale > 0)
-            soonest = std::min(soonest, (due.time - time.time) / time.timeScale);
-        if (due.realtime >= 0)
-            soonest = std::min(soonest, due.realtime - time.realtimeSinceStartup);
+    for (const auto* list : {&everyFrame_, &endOfFrame_, &gameTimers_, &realTimers_}) {
+        for (const WaitingTask& w : *list) {
+            auto s = w.task.lock();
+            if (!s || s->Done())
+                continue;
+            const TaskState::Due due = s->NextDue();
+            if (due.everyFrame)
+                return -1;
+            if (due.time >= 0 && time.timeScale > 0)
+                soonest = std::min(soonest, (due.time - time.time) / time.timeScale);
+            if (due.realtime >= 0)
+                soonest = std::min(soonest, due.realtime - time.realtimeSinceStartup);
+        }
     }
     return std::max(0.0, soonest);
 }
@@ -363,16 +463,18 @@ void World::OfferPointerToTextEntry() {
 }
 
 void World::FreeDestroyed() {
+    const std::size_t listed = live_.size();
     std::erase_if(live_, [](Component* c) {
         if (IsActive(c))
             return false;
         c->listed_ = false;
         return true;
     });
-    std::erase_if(tasks_, [](const auto& w) {
-        auto s = w.lock();
-        return !s || s->Done();
-    });
+    if (live_.size() != listed)
+        for (auto& list : byType_)
+            if (list)
+                std::erase_if(list->members,
+                              [](const TypeMember& m) { return !m.component->listed_; });
     // Freeing may free more (components own tasks), so swap lists out first.
     while (!doomedComponents_.empty() || !doomedEntities_.empty()) {
         auto comps = std::move(doomedComponents_);

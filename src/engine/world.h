@@ -5,6 +5,8 @@
 // reaches its world through what it is handed (a component's, entity's or asset's `world()`,
 // the world a recipe builds in, the host of a frame task).
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "engine/entity.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/task.h"
 
 namespace engine {
 
@@ -131,6 +134,11 @@ class World {
     // scale, or the real one), or -1 when some task looks every frame. Large when no task waits.
     double SecondsUntilTasksDue() const;
 
+    // Grows whenever the entity tree changes in a way a look-up below an entity sees: an
+    // entity made, destroyed, moved, reordered, shown or hidden, a component added or removed.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
+
     const std::vector<Camera*>& allCameras() const { return cameras_; }
     // The interface's pointer dispatcher while one is enabled in this world, else null.
     EventSystem* eventSystem() const { return eventSystem_; }
@@ -139,9 +147,9 @@ class World {
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : live_)
-            if (auto* t = dynamic_cast<T*>(c); t && IsActive(c))
-                out.push_back(t);
+        for (const TypeMember& m : Registry(engine::TypeSlot<T>(), &CastTo<T>).members)
+            if (IsActive(m.component))
+                out.push_back(static_cast<T*>(m.as));
         return out;
     }
 
@@ -154,7 +162,35 @@ class World {
     friend struct NextFrame;
     static bool IsActive(const Component* c);
     void List(Component* c);
+
+    // The live components of one type (a class or an interface), kept from its first query
+    // on in the order of `live_`, so a query walks its own type only.
+    struct TypeMember {
+        Component* component;
+        void* as;  // the component as the type
+    };
+    struct TypeList {
+        void* (*cast)(Component*);
+        std::vector<TypeMember> members;
+    };
+    template <class T>
+    static void* CastTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    const TypeList& Registry(std::size_t slot, void* (*cast)(Component*)) const;
+
+    // Tasks wait in the list of what they wait for, so a frame looks only at those that may
+    // be due: frame waits and conditions every frame, timers once their time has come.
+    struct WaitingTask {
+        std::uint64_t sequence;  // starting order, the order tasks resume in
+        double due;              // timers: when the wait ends on their clock
+        std::weak_ptr<TaskState> task;
+    };
+    // Gives a starting task its place in the order, before its first step.
+    void Enlist(TaskState& task) { task.sequence_ = nextTaskSequence_++; }
+    // Files a task by its wait after a step (a task that ended is dropped).
     void Schedule(const std::shared_ptr<TaskState>& task);
+    void PushTimer(std::vector<WaitingTask>& heap, WaitingTask entry);
     void RunTasks(bool endOfFrame);
     void AdvanceLoads();
     void OfferPointerToTextEntry();
@@ -170,7 +206,15 @@ class World {
     std::vector<std::unique_ptr<Component>> doomedComponents_;
     std::vector<std::unique_ptr<Asset>> assets_;
     std::vector<Component*> live_;
-    std::vector<std::weak_ptr<TaskState>> tasks_;
+    mutable std::vector<std::unique_ptr<TypeList>> byType_;  // by type slot
+    std::vector<WaitingTask> everyFrame_;
+    std::vector<WaitingTask> endOfFrame_;
+    std::vector<WaitingTask> gameTimers_;  // heaps, soonest first
+    std::vector<WaitingTask> realTimers_;
+    std::vector<WaitingTask> dueNow_;  // the tasks one phase looks at, kept for its capacity
+    std::uint64_t nextTaskSequence_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::size_t timersAtCleanUp_ = 0;
     std::vector<Camera*> cameras_;
     EventSystem* eventSystem_ = nullptr;
     bool frameRequested_ = false;

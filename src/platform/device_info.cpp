@@ -2,13 +2,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-#include <unistd.h>
 #else
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <openssl/rand.h>
 #endif
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -79,12 +78,8 @@ std::string Cased(std::string_view text, bool upper) {
 
 std::string NewDeviceId() {
     std::array<unsigned char, 16> bytes{};
-#ifdef __EMSCRIPTEN__
-    // The browser's crypto.getRandomValues.
+    // The kernel's random source (in the browser, crypto.getRandomValues).
     const bool secure = getentropy(bytes.data(), bytes.size()) == 0;
-#else
-    const bool secure = RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1;
-#endif
     if (!secure) {
         // Uniqueness matters here, secrecy does not.
         core::Log::Write(core::LogLevel::Warning,

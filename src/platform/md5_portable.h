@@ -1,6 +1,6 @@
 #pragma once
-// MD5 (RFC 1321) in plain C++, for builds without OpenSSL (the browser's). The desktop build
-// keeps OpenSSL's and checks this one against the same vectors.
+// MD5 (RFC 1321) in plain C++, what Md5Hex gives everywhere; the tests check it against
+// OpenSSL's.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -212,6 +214,85 @@ TEST(TransformTest, SiblingOrderMovesToLast) {
     EXPECT_EQ(a->GetSiblingIndex(), 0);
     a->SetAsLastSibling();
     EXPECT_EQ(root->children(), (std::vector<Entity*>{b, a}));
+}
+
+class Mark : public Component {};
+
+// What a look-up below `e` finds, walked afresh by hand.
+void WalkByHand(Entity* e, bool includeInactive, std::vector<Mark*>& out) {
+    if (!includeInactive && !e->activeInHierarchy())
+        return;
+    for (Mark* m : e->GetComponents<Mark>())
+        out.push_back(m);
+    for (Entity* child : e->children())
+        WalkByHand(child, includeInactive, out);
+}
+
+// Look-ups below an entity are remembered between frames: every change of the tree must
+// show in the next answer. Each case asks first, changes one thing, then asks again.
+TEST(HierarchyTest, ALookUpBelowAnEntitySeesEveryChangeOfTheTree) {
+    struct Tree {
+        Entity *root, *a, *b, *c, *elsewhere;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(World&, Tree&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"a component added", [](World&, Tree& t) { t.b->AddComponent<Mark>(); }},
+        {"a component destroyed", [](World& w, Tree& t) { w.Destroy(t.a->GetComponent<Mark>()); }},
+        {"a component disabled (still found)",
+         [](World&, Tree& t) { t.a->GetComponent<Mark>()->SetEnabled(false); }},
+        {"an entity hidden", [](World&, Tree& t) { t.a->SetActive(false); }},
+        {"a hidden entity shown", [](World&, Tree& t) { t.c->SetActive(true); }},
+        {"an entity made below",
+         [](World& w, Tree& t) { w.CreateEntity("d", t.b)->AddComponent<Mark>(); }},
+        {"an entity destroyed", [](World& w, Tree& t) { w.Destroy(t.b); }},
+        {"an entity moved out", [](World&, Tree& t) { t.a->SetParent(t.elsewhere); }},
+        {"an entity moved in", [](World&, Tree& t) { t.elsewhere->SetParent(t.b); }},
+        {"siblings reordered", [](World&, Tree& t) { t.a->SetAsLastSibling(); }},
+        {"a sibling moved first", [](World&, Tree& t) { t.b->SetAsFirstSibling(); }},
+        {"a copy made below",
+         [](World& w, Tree& t) {
+             Entity* copy = w.Instantiate(t.elsewhere, t.root);
+             ASSERT_NE(copy, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool includeInactive : {false, true}) {
+            World world;
+            backend::HeadlessBackend backend(world);
+            Tree t;
+            t.root = world.CreateEntity("root");
+            t.root->AddComponent<Mark>();
+            t.a = world.CreateEntity("a", t.root);
+            t.a->AddComponent<Mark>();
+            t.b = world.CreateEntity("b", t.root);
+            t.c = world.CreateEntity("c", t.b);
+            t.c->AddComponent<Mark>();
+            t.c->SetActive(false);
+            auto recipe = std::make_shared<const Recipe>([](World& w, Entity* parent) {
+                Entity* e = w.CreateEntity("elsewhere", parent);
+                e->AddComponent<Mark>();
+                return e;
+            });
+            t.elsewhere = world.Build(recipe);
+            backend.Step();
+            (void)t.root->GetComponentsInChildren<Mark>(includeInactive);
+            c.apply(world, t);
+            std::vector<Mark*> want;
+            WalkByHand(t.root, includeInactive, want);
+            EXPECT_EQ(t.root->GetComponentsInChildren<Mark>(includeInactive), want)
+                << c.change << (includeInactive ? ", inactive included" : "");
+            backend.Step();
+            if (t.root->IsAlive()) {
+                want.clear();
+                WalkByHand(t.root, includeInactive, want);
+                EXPECT_EQ(t.root->GetComponentsInChildren<Mark>(includeInactive), want)
+                    << c.change << ", a frame later";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/entity.h"
 #include "engine/ui.h"
 #include "support/engine_fixture.h"
@@ -78,6 +81,105 @@ TEST_F(SceneTest, RectanglesFollowAnchorsPivotAndCanvasScale) {
     EXPECT_FLOAT_EQ(r.y + r.height / 2, 960 - 48);  // the band's middle, in screen pixels
     Rect b = bandRect->ScreenRect();
     EXPECT_FLOAT_EQ(b.height, 96);
+}
+
+// A canvas with a grid panel of three cells and a label, laid out once and then changed in
+// one way: the canvas's next layout must give the rectangles a layout from scratch gives.
+struct LaidOutTree {
+    Canvas* canvas;
+    RectTransform* panel;
+    GridLayoutGroup* grid;
+    std::vector<RectTransform*> cells;
+    RectTransform* label;
+};
+
+LaidOutTree BuildTree(World& world) {
+    LaidOutTree t;
+    Entity* canvasEntity = world.CreateEntity("Canvas");
+    t.canvas = canvasEntity->AddComponent<Canvas>();
+    Entity* panel = world.CreateEntity("Panel", canvasEntity);
+    t.panel = panel->AddComponent<RectTransform>();
+    t.panel->sizeDelta = {600, 400};
+    t.grid = panel->AddComponent<GridLayoutGroup>();
+    t.grid->columns = 2;
+    t.grid->cellSize = {200, 100};
+    for (const char* name : {"A", "B", "C"})
+        t.cells.push_back(world.CreateEntity(name, panel)->AddComponent<RectTransform>());
+    t.label = world.CreateEntity("Label", canvasEntity)->AddComponent<RectTransform>();
+    t.label->anchorMin = t.label->anchorMax = {0.5f, 1};
+    t.label->anchoredPosition = {0, -50};
+    return t;
+}
+
+std::vector<Rect> Rects(const LaidOutTree& t) {
+    std::vector<Rect> out{t.panel->ScreenRect(), t.label->ScreenRect()};
+    for (RectTransform* c : t.cells)
+        out.push_back(c->ScreenRect());
+    return out;
+}
+
+TEST(LayoutTest, ALayoutAfterAChangeMatchesALayoutFromScratch) {
+    struct Case {
+        const char* change;
+        std::function<void(World&, LaidOutTree&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"the label's anchored position",
+         [](World&, LaidOutTree& t) { t.label->anchoredPosition.x = 70; }},
+        {"the panel's size",
+         [](World&, LaidOutTree& t) {
+             t.panel->sizeDelta = {300, 200};
+         }},
+        {"the panel's pivot",
+         [](World&, LaidOutTree& t) {
+             t.panel->pivot = {0, 0};
+         }},
+        {"the screen's size", [](World& w, LaidOutTree&) { w.screen.width = 720; }},
+        {"the canvas's reference",
+         [](World&, LaidOutTree& t) {
+             t.canvas->referenceResolution = {540, 960};
+         }},
+        {"a cell hidden", [](World&, LaidOutTree& t) { t.cells[0]->entity()->SetActive(false); }},
+        {"a cell moved first",
+         [](World&, LaidOutTree& t) { t.cells[2]->entity()->SetAsFirstSibling(); }},
+        {"the grid's columns", [](World&, LaidOutTree& t) { t.grid->columns = 3; }},
+        {"the grid's spacing",
+         [](World&, LaidOutTree& t) {
+             t.grid->spacing = {10, 10};
+         }},
+        {"a node moved by hand",
+         [](World&, LaidOutTree& t) { t.label->transform().localPosition.x += 33; }},
+        {"a node moved to another parent",
+         [](World&, LaidOutTree& t) { t.label->entity()->SetParent(t.panel->entity(), false); }},
+        {"a cell added",
+         [](World& w, LaidOutTree& t) {
+             t.cells.push_back(
+                 w.CreateEntity("D", t.panel->entity())->AddComponent<RectTransform>());
+         }},
+        {"a cell destroyed",
+         [](World& w, LaidOutTree& t) {
+             w.Destroy(t.cells[1]->entity());
+             t.cells.erase(t.cells.begin() + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        World world;
+        backend::HeadlessBackend backend(world);
+        LaidOutTree t = BuildTree(world);
+        backend.RunFrames(2);
+        c.apply(world, t);
+        t.canvas->Layout();
+        std::vector<Rect> after = Rects(t);
+        // From scratch: every rectangle placed again, whatever was there before.
+        float f = t.canvas->scaleFactor();
+        t.canvas->transform().localScale = {f, f, 1};
+        for (Entity* child : t.canvas->entity()->children())
+            if (auto* rt = child->GetComponent<RectTransform>())
+                rt->Layout();
+        EXPECT_EQ(after, Rects(t)) << c.change;
+        backend.Step();
+        EXPECT_EQ(after, Rects(t)) << c.change << ", a frame later";
+    }
 }
 
 TEST_F(SceneTest, PressOnInterfaceIsReportedAndClickNeedsReleaseOnTheSameElement) {

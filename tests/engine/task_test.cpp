@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -56,6 +57,50 @@ class Host : public Component {
         marks.push_back(2);  // the step still finishes
         co_await NextFrame{};
         marks.push_back(3);
+    }
+};
+
+// Tasks that write their name into one shared record as they resume, so a test reads the
+// order the frame loop resumed them in.
+class Recorder : public Component {
+  public:
+    std::vector<std::string> order;
+
+    Task AfterSeconds(std::string name, float seconds) {
+        co_await WaitSeconds{seconds};
+        order.push_back(name);
+    }
+    Task AfterRealtime(std::string name, float seconds) {
+        co_await WaitRealtime{seconds};
+        order.push_back(name);
+    }
+    Task AfterFrames(std::string name, int frames) {
+        for (int i = 0; i < frames; ++i)
+            co_await NextFrame{};
+        order.push_back(name);
+    }
+    Task WhenFrame(std::string name, long frame) {
+        WaitUntil wait{[this, frame] { return world().time.frameCount >= frame; }};
+        co_await wait;
+        order.push_back(name);
+    }
+    Task AtEndOfFrame(std::string name) {
+        co_await EndOfFrame{};
+        order.push_back(name);
+    }
+    // Stops `victim` from its step; a stopped task does not resume, even if due this frame.
+    Task Stops(std::string name, TaskHandle* victim) {
+        co_await NextFrame{};
+        order.push_back(name);
+        victim->Stop();
+    }
+    // Starts two tasks from its step: one waiting a frame, one waiting for the end of this
+    // frame. Neither resumes in the phase that started it.
+    Task StartsOthers(std::string name) {
+        co_await NextFrame{};
+        order.push_back(name);
+        StartTask(AfterFrames(name + ".next", 1));
+        StartTask(AtEndOfFrame(name + ".end"));
     }
 };
 
@@ -209,6 +254,48 @@ TEST_F(TaskTest, EndOfFrameResumesAfterUpdatesOfTheSameFrame) {
     host->StartTask(host->AtEndOfFrame(&order));
     backend.Step();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TaskTest, TasksDueInOneFrameResumeInStartingOrderWhateverTheyWaitFor) {
+    auto* rec = world.CreateEntity("recorder")->AddComponent<Recorder>();
+    const float twoFrames = 2.0f / 60;
+    rec->StartTask(rec->AfterRealtime("real", twoFrames));
+    rec->StartTask(rec->AfterFrames("frames", 2));
+    rec->StartTask(rec->AtEndOfFrame("end"));
+    rec->StartTask(rec->AfterSeconds("scaled", twoFrames));
+    rec->StartTask(rec->WhenFrame("until", 2));
+    rec->StartTask(rec->AfterSeconds("scaled.late", 3.0f / 60));
+    rec->StartTask(rec->AfterSeconds("scaled.early", 1.0f / 60));
+    backend.RunFrames(3);
+    EXPECT_EQ(rec->order, (std::vector<std::string>{"scaled.early", "end", "real", "frames",
+                                                    "scaled", "until", "scaled.late"}));
+}
+
+TEST_F(TaskTest, StepsThatStartOrStopTasksAffectLaterPhasesOnly) {
+    auto* rec = world.CreateEntity("recorder")->AddComponent<Recorder>();
+    TaskHandle victim;
+    rec->StartTask(rec->Stops("stopper", &victim));
+    victim = rec->StartTask(rec->AfterFrames("victim", 1));
+    rec->StartTask(rec->StartsOthers("starter"));
+    backend.Step();
+    EXPECT_EQ(rec->order, (std::vector<std::string>{"stopper", "starter", "starter.end"}))
+        << "the stopped task is gone; the task waiting for the frame's end resumes in it";
+    backend.Step();
+    EXPECT_EQ(rec->order.back(), "starter.next");
+    EXPECT_GT(world.SecondsUntilTasksDue(), 60) << "every task has ended";
+}
+
+TEST_F(TaskTest, StoppedTimersNeitherResumeNorShortenTheLoopsSleep) {
+    auto* rec = world.CreateEntity("recorder")->AddComponent<Recorder>();
+    for (int i = 0; i < 1000; ++i) {
+        TaskHandle t = rec->StartTask(rec->AfterSeconds("long", 3600));
+        t.Stop();
+    }
+    TaskHandle kept = rec->StartTask(rec->AfterSeconds("short", 1.0f / 60));
+    EXPECT_NEAR(world.SecondsUntilTasksDue(), 1.0 / 60, 1e-3);
+    backend.RunFrames(2);
+    EXPECT_EQ(rec->order, (std::vector<std::string>{"short"}));
+    EXPECT_GT(world.SecondsUntilTasksDue(), 60) << "no task waits any more";
 }
 
 }  // namespace

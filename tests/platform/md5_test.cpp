@@ -1,12 +1,29 @@
 #include "platform/md5.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <array>
 #include <string>
 
 #include "platform/md5_portable.h"
 
 namespace {
+
+// OpenSSL's digest, the reference the portable one is held to.
+std::string OpenSslMd5Hex(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0f]);
+    }
+    return hex;
+}
 
 struct Md5Case {
     const char* input;
@@ -29,8 +46,7 @@ TEST(Md5Hex, MatchesKnownDigests) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::Md5Hex(c.input), c.digest) << '"' << c.input << '"';
-        // The browser build's own MD5 answers the same vectors.
-        EXPECT_EQ(platform::PortableMd5Hex(c.input), c.digest) << '"' << c.input << '"';
+        EXPECT_EQ(OpenSslMd5Hex(c.input), c.digest) << '"' << c.input << '"';
     }
 }
 
@@ -45,7 +61,7 @@ TEST(Md5Hex, HashesEmbeddedNulBytes) {
 TEST(PortableMd5Hex, AgreesWithOpenSslAtEveryLengthAcrossBlockEdges) {
     std::string bytes;
     for (int n = 0; n <= 200; ++n) {
-        EXPECT_EQ(platform::PortableMd5Hex(bytes), platform::Md5Hex(bytes)) << n << " bytes";
+        EXPECT_EQ(platform::PortableMd5Hex(bytes), OpenSslMd5Hex(bytes)) << n << " bytes";
         bytes.push_back(static_cast<char>((n * 37 + 11) & 0xff));
     }
 }

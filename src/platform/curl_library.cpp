@@ -1,0 +1,97 @@
+// libcurl is loaded when the game first speaks HTTP, not when the program starts: with the
+// TLS, Kerberos, LDAP and SSH libraries it brings, it is a quarter of the libraries a start
+// would otherwise map and bind before the window can open. The functions of libcurl's API
+// the game calls are defined here and hand over to the library's own.
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void* Library() {
+    static void* const handle = [] {
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            // Nothing sensible runs on: every request would go nowhere without a word.
+            std::fprintf(stderr, "tiletrio: cannot load libcurl: %s\n", dlerror());
+            std::abort();
+        }
+        return h;
+    }();
+    return handle;
+}
+
+template <class Function>
+Function Find(const char* name) {
+    void* found = dlsym(Library(), name);
+    if (!found) {
+        std::fprintf(stderr, "tiletrio: libcurl has no %s\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+}  // namespace
+
+// Each one finds the library's own the first time it is called.
+#define TT_FORWARD(Ret, name, params, args)                  \
+    extern "C" Ret name params {                             \
+        static const auto real = Find<Ret(*) params>(#name); \
+        return real args;                                    \
+    }
+
+TT_FORWARD(CURLcode, curl_global_init, (long flags), (flags))
+TT_FORWARD(CURL*, curl_easy_init, (void), ())
+TT_FORWARD(void, curl_easy_cleanup, (CURL * handle), (handle))
+TT_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code))
+TT_FORWARD(CURLM*, curl_multi_init, (void), ())
+TT_FORWARD(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))
+TT_FORWARD(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* handle), (multi, handle))
+TT_FORWARD(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* handle), (multi, handle))
+TT_FORWARD(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))
+TT_FORWARD(CURLMcode, curl_multi_poll,
+           (CURLM * multi, struct curl_waitfd* extra, unsigned int count, int timeoutMs,
+            int* ready),
+           (multi, extra, count, timeoutMs, ready))
+TT_FORWARD(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* queued), (multi, queued))
+TT_FORWARD(struct curl_slist*, curl_slist_append, (struct curl_slist * list, const char* text),
+           (list, text))
+TT_FORWARD(void, curl_slist_free_all, (struct curl_slist * list), (list))
+
+// An option's number says the type of its value.
+extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
+    using Real = CURLcode (*)(CURL*, CURLoption, ...);
+    static const Real real = Find<Real>("curl_easy_setopt");
+    va_list values;
+    va_start(values, option);
+    CURLcode result;
+    if (option < CURLOPTTYPE_OBJECTPOINT) {
+        result = real(handle, option, va_arg(values, long));
+    } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
+        result = real(handle, option, va_arg(values, void*));
+    } else if (option < CURLOPTTYPE_OFF_T) {
+        using Callback = void (*)();
+        result = real(handle, option, va_arg(values, Callback));
+    } else if (option < CURLOPTTYPE_BLOB) {
+        result = real(handle, option, va_arg(values, curl_off_t));
+    } else {
+        result = real(handle, option, va_arg(values, void*));
+    }
+    va_end(values);
+    return result;
+}
+
+// Every piece of information is written through a pointer.
+extern "C" CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
+    using Real = CURLcode (*)(CURL*, CURLINFO, ...);
+    static const Real real = Find<Real>("curl_easy_getinfo");
+    va_list values;
+    va_start(values, info);
+    void* into = va_arg(values, void*);
+    va_end(values);
+    return real(handle, info, into);
+}
