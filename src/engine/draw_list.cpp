@@ -134,11 +134,71 @@ bool SameBatch(const DrawList::Batch& a, const std::vector<DrawVertex>& av,
                        sizeof(int) * static_cast<std::size_t>(a.indexCount)) == 0;
 }
 
+// The pixels the triangles of `b` from `first` to `last` may touch.
+DrawRect TrianglesReach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices,
+                        const std::vector<int>& indices, int first, int last) {
+    if (first >= last)
+        return {};
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int t = first; t < last; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const DrawPoint& p =
+                vertices[static_cast<std::size_t>(b.firstVertex + indices[static_cast<std::size_t>(
+                                                                      b.firstIndex + 3 * t + k)])]
+                    .position;
+            if (t == first && k == 0) {
+                x0 = x1 = p.x;
+                y0 = y1 = p.y;
+            }
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
+}
+
+// Two batches of one texture and clip that differ (one shape among many moved): the
+// triangles they share at their starts and ends draw the same, so only those between count.
+bool ChangedTriangles(const DrawList::Batch& a, const std::vector<DrawVertex>& av,
+                      const std::vector<int>& ai, const DrawList::Batch& b,
+                      const std::vector<DrawVertex>& bv, const std::vector<int>& bi, DrawRect& inA,
+                      DrawRect& inB) {
+    if (a.fill || b.fill || !(a.clip == b.clip) || a.textureId != b.textureId ||
+        a.indexCount % 3 != 0 || b.indexCount % 3 != 0)
+        return false;
+    const int na = a.indexCount / 3, nb = b.indexCount / 3;
+    auto same = [&](int ta, int tb) {
+        for (int k = 0; k < 3; ++k) {
+            const DrawVertex& va = av[static_cast<std::size_t>(
+                a.firstVertex + ai[static_cast<std::size_t>(a.firstIndex + 3 * ta + k)])];
+            const DrawVertex& vb = bv[static_cast<std::size_t>(
+                b.firstVertex + bi[static_cast<std::size_t>(b.firstIndex + 3 * tb + k)])];
+            if (std::memcmp(&va, &vb, sizeof va) != 0)
+                return false;
+        }
+        return true;
+    };
+    int start = 0;
+    while (start < na && start < nb && same(start, start))
+        ++start;
+    int end = 0;
+    while (end < na - start && end < nb - start && same(na - 1 - end, nb - 1 - end))
+        ++end;
+    inA = TrianglesReach(a, av, ai, start, na - end);
+    inB = TrianglesReach(b, bv, bi, start, nb - end);
+    return true;
+}
+
 }  // namespace
 
 std::vector<DrawRect> DrawList::ChangedSince(const DrawList& shown, std::size_t maxRects) const {
-    // A pixel outside every batch that differs between the lists (by its place in the
-    // list) is painted by the same batches in the same order in both.
+    // A pixel outside every batch left unpaired is painted by the same batches in the same
+    // order in both lists: pairs are equal and never cross.
     std::vector<DrawRect> changed;
     auto add = [&changed](DrawRect r) {
         if (r.w <= 0 || r.h <= 0)
@@ -155,24 +215,78 @@ std::vector<DrawRect> DrawList::ChangedSince(const DrawList& shown, std::size_t 
         }
         changed.push_back(r);
     };
-    const std::size_t common = std::min(batches_.size(), shown.batches_.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const Batch& a = batches_[i];
-        const Batch& b = shown.batches_[i];
-        if (SameBatch(a, vertices_, indices_, b, shown.vertices_, shown.indices_))
-            continue;
-        add(Reach(a, vertices_));
-        add(Reach(b, shown.vertices_));
+    // The ends of the lists are lined up too: a batch more or less in the middle (a tile
+    // that went) leaves the ones after it as they were, only one place further on.
+    std::size_t ours = batches_.size(), theirs = shown.batches_.size();
+    while (ours > 0 && theirs > 0 &&
+           SameBatch(batches_[ours - 1], vertices_, indices_, shown.batches_[theirs - 1],
+                     shown.vertices_, shown.indices_)) {
+        --ours;
+        --theirs;
     }
-    for (std::size_t i = common; i < batches_.size(); ++i)
+    // Between them the lists are walked side by side; where they part, a few batches ahead
+    // are looked at for where they meet again, so that one batch more or less does not set
+    // every later one against the wrong partner. Whatever is not paired is changed.
+    constexpr std::size_t kLookAhead = 8;
+    auto same = [&](std::size_t i, std::size_t j) {
+        return SameBatch(batches_[i], vertices_, indices_, shown.batches_[j], shown.vertices_,
+                         shown.indices_);
+    };
+    std::size_t i = 0, j = 0;
+    while (i < ours && j < theirs) {
+        if (same(i, j)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skipOurs = 0, skipTheirs = 0;
+        for (std::size_t k = 1; k <= kLookAhead && skipOurs + skipTheirs == 0; ++k) {
+            if (i + k < ours && same(i + k, j))
+                skipOurs = k;
+            else if (j + k < theirs && same(i, j + k))
+                skipTheirs = k;
+        }
+        if (skipOurs + skipTheirs == 0) {
+            DrawRect inOurs, inTheirs;
+            if (ChangedTriangles(batches_[i], vertices_, indices_, shown.batches_[j],
+                                 shown.vertices_, shown.indices_, inOurs, inTheirs)) {
+                add(inOurs);
+                add(inTheirs);
+                ++i;
+                ++j;
+                continue;
+            }
+            skipOurs = skipTheirs = 1;
+        }
+        for (; skipOurs > 0; --skipOurs, ++i)
+            add(Reach(batches_[i], vertices_));
+        for (; skipTheirs > 0; --skipTheirs, ++j)
+            add(Reach(shown.batches_[j], shown.vertices_));
+    }
+    for (; i < ours; ++i)
         add(Reach(batches_[i], vertices_));
-    for (std::size_t i = common; i < shown.batches_.size(); ++i)
-        add(Reach(shown.batches_[i], shown.vertices_));
-    if (changed.size() > maxRects) {
-        DrawRect all{};
-        for (const DrawRect& r : changed)
-            all = Union(all, r);
-        changed.assign(1, all);
+    for (; j < theirs; ++j)
+        add(Reach(shown.batches_[j], shown.vertices_));
+    // Too many: the two whose union adds the fewest pixels join, until few enough are left.
+    auto area = [](const DrawRect& r) { return static_cast<long long>(r.w) * r.h; };
+    while (changed.size() > std::max<std::size_t>(maxRects, 1)) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            for (std::size_t j = i + 1; j < changed.size(); ++j) {
+                const long long more =
+                    area(Union(changed[i], changed[j])) - area(changed[i]) - area(changed[j]);
+                if (best < 0 || more < best) {
+                    best = more;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        const DrawRect joined = Union(changed[bi], changed[bj]);
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bj));
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bi));
+        add(joined);
     }
     return changed;
 }

@@ -65,7 +65,7 @@ class DrawList {
     std::uint64_t Fingerprint() const;
     // Rectangles outside which this list draws the same pixels as `shown` (none when the
     // lists are equal), clipped to the batches' clip rectangles. Overlapping ones are
-    // merged; past `maxRects` they become one.
+    // merged; past `maxRects` the nearest ones join.
     std::vector<DrawRect> ChangedSince(const DrawList& shown, std::size_t maxRects = 8) const;
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<DrawVertex>& vertices() const { return vertices_; }

@@ -5,53 +5,15 @@
 #include <string>
 
 #include "backend/draw/scene_drawer.h"
-#include "backend/draw/texture_maker.h"
 #include "backend/draw/tile_looks.h"
 #include "engine/camera.h"
 #include "engine/draw_list.h"
 #include "engine/entity.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "recording_textures.h"
 
 namespace {
-
-constexpr std::uint64_t kImageId = std::uint64_t{1} << 60;
-
-// Textures as plain records: an image of 512 x 256 for every path, and painted textures
-// counted so that a leak or a double free shows.
-class FakeTextures : public backend::TextureMaker {
-  public:
-    explicit FakeTextures(bool paints) : paints_(paints) { image_.id = kImageId; }
-    ~FakeTextures() override { EXPECT_TRUE(live.empty()) << live.size() << " painted left"; }
-
-    const engine::DrawTexture* Image(const std::string&, float) override { return &image_; }
-    backend::TextureSize ImageSize(const std::string&) override { return {512, 256}; }
-    const engine::DrawTexture* Text(const std::string&, int, bool, int,
-                                    backend::TextAlign) override {
-        return nullptr;
-    }
-    engine::DrawTexture* Painted(int width, int height, const engine::DrawList&, Blend) override {
-        if (!paints_)
-            return nullptr;
-        auto* t = new engine::DrawTexture{engine::DrawTexture::NextId(), width, height};
-        live.insert(t);
-        ++painted;
-        return t;
-    }
-    void Free(engine::DrawTexture* texture) override {
-        EXPECT_EQ(live.erase(texture), 1u) << "freed twice or never painted";
-        delete texture;
-    }
-    void BeginFrame() override {}
-    void EndFrame() override {}
-
-    std::set<engine::DrawTexture*> live;
-    int painted = 0;
-
-  private:
-    bool paints_;
-    engine::DrawTexture image_;
-};
 
 struct Board {
     engine::World world;
@@ -105,16 +67,17 @@ TEST(SceneDrawerTest, TileIsItsLookAndIconOrItsOutlines) {
         SCOPED_TRACE(c.name);
         Board board;
         board.Brightness(c.brightness);
-        FakeTextures textures(c.paints);
+        RecordingTextures textures(c.paints);
         engine::DrawList list;
         {
             backend::SceneDrawer drawer(textures);
             drawer.Build(board.world, 400, 400, list);
             EXPECT_LE(list.vertexCount(), c.vertices);
-            EXPECT_EQ(BatchesOf(list, kImageId), 1) << "the icon";
+            EXPECT_EQ(BatchesOf(list, textures.ImageId("atlas.png")), 1) << "the icon";
             int painted = 0;
             for (engine::DrawTexture* t : textures.live)
-                painted += BatchesOf(list, t->id);
+                if (!textures.views.count(t))
+                    painted += BatchesOf(list, t->id);
             EXPECT_EQ(painted, c.paintedQuads);
             if (!c.paints) {
                 EXPECT_GT(list.vertexCount(), 12u) << "painted in place";
@@ -127,7 +90,7 @@ TEST(SceneDrawerTest, TileIsItsLookAndIconOrItsOutlines) {
 // Looks of sizes no longer drawn go once there are many, but never one this frame or the
 // frame on screen draws; and a size asked for again is not painted again.
 TEST(SceneDrawerTest, TileLooksKeepWhatIsDrawnAndLetOldSizesGo) {
-    FakeTextures textures(true);
+    RecordingTextures textures(true);
     backend::TileLooks looks(textures);
     auto paint = [](engine::DrawList&) {};
     for (int size = 1; size <= 300; ++size) {

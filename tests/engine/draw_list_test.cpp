@@ -62,6 +62,17 @@ TEST(DrawListTest, ChangedRectanglesHoldWhatMovedCameOrWent) {
          {{105, 105}, {150, 20}}},
         {"a square went", {{10, 10}, {100, 100}}, {{10, 10}}, {{105, 105}}, {{15, 15}}},
         {"a square came", {{10, 10}}, {{10, 10}, {100, 100}}, {{105, 105}}, {{15, 15}}},
+        // What comes after a square that came or went in the middle stays as it was.
+        {"a square in the middle went",
+         {{10, 10}, {60, 60}, {150, 150}},
+         {{10, 10}, {150, 150}},
+         {{65, 65}},
+         {{15, 15}, {155, 155}}},
+        {"a square in the middle came",
+         {{10, 10}, {150, 150}},
+         {{10, 10}, {60, 60}, {150, 150}},
+         {{65, 65}},
+         {{15, 15}, {155, 155}}},
         {"two apart stay apart",
          {{10, 10}, {150, 150}},
          {{12, 10}, {152, 150}},
@@ -80,7 +91,7 @@ TEST(DrawListTest, ChangedRectanglesHoldWhatMovedCameOrWent) {
     }
 }
 
-TEST(DrawListTest, OverlappingChangesMergeAndTooManyBecomeOne) {
+TEST(DrawListTest, OverlappingChangesMergeAndTooManyJoinTheNearest) {
     // Two moves whose rectangles overlap give one rectangle.
     auto merged = Frame({{10, 10}, {16, 10}}).ChangedSince(Frame({{12, 10}, {18, 10}}));
     ASSERT_EQ(merged.size(), 1u);
@@ -90,8 +101,33 @@ TEST(DrawListTest, OverlappingChangesMergeAndTooManyBecomeOne) {
         after.push_back({static_cast<float>(i * 20), 5});
     }
     auto many = Frame(after).ChangedSince(Frame(before), 4);
-    ASSERT_EQ(many.size(), 1u);
-    EXPECT_TRUE(Covers(many, 2, 2) && Covers(many, 185, 12));
+    ASSERT_EQ(many.size(), 4u);
+    for (const DrawPoint& p : after)
+        EXPECT_TRUE(Covers(many, static_cast<int>(p.x) + 5, static_cast<int>(p.y) + 5));
+    // Changes in two far corners stay two rectangles, not one over everything between.
+    before = {{0, 0}, {20, 0}, {180, 180}, {160, 180}};
+    after = {{0, 5}, {20, 5}, {180, 185}, {160, 185}};
+    auto corners = Frame(after).ChangedSince(Frame(before), 2);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_FALSE(Covers(corners, 100, 100));
+}
+
+// Shapes of one texture drawn one after another share a batch; when one of them moves, the
+// others (before and after it) are not taken in.
+TEST(DrawListTest, OneShapeMovingInASharedBatchChangesOnlyItself) {
+    auto row = [](float movedY) {
+        DrawList list;
+        list.SetClip({0, 0, 200, 200});
+        for (int i = 0; i < 5; ++i)
+            Square(list, static_cast<float>(i * 40), i == 2 ? movedY : 0);
+        return list;
+    };
+    const DrawList before = row(0), after = row(30);
+    ASSERT_EQ(after.batchCount(), 1u);
+    const auto rects = after.ChangedSince(before);
+    EXPECT_TRUE(Covers(rects, 85, 5) && Covers(rects, 85, 35));
+    EXPECT_FALSE(Covers(rects, 5, 5));
+    EXPECT_FALSE(Covers(rects, 165, 5));
 }
 
 TEST(DrawListTest, ChangesStayInsideTheClip) {

@@ -60,6 +60,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
     out.Clear();
+    stillTaken_ = false;
     std::vector<engine::Camera*> cameras = world.allCameras();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](auto* a, auto* b) { return a->depth < b->depth; });
@@ -89,6 +90,17 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
                           static_cast<int>(std::lround(vr.height * height_))};
     if (clip.w <= 0 || clip.h <= 0)
         return;
+    // An opaque background covers the camera's rectangle, so the layer can stand for it.
+    engine::DrawList* const direct = out_;
+    const bool layered =
+        !stillTaken_ && still_.usable() && cam.clearColor && cam.backgroundColor.a >= 1;
+    if (layered) {
+        stillTaken_ = true;
+        staged_.Clear();
+        spans_.clear();
+        out_ = &staged_;
+        spans_.push_back(StillLayer::Start(&cam, staged_));
+    }
     out_->SetClip(clip);
     if (cam.clearColor) {
         engine::DrawFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
@@ -130,12 +142,19 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
         return a.sequence < b.sequence;
     });
     for (const Item& it : items) {
+        if (layered)
+            spans_.push_back(StillLayer::Start(it.component, staged_));
         if (auto* tile = dynamic_cast<const engine::MeshRenderer*>(it.component))
             DrawTile(cam, *tile);
         else if (auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(it.component))
             DrawSprite(cam, *sprite);
         else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(it.component))
             DrawParticles(cam, *ps);
+    }
+    if (layered) {
+        out_ = direct;
+        still_.Compose(staged_, spans_, clip, static_cast<int>(width_), static_cast<int>(height_),
+                       *out_);
     }
 }
 

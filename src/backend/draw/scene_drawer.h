@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/draw/still_layer.h"
 #include "backend/draw/texture_maker.h"
 #include "backend/draw/tile_looks.h"
 #include "engine/draw_list.h"
@@ -27,10 +28,12 @@ namespace backend {
 class SceneDrawer {
   public:
     // `textures` makes every texture drawn and outlives the drawer.
-    explicit SceneDrawer(TextureMaker& textures) : textures_(textures), looks_(textures) {}
+    explicit SceneDrawer(TextureMaker& textures)
+        : textures_(textures), looks_(textures), still_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
+    const StillLayer& still() const { return still_; }
 
     // A text the frame draws: what it says, where, in which colour, and the place in the
     // draw list's indices where its quad begins (everything before it is behind it).
@@ -69,6 +72,12 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
+    // The first camera whose background is opaque keeps what stays still in a layer; its
+    // drawing goes to `staged_` first, in pieces marked by `spans_`.
+    StillLayer still_;
+    bool stillTaken_ = false;
+    engine::DrawList staged_;
+    std::vector<StillLayer::Span> spans_;
     std::vector<TextMark> marks_;
     bool markTexts_ = false;
     engine::DrawList* out_ = nullptr;

@@ -2,6 +2,7 @@
 // What a backend does for the scene drawer: it turns image files, texts and painted draw
 // lists into textures of its own. The rest of drawing is the same for every backend.
 #include <string>
+#include <vector>
 
 #include "engine/draw_list.h"
 
@@ -15,8 +16,9 @@ enum class TextAlign { Left, Center, Right };
 
 class TextureMaker {
   public:
-    // How a painted texture goes onto what is below it.
-    enum class Blend { Blend, Add };
+    // How a painted texture goes onto what is below it: blended by its alpha, added, or
+    // copied texel for texel (without filtering) in place of it.
+    enum class Blend { Blend, Add, Copy };
 
     virtual ~TextureMaker() = default;
 
@@ -35,6 +37,14 @@ class TextureMaker {
     // It lives until Free.
     virtual engine::DrawTexture* Painted(int width, int height, const engine::DrawList& list,
                                          Blend blend) = 0;
+    // Paints `list` again into `areas` of a texture Painted made, each cleared first; false
+    // when that failed.
+    virtual bool Repaint(engine::DrawTexture* texture, const engine::DrawList& list,
+                         const std::vector<engine::DrawRect>& areas) = 0;
+    // Another texture showing the texels of `of` (a painted one) with an id of its own, so a
+    // draw list tells apart parts of one texture painted at different times. Freed before
+    // `of`; null when this backend has none.
+    virtual engine::DrawTexture* Alias(const engine::DrawTexture* of) = 0;
     virtual void Free(engine::DrawTexture* texture) = 0;
 
     // Around each frame the drawer builds: what was not drawn for a while may go.

@@ -19,10 +19,41 @@ const engine::DrawTexture* SdlTextures::Text(const std::string& text, int pixelS
     return texts_.Get(text, pixelSize, bold, wrapWidth, align);
 }
 
+namespace {
+
+// A texture painted here, or another view of one, which leaves the pixels to their owner.
+struct Painting : GpuTexture {
+    bool alias = false;
+};
+
+void Clear(SDL_Renderer* renderer, const SDL_Rect* area) {
+    SDL_RenderSetClipRect(renderer, area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    if (area)
+        SDL_RenderFillRect(renderer, area);
+    else
+        SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace
+
 engine::DrawTexture* SdlTextures::Painted(int width, int height, const engine::DrawList& list,
                                           Blend blend) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    // A texture copied in place of what is below is opaque; in the window's own format,
+    // what is painted into it blends exactly as it would in the window.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (blend == Blend::Copy) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        const Uint32 own =
+            window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+        if (own == SDL_PIXELFORMAT_RGB888 || own == SDL_PIXELFORMAT_ARGB8888)
+            format = own;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (!texture || SDL_SetRenderTarget(renderer_, texture) != 0) {
         if (!warned_) {
@@ -34,15 +65,15 @@ engine::DrawTexture* SdlTextures::Painted(int width, int height, const engine::D
         return nullptr;
     }
     // Transparent first; the list's pixels then replace it with their own alpha.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Clear(renderer_, nullptr);
     Submit(list, renderer_);
     SDL_SetRenderTarget(renderer_, previous);
-    SDL_SetTextureBlendMode(texture, blend == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    auto* made = new GpuTexture;
+    SDL_SetTextureBlendMode(texture, blend == Blend::Add    ? SDL_BLENDMODE_ADD
+                                     : blend == Blend::Copy ? SDL_BLENDMODE_NONE
+                                                            : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture,
+                            blend == Blend::Copy ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    auto* made = new Painting;
     made->texture = texture;
     made->id = engine::DrawTexture::NextId();
     made->width = width;
@@ -50,9 +81,32 @@ engine::DrawTexture* SdlTextures::Painted(int width, int height, const engine::D
     return made;
 }
 
+bool SdlTextures::Repaint(engine::DrawTexture* texture, const engine::DrawList& list,
+                          const std::vector<engine::DrawRect>& areas) {
+    auto* own = static_cast<Painting*>(texture);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, own->texture) != 0)
+        return false;
+    for (const engine::DrawRect& a : areas) {
+        const SDL_Rect area{a.x, a.y, a.w, a.h};
+        Clear(renderer_, &area);
+        Submit(list, renderer_, &area);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    return true;
+}
+
+engine::DrawTexture* SdlTextures::Alias(const engine::DrawTexture* of) {
+    auto* view = new Painting(*static_cast<const Painting*>(of));
+    view->alias = true;
+    view->id = engine::DrawTexture::NextId();
+    return view;
+}
+
 void SdlTextures::Free(engine::DrawTexture* texture) {
-    auto* own = static_cast<GpuTexture*>(texture);
-    SDL_DestroyTexture(own->texture);
+    auto* own = static_cast<Painting*>(texture);
+    if (!own->alias)
+        SDL_DestroyTexture(own->texture);
     delete own;
 }
 

@@ -20,6 +20,9 @@ class SdlTextures : public TextureMaker {
                                     int wrapWidth, TextAlign align) override;
     engine::DrawTexture* Painted(int width, int height, const engine::DrawList& list,
                                  Blend blend) override;
+    bool Repaint(engine::DrawTexture* texture, const engine::DrawList& list,
+                 const std::vector<engine::DrawRect>& areas) override;
+    engine::DrawTexture* Alias(const engine::DrawTexture* of) override;
     void Free(engine::DrawTexture* texture) override;
     void BeginFrame() override { images_.BeginFrame(); }
     void EndFrame() override { texts_.EndFrame(); }

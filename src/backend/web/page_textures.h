@@ -21,6 +21,11 @@ class PageTextures : public TextureMaker {
     engine::DrawTexture* Painted(int, int, const engine::DrawList&, Blend) override {
         return nullptr;
     }
+    bool Repaint(engine::DrawTexture*, const engine::DrawList&,
+                 const std::vector<engine::DrawRect>&) override {
+        return false;
+    }
+    engine::DrawTexture* Alias(const engine::DrawTexture*) override { return nullptr; }
     void Free(engine::DrawTexture*) override {}
     void BeginFrame() override { images_.BeginFrame(); }
     void EndFrame() override { texts_.EndFrame(); }

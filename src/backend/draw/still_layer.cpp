@@ -1,0 +1,332 @@
+#include "backend/draw/still_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace backend {
+
+namespace {
+
+constexpr int kSquare = 128;
+// Frames a piece must stay as it is before it joins the layer: a tile settling from a move
+// or a fade is not painted at every step of it.
+constexpr int kStillFrames = 10;
+
+using engine::DrawList;
+using engine::DrawRect;
+
+// Eight bytes at a time: hashing every piece's vertices each frame is most of the layer's
+// own cost.
+struct Hash {
+    std::uint64_t h = 1469598103934665603ull;
+    void Mix(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            Word(w ^ (std::uint64_t{n} << 56));
+        }
+    }
+    void Word(std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    template <class T>
+    void Mix(const T& v) {
+        Mix(&v, sizeof v);
+    }
+};
+
+DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const DrawRect& a, const DrawRect& b) {
+    return Intersect(a, b).w > 0;
+}
+
+DrawRect Union(const DrawRect& a, const DrawRect& b) {
+    if (a.w <= 0 || a.h <= 0)
+        return b;
+    if (b.w <= 0 || b.h <= 0)
+        return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// One batch's share of a piece: its vertices, and its indices, which count from the
+// batch's first vertex (`shift` vertices before the part's own first one).
+struct Part {
+    const DrawList::Batch* batch;
+    const engine::DrawVertex* vertices;
+    int vertexCount;
+    const int* indices;
+    int indexCount;
+    int shift;
+};
+
+// Calls `f` with each part of piece `k`. A piece may have begun inside the batch its
+// predecessor left open (same texture and clip), so that batch is looked at too.
+template <class F>
+void ForEachPart(const DrawList& list, const std::vector<StillLayer::Span>& spans, std::size_t k,
+                 F&& f) {
+    const StillLayer::Span& s = spans[k];
+    const StillLayer::Span end =
+        k + 1 < spans.size() ? spans[k + 1]
+                             : StillLayer::Span{nullptr, static_cast<int>(list.batches().size()),
+                                                static_cast<int>(list.vertices().size()),
+                                                static_cast<int>(list.indices().size())};
+    const auto& batches = list.batches();
+    for (int j = std::max(s.batch - 1, 0); j < end.batch; ++j) {
+        const DrawList::Batch& b = batches[static_cast<std::size_t>(j)];
+        if (b.fill) {
+            if (j >= s.batch)
+                f(Part{&b, nullptr, 0, nullptr, 0, 0});
+            continue;
+        }
+        const int v0 = std::max(s.vertex, b.firstVertex);
+        const int v1 = std::min(end.vertex, b.firstVertex + b.vertexCount);
+        const int i0 = std::max(s.index, b.firstIndex);
+        const int i1 = std::min(end.index, b.firstIndex + b.indexCount);
+        if (v1 <= v0 || i1 <= i0)
+            continue;
+        f(Part{&b, list.vertices().data() + v0, v1 - v0, list.indices().data() + i0, i1 - i0,
+               v0 - b.firstVertex});
+    }
+}
+
+// The pixels a part may touch, as the draw list reckons them: its vertices' bounds a pixel
+// wider on each side, within its clip.
+DrawRect Reach(const Part& p) {
+    float x0, y0, x1, y1;
+    if (p.batch->fill) {
+        const engine::DrawFRect& r = p.batch->fillRect;
+        x0 = r.x;
+        y0 = r.y;
+        x1 = r.x + r.w;
+        y1 = r.y + r.h;
+    } else {
+        x0 = x1 = p.vertices[0].position.x;
+        y0 = y1 = p.vertices[0].position.y;
+        for (int i = 1; i < p.vertexCount; ++i) {
+            x0 = std::min(x0, p.vertices[i].position.x);
+            x1 = std::max(x1, p.vertices[i].position.x);
+            y0 = std::min(y0, p.vertices[i].position.y);
+            y1 = std::max(y1, p.vertices[i].position.y);
+        }
+    }
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, p.batch->clip);
+}
+
+// Draws `p` into `to` as it was drawn; `scratch` takes its indices counted from its own first
+// vertex.
+void Append(DrawList& to, const Part& p, std::vector<int>& scratch) {
+    to.SetClip(p.batch->clip);
+    if (p.batch->fill) {
+        to.FillRect(p.batch->fillRect, p.batch->fillColor);
+        return;
+    }
+    scratch.assign(p.indices, p.indices + p.indexCount);
+    for (int& i : scratch)
+        i -= p.shift;
+    to.Triangles(p.batch->texture, p.vertices, p.vertexCount, scratch.data(), p.indexCount);
+}
+
+}  // namespace
+
+StillLayer::Span StillLayer::Start(const void* who, const engine::DrawList& list) {
+    return {who, static_cast<int>(list.batches().size()), static_cast<int>(list.vertexCount()),
+            static_cast<int>(list.indices().size())};
+}
+
+StillLayer::~StillLayer() {
+    Release();
+}
+
+void StillLayer::Release() {
+    for (Square& s : squares_)
+        if (s.view)
+            maker_.Free(s.view);
+    squares_.clear();
+    if (texture_)
+        maker_.Free(texture_);
+    texture_ = nullptr;
+    for (auto& [who, seen] : seen_)
+        seen.inLayer = false;
+}
+
+bool StillLayer::Prepare(const DrawRect& clip, int width, int height) {
+    if (texture_ && clip == clip_ && width == width_ && height == height_)
+        return true;
+    Release();
+    clip_ = clip;
+    width_ = width;
+    height_ = height;
+    paint_.Clear();
+    texture_ = maker_.Painted(width, height, paint_, TextureMaker::Blend::Copy);
+    if (!texture_) {
+        failed_ = true;
+        return false;
+    }
+    columns_ = (clip.w + kSquare - 1) / kSquare;
+    for (int y = clip.y; y < clip.y + clip.h; y += kSquare) {
+        for (int x = clip.x; x < clip.x + clip.w; x += kSquare) {
+            Square s;
+            s.rect = Intersect({x, y, kSquare, kSquare}, clip);
+            s.view = maker_.Alias(texture_);
+            if (!s.view) {
+                Release();
+                failed_ = true;
+                return false;
+            }
+            squares_.push_back(s);
+        }
+    }
+    return true;
+}
+
+void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
+                         const DrawRect& clip, int width, int height, DrawList& out) {
+    auto append = [&](const Part& p) { Append(out, p, rebased_); };
+    const bool layered =
+        !spans.empty() && !failed_ && clip.w > 0 && clip.h > 0 && Prepare(clip, width, height);
+    if (!layered) {
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            ForEachPart(drawn, spans, k, append);
+        return;
+    }
+
+    // What each piece draws and where.
+    pieces_.assign(spans.size(), Piece{});
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        Piece& piece = pieces_[k];
+        Hash h;
+        ForEachPart(drawn, spans, k, [&](const Part& p) {
+            const DrawList::Batch& b = *p.batch;
+            h.Mix(b.clip);
+            h.Mix(b.textureId);
+            h.Mix(b.fill);
+            if (b.fill) {
+                h.Mix(b.fillRect);
+                h.Mix(b.fillColor);
+            } else {
+                h.Mix(p.vertices,
+                      sizeof(engine::DrawVertex) * static_cast<std::size_t>(p.vertexCount));
+                for (int i = 0; i < p.indexCount; ++i)
+                    h.Mix(p.indices[i] - p.shift);
+            }
+            piece.reach = Union(piece.reach, Reach(p));
+        });
+        piece.hash = h.h;
+    }
+
+    // Which pieces the layer holds: those that stayed as they are, unless something drawn
+    // before them and outside the layer overlaps them (it would end up above them). The
+    // background holds the layer up: while it changes, everything is drawn as it is.
+    std::unordered_map<const void*, Seen> seen;
+    seen.reserve(spans.size());
+    inLayer_.assign(spans.size(), 0);
+    above_.clear();
+    bool on = true;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Piece& piece = pieces_[k];
+        Seen now{piece.hash, 0, false};
+        auto before = seen_.find(spans[k].who);
+        if (before != seen_.end() && before->second.hash == piece.hash)
+            now.stillFrames = before->second.stillFrames + 1;
+        const bool wasIn =
+            before != seen_.end() && before->second.inLayer && before->second.hash == piece.hash;
+        bool in = on && (wasIn || now.stillFrames >= kStillFrames);
+        for (std::size_t i = 0; in && i < above_.size(); ++i)
+            in = !Overlap(above_[i], piece.reach);
+        if (k == 0 && !in)
+            on = false;
+        now.inLayer = in;
+        inLayer_[k] = in ? 1 : 0;
+        if (!in && piece.reach.w > 0)
+            above_.push_back(piece.reach);
+        seen[spans[k].who] = now;
+    }
+    seen_.swap(seen);
+    if (!on) {
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            ForEachPart(drawn, spans, k, append);
+        return;
+    }
+
+    // A square is painted again when the pieces of the layer that reach into it changed.
+    content_.assign(squares_.size(), 1469598103934665603ull);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        if (!inLayer_[k])
+            continue;
+        const DrawRect r = Intersect(pieces_[k].reach, clip_);
+        if (r.w <= 0)
+            continue;
+        const int c0 = (r.x - clip_.x) / kSquare, c1 = (r.x + r.w - 1 - clip_.x) / kSquare;
+        const int r0 = (r.y - clip_.y) / kSquare, r1 = (r.y + r.h - 1 - clip_.y) / kSquare;
+        for (int row = r0; row <= r1; ++row) {
+            for (int col = c0; col <= c1; ++col) {
+                std::uint64_t& c = content_[static_cast<std::size_t>(row * columns_ + col)];
+                c = (c ^ pieces_[k].hash) * 1099511628211ull;
+            }
+        }
+    }
+    dirty_.clear();
+    for (std::size_t i = 0; i < squares_.size(); ++i)
+        if (squares_[i].content != content_[i])
+            dirty_.push_back(squares_[i].rect);
+    if (!dirty_.empty()) {
+        paint_.Clear();
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            if (inLayer_[k])
+                ForEachPart(drawn, spans, k, [&](const Part& p) { Append(paint_, p, rebased_); });
+        if (!maker_.Repaint(texture_, paint_, dirty_)) {
+            Release();
+            failed_ = true;
+            for (std::size_t k = 0; k < spans.size(); ++k)
+                ForEachPart(drawn, spans, k, append);
+            return;
+        }
+        for (std::size_t i = 0; i < squares_.size(); ++i) {
+            if (squares_[i].content != content_[i]) {
+                squares_[i].content = content_[i];
+                squares_[i].view->id = engine::DrawTexture::NextId();
+                ++squaresPainted_;
+            }
+        }
+    }
+
+    // The layer, then what moves, in drawing order. The squares sample their texels a
+    // quarter texel in (and the layer without filtering), so rounding in the renderer never
+    // takes the texel beside; never past the texture's edge, where renderers give up.
+    out.SetClip(clip_);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    for (const Square& s : squares_) {
+        const float x0 = static_cast<float>(s.rect.x), y0 = static_cast<float>(s.rect.y);
+        const float x1 = x0 + static_cast<float>(s.rect.w), y1 = y0 + static_cast<float>(s.rect.h);
+        const engine::DrawPoint q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const float u0 = (x0 + 0.25f) / w, u1 = std::min(x1 + 0.25f, w) / w;
+        const float v0 = (y0 + 0.25f) / h, v1 = std::min(y1 + 0.25f, h) / h;
+        const engine::DrawPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        out.Quad(s.view, q, uv, {255, 255, 255, 255});
+    }
+    for (std::size_t k = 0; k < spans.size(); ++k)
+        if (!inLayer_[k])
+            ForEachPart(drawn, spans, k, append);
+}
+
+}  // namespace backend

@@ -1,0 +1,78 @@
+#pragma once
+// What a camera shows that stays still (the board between moves), painted once into a
+// texture of the screen's size and put on screen as a grid of squares. A square is painted
+// again only when what lies in it changed, and only a repainted square counts as changed
+// on screen. What moves, and whatever must stay above something that moves, is drawn each
+// frame on top of the layer.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/draw/texture_maker.h"
+#include "engine/draw_list.h"
+
+namespace backend {
+
+class StillLayer {
+  public:
+    explicit StillLayer(TextureMaker& maker) : maker_(maker) {}
+    ~StillLayer();
+    StillLayer(const StillLayer&) = delete;
+    StillLayer& operator=(const StillLayer&) = delete;
+
+    // Where one thing a camera draws starts in its list: the batch, vertex and index counts
+    // of the list before it was drawn. `who` tells things apart from frame to frame.
+    struct Span {
+        const void* who = nullptr;
+        int batch = 0, vertex = 0, index = 0;
+    };
+    static Span Start(const void* who, const engine::DrawList& list);
+
+    // Puts into `out` what `drawn` shows: a camera's drawing within `clip`, its pieces marked
+    // by `spans` in drawing order, the first of them its background, opaque over `clip`.
+    // Pieces that stayed as they are go through the layer; the rest are drawn as they are.
+    void Compose(const engine::DrawList& drawn, const std::vector<Span>& spans,
+                 const engine::DrawRect& clip, int width, int height, engine::DrawList& out);
+    // False once the backend turned out unable to paint into textures.
+    bool usable() const { return !failed_; }
+    // Squares painted since the start, for measuring.
+    long squaresPainted() const { return squaresPainted_; }
+
+  private:
+    struct Square {
+        engine::DrawRect rect;
+        engine::DrawTexture* view = nullptr;
+        std::uint64_t content = 0;  // what was painted into it
+    };
+    struct Seen {
+        std::uint64_t hash = 0;
+        int stillFrames = 0;
+        bool inLayer = false;
+    };
+    struct Piece {
+        std::uint64_t hash = 0;
+        engine::DrawRect reach;
+    };
+    bool Prepare(const engine::DrawRect& clip, int width, int height);
+    void Release();
+
+    TextureMaker& maker_;
+    engine::DrawTexture* texture_ = nullptr;
+    std::vector<Square> squares_;
+    int columns_ = 0;
+    engine::DrawRect clip_;
+    int width_ = 0, height_ = 0;
+    bool failed_ = false;
+    std::unordered_map<const void*, Seen> seen_;
+    // Scratch kept between frames.
+    std::vector<Piece> pieces_;
+    std::vector<char> inLayer_;
+    std::vector<engine::DrawRect> above_;
+    std::vector<std::uint64_t> content_;
+    std::vector<engine::DrawRect> dirty_;
+    std::vector<int> rebased_;
+    engine::DrawList paint_;
+    long squaresPainted_ = 0;
+};
+
+}  // namespace backend

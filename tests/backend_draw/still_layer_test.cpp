@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/draw/scene_drawer.h"
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "engine/entity.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "recording_textures.h"
+
+namespace {
+
+// A 400 x 400 pixel screen over 10 x 10 units, tiles of 1 x 1 unit (40 pixels), each with
+// a picture of its own.
+struct Board {
+    engine::World world;
+    std::vector<engine::MeshRenderer*> tiles;
+
+    Board() {
+        world.screen.width = 400;
+        world.screen.height = 400;
+        engine::Entity* cam = world.CreateEntity("Camera");
+        cam->transform().localPosition = {0, 0, -10};
+        auto* camera = cam->AddComponent<engine::Camera>();
+        camera->orthographicSize = 5;
+        camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+    }
+    engine::MeshRenderer* Tile(const std::string& name, engine::Vec3 at) {
+        auto* atlas = world.CreateAsset<engine::Texture>(name);
+        atlas->path = name;
+        engine::Entity* e = world.CreateEntity(name);
+        e->transform().localPosition = at;
+        auto* tile = e->AddComponent<engine::MeshRenderer>();
+        engine::MaterialPropertyBlock block;
+        block.SetTexture("_MainTex", atlas);
+        tile->SetPropertyBlock(block);
+        tiles.push_back(tile);
+        return tile;
+    }
+};
+
+struct Frames {
+    RecordingTextures textures;
+    std::unique_ptr<backend::SceneDrawer> drawer = std::make_unique<backend::SceneDrawer>(textures);
+    engine::DrawList list;
+
+    void Run(Board& board, int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            drawer->Build(board.world, 400, 400, list);
+    }
+    // Where in the list the batch of `texture` is, or -1.
+    int BatchOf(std::uint64_t texture) const {
+        for (std::size_t i = 0; i < list.batches().size(); ++i)
+            if (list.batches()[i].textureId == texture)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int LayerBatches() const {
+        int n = 0;
+        for (const auto& b : list.batches())
+            for (const engine::DrawTexture* v : textures.views)
+                n += b.textureId == v->id ? 1 : 0;
+        return n;
+    }
+    ~Frames() { drawer.reset(); }
+};
+
+bool Touches(const std::vector<engine::DrawRect>& areas, float x, float y) {
+    for (const auto& a : areas)
+        if (x >= static_cast<float>(a.x) && x < static_cast<float>(a.x + a.w) &&
+            y >= static_cast<float>(a.y) && y < static_cast<float>(a.y + a.h))
+            return true;
+    return false;
+}
+
+// A board that stays as it is becomes the layer's squares alone, painted once.
+TEST(StillLayerTest, StillBoardIsTheLayerAlone) {
+    Board board;
+    for (int i = 0; i < 5; ++i)
+        board.Tile("t" + std::to_string(i), {static_cast<float>(i) - 2, 0, 0});
+    Frames f;
+    f.Run(board);
+    EXPECT_EQ(f.LayerBatches(), 0) << "nothing is still yet";
+    EXPECT_NE(f.BatchOf(f.textures.ImageId("t0")), -1);
+    f.Run(board, 12);
+    EXPECT_EQ(f.LayerBatches(), 16) << "400 x 400 pixels in squares of 128";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("t" + std::to_string(i))), -1);
+    const std::size_t painted = f.textures.repainted.size();
+    EXPECT_EQ(painted, 16u);
+    f.Run(board, 5);
+    EXPECT_EQ(f.textures.repainted.size(), painted) << "nothing changed, nothing painted";
+}
+
+// A tile that moves is drawn each frame over the layer; the squares it left are painted
+// again once, not at every step; a tile that is nearer and overlaps it stays above it.
+TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerBelowWhatIsNearer) {
+    Board board;
+    engine::MeshRenderer* moving = board.Tile("moving", {0, 0, 1});
+    board.Tile("nearer", {0.5f, 0, 0});
+    board.Tile("far away", {-4, 4, 0});
+    Frames f;
+    f.Run(board, 12);
+    ASSERT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "in the layer";
+    f.textures.repainted.clear();
+    for (int step = 1; step <= 5; ++step) {
+        moving->transform().localPosition = {0.1f * static_cast<float>(step), 0, 1};
+        f.Run(board);
+        const int m = f.BatchOf(f.textures.ImageId("moving"));
+        const int n = f.BatchOf(f.textures.ImageId("nearer"));
+        EXPECT_NE(m, -1) << step;
+        EXPECT_GT(n, m) << "the nearer tile above the moving one, step " << step;
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("far away")), -1) << step;
+    }
+    // The screen centre (where both tiles were) was painted again, the far corner not.
+    EXPECT_TRUE(Touches(f.textures.repainted, 200, 200));
+    EXPECT_FALSE(Touches(f.textures.repainted, 40, 40));
+    EXPECT_LE(f.textures.repainted.size(), 8u) << "the squares left, once or twice";
+    for (const auto& r : f.textures.repainted)
+        EXPECT_TRUE(r.w <= 128 && r.h <= 128);
+}
+
+// A tile that goes leaves no picture of itself in the layer, and one that changes its colour
+// is painted again in it once it keeps still, in its square alone.
+TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
+    for (const bool goes : {true, false}) {
+        SCOPED_TRACE(goes ? "goes" : "changes colour");
+        Board board;
+        board.Tile("stays", {-4, -4, 0});
+        engine::MeshRenderer* tile = board.Tile("changes", {4, 4, 0});
+        Frames f;
+        f.Run(board, 12);
+        f.textures.repainted.clear();
+        if (goes) {
+            tile->entity()->SetActive(false);
+        } else {
+            engine::MaterialPropertyBlock block = tile->propertyBlock();
+            block.SetColor("_Color", {1, 0.5f, 0.5f, 1});
+            tile->SetPropertyBlock(block);
+        }
+        f.Run(board);
+        EXPECT_TRUE(Touches(f.textures.repainted, 360, 40)) << "its square, upper right";
+        EXPECT_FALSE(Touches(f.textures.repainted, 40, 360));
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("changes")) != -1, !goes) << "drawn over it";
+        f.textures.repainted.clear();
+        f.Run(board, 12);
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("changes")), -1) << "in the layer or gone";
+        EXPECT_EQ(Touches(f.textures.repainted, 360, 40), !goes) << "painted in again";
+        EXPECT_FALSE(Touches(f.textures.repainted, 40, 360));
+    }
+}
+
+}  // namespace
