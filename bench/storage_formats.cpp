@@ -36,6 +36,25 @@ void BM_NrbfEncode(benchmark::State& state) {
         static_cast<std::int64_t>(state.iterations() * WriteNrbf(Dict()).size()));
 }
 
+// What a save encodes: into the buffer of the save before, so it allocates no bytes.
+void BM_NrbfEncodeIntoBuffer(benchmark::State& state) {
+    std::string bytes;
+    for (auto _ : state) {
+        WriteNrbf(Dict(), bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_JsonEncodeIntoBuffer(benchmark::State& state) {
+    std::string text;
+    for (auto _ : state) {
+        EncodeJsonStorage(Dict(), text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void BM_NrbfDecode(benchmark::State& state) {
     const auto bytes = WriteNrbf(Dict());
     for (auto _ : state) {
@@ -85,8 +104,10 @@ void BM_JsonFileRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NrbfEncode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NrbfEncodeIntoBuffer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NrbfDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonEncode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonEncodeIntoBuffer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NrbfFileRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonFileRoundTrip)->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,7 @@ class Asset : public Object {
     std::string name;
     // The world that made the asset; an asset made outside `World::CreateAsset` has none.
     World& world() const;
+    bool hasWorld() const { return world_ != nullptr; }
 
   private:
     friend class World;

@@ -4,10 +4,70 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "engine/hidden_task_host.h"
+#include "engine/task.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 
 namespace Packs {
+
+// Hosts the frame task that reports a storage's background writes once they are done.
+class AbstractDataStorage::WriteWatch : public engine::HiddenTaskHost {
+  public:
+    // Held weakly: a storage that goes first has reported its writes itself.
+    engine::Task Watch(engine::Ref<AbstractDataStorage> storage) {
+        // Polling for the frame or two a write takes keeps the loop awake until it can
+        // report; nothing waits once the writes are reported.
+        while (storage && storage->_writer && storage->_writer->Busy(storage->_channel))
+            co_await engine::NextFrame{};
+        if (storage && storage->_writer)
+            storage->ReportFinishedWrites();
+    }
+};
+
+AbstractDataStorage::~AbstractDataStorage() {
+    FinishSaves();
+}
+
+void AbstractDataStorage::WriteInBackground(
+    std::shared_ptr<platform::BackgroundFileWriter> writer) {
+    FinishSaves();
+    _writer = std::move(writer);
+    if (_writer)
+        _channel = _writer->Open();
+}
+
+bool AbstractDataStorage::FinishSaves() {
+    if (!_writer)
+        return true;
+    _writer->Wait(_channel);
+    return ReportFinishedWrites();
+}
+
+bool AbstractDataStorage::ReportFinishedWrites() {
+    _outcomes.clear();
+    _writer->TakeOutcomes(_channel, _outcomes);
+    for (const platform::BackgroundFileWriter::Outcome& outcome : _outcomes) {
+        _lastWriteFailed = !outcome.ok;
+        if (outcome.ok) {
+            core::Log::Info("Saved Data:{0}", outcome.path.string());
+            continue;
+        }
+        core::Log::Error("Failed To Save Data:{0} {1}", outcome.path.string(), outcome.error);
+        // What is in memory did not reach the disk: the next save, forced or not, writes it.
+        _dataChanged = true;
+    }
+    return !_lastWriteFailed;
+}
+
+void AbstractDataStorage::WatchWrites() {
+    // A storage made outside a world (a tool's, a benchmark's) reports at its next save.
+    if (!hasWorld())
+        return;
+    WriteWatch* watch = engine::HiddenTaskHost::Obtain(world(), _watch, "SaveWatch");
+    if (watch->RunningTaskCount() == 0)
+        watch->StartTask(watch->Watch(engine::Ref<AbstractDataStorage>(this)));
+}
 
 DataDict* AbstractDataStorage::CurrentData() {
     if (!_currentData) {
@@ -38,18 +98,38 @@ std::filesystem::path AbstractDataStorage::DataPath() const {
 }
 
 bool AbstractDataStorage::TrySaveData(bool forceSave) {
+    // Reported before anything else: a failed write sets `_dataChanged` again.
+    const bool earlierWritten = !_writer || ReportFinishedWrites();
     if (!forceSave && !_dataChanged)
-        return true;
+        return earlierWritten;
     const std::filesystem::path path = DataPath();
     DataDict* data = CurrentData();
-    std::string error = "no data loaded";
-    if (data == nullptr || !WriteAllDataToFile(path, *data, error)) {
+    if (data == nullptr) {
+        core::Log::Error("Failed To Save Data:{0} no data loaded", path.string());
+        return false;
+    }
+    EncodeData(*data, _encoded);
+    if (_writer) {
+        // Cleared now so that a change made while the write runs is saved next time; a
+        // write that fails sets it again when reported.
+        _dataChanged = false;
+        _writer->Write(_channel, path, _encoded);
+        WatchWrites();
+        return earlierWritten;
+    }
+    std::string error;
+    if (!WriteAllDataToFile(path, error)) {
         core::Log::Error("Failed To Save Data:{0} {1}", path.string(), error);
         return false;
     }
     _dataChanged = false;
     core::Log::Info("Saved Data:{0}", path.string());
     return true;
+}
+
+bool AbstractDataStorage::WriteAllDataToFile(const std::filesystem::path& filePath,
+                                             std::string& error) {
+    return platform::AtomicWriteFile(filePath, _encoded, &error);
 }
 
 void AbstractDataStorage::LoadData() {
@@ -59,6 +139,8 @@ void AbstractDataStorage::LoadData() {
 }
 
 void AbstractDataStorage::DeleteAllData() {
+    // A save still on its way would bring the file back after the delete.
+    FinishSaves();
     const std::filesystem::path path = DataPath();
     core::Log::Error("Deleted All Data From {0}", path.string());
     // A missing file is already what was asked for; remove() reports it as no error.

@@ -50,12 +50,8 @@ std::optional<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem
     return DataDict{};
 }
 
-bool BinaryDataStorage::WriteAllDataToFile(const std::filesystem::path& filePath,
-                                           const DataDict& currentData, std::string& error) {
-    const std::vector<std::byte> bytes = WriteNrbf(currentData);
-    return platform::AtomicWriteFile(
-        filePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        &error);
+void BinaryDataStorage::EncodeData(const DataDict& currentData, std::string& out) {
+    WriteNrbf(currentData, out);
 }
 
 }  // namespace Packs

@@ -10,9 +10,7 @@ class BinaryDataStorage : public AbstractDataStorage {
     // moved aside as "<file>.corrupt-<n>" and gives an empty dictionary. The file is only
     // read here, so a save the player may not write still loads.
     std::optional<DataDict> GetDataFromFile(const std::filesystem::path& filePath) override;
-    // Replaces the file atomically: a save cut short leaves the old content or the new.
-    bool WriteAllDataToFile(const std::filesystem::path& filePath, const DataDict& currentData,
-                            std::string& error) override;
+    void EncodeData(const DataDict& currentData, std::string& out) override;
 };
 
 }  // namespace Packs

@@ -2,6 +2,7 @@
 
 #include "core/json_read.h"
 #include "engine/entity.h"
+#include "platform/background_file_writer.h"
 #include "saved_data/binary_data_storage.h"
 #include "saved_data/data_manager.h"
 #include "saved_data/json_data_storage.h"
@@ -25,10 +26,15 @@ void SavedDataInstaller::Create(engine::Installation& installation) {
         assets.settings = world.CreateAsset<MemoryDataStorage>("Settings");
         return;
     }
+    // The disk's waits (two fsyncs a save) stay off the game's thread; both files share
+    // one writer thread, which the last of them finishes and ends when the world goes.
+    auto writer = std::make_shared<platform::BackgroundFileWriter>();
     auto* progress = world.CreateAsset<BinaryDataStorage>("Progress");
     progress->fileName = config.progressFile;
+    progress->WriteInBackground(writer);
     auto* settings = world.CreateAsset<JsonDataStorage>("Settings");
     settings->fileName = config.settingsFile;
+    settings->WriteInBackground(writer);
     assets.progress = progress;
     assets.settings = settings;
 }

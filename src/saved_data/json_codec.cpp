@@ -246,14 +246,25 @@ class Decoder {
 
 }  // namespace
 
-std::string EncodeJsonStorage(const DataDict& dict) {
+void EncodeJsonStorage(const DataDict& dict, std::string& out) {
     Json document = Json::object();
     // Keys are unique already; appending skips the ordered map's linear search for each key.
     auto& members = document.get_ref<Json::object_t&>();
     dict.ForEach([&](const std::string& key, const StoredValue& value) {
         members.Container::emplace_back(key, ToJson(value, JsonStyle::Tagged));
     });
-    return std::string(kUtf8Bom) + document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out.assign(kUtf8Bom);
+    // What dump() does, into `out` instead of a new string.
+    nlohmann::detail::serializer<Json> text(
+        nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+        Json::error_handler_t::replace);
+    text.dump(document, false, false, 0);
+}
+
+std::string EncodeJsonStorage(const DataDict& dict) {
+    std::string out;
+    EncodeJsonStorage(dict, out);
+    return out;
 }
 
 std::optional<DataDict> DecodeJsonStorage(std::string_view text, std::string& error) {

@@ -15,6 +15,8 @@ namespace Packs {
 //
 // The text, UTF-8 with a byte-order mark.
 std::string EncodeJsonStorage(const DataDict& dict);
+// The same text in place of `out`'s content, keeping its capacity.
+void EncodeJsonStorage(const DataDict& dict, std::string& out);
 
 // Reads text with or without a byte-order mark. Bad text gives nullopt and a one-line `error`;
 // nothing throws.

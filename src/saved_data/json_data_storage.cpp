@@ -32,9 +32,8 @@ std::optional<DataDict> JsonDataStorage::GetDataFromFile(const std::filesystem::
     return DataDict{};
 }
 
-bool JsonDataStorage::WriteAllDataToFile(const std::filesystem::path& filePath,
-                                         const DataDict& currentData, std::string& error) {
-    return platform::AtomicWriteFile(filePath, EncodeJsonStorage(currentData), &error);
+void JsonDataStorage::EncodeData(const DataDict& currentData, std::string& out) {
+    EncodeJsonStorage(currentData, out);
 }
 
 }  // namespace Packs

@@ -10,9 +10,7 @@ class JsonDataStorage : public AbstractDataStorage {
     // aside as "<file>.corrupt-<n>" and the game goes on with an empty dictionary, so one bad
     // save never makes every later start fail, and the bad file is kept for a look.
     std::optional<DataDict> GetDataFromFile(const std::filesystem::path& filePath) override;
-    // Replaces the file atomically: a save cut short leaves the old content or the new.
-    bool WriteAllDataToFile(const std::filesystem::path& filePath, const DataDict& currentData,
-                            std::string& error) override;
+    void EncodeData(const DataDict& currentData, std::string& out) override;
 };
 
 }  // namespace Packs

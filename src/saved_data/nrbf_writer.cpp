@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "saved_data/nrbf_format.h"
 
@@ -54,9 +56,14 @@ struct ListItems {
 };
 using Pending = std::variant<EnumValue, const Record*, const RecordList*, ListItems>;
 
+// Writes into a string (a storage's reused buffer) or a byte vector alike.
+template <class Out>
 class Writer {
   public:
-    std::vector<std::byte> Run(const DataDict& dict) {
+    // Takes over `out`'s buffer, capacity and all, and gives it back from Run.
+    explicit Writer(Out out) : out_(std::move(out)) { out_.clear(); }
+
+    Out Run(const DataDict& dict) {
         WriteByte(RecordType::SerializedStreamHeader);
         WriteI32(1);  // root id
         WriteI32(-1);
@@ -92,14 +99,27 @@ class Writer {
   private:
     std::int32_t NewId() { return nextId_++; }
 
-    void WriteByte(std::uint8_t value) { out_.push_back(static_cast<std::byte>(value)); }
+    using Byte = typename Out::value_type;
+    // Every byte of a save passes here: kept inline in both kinds of writer.
+    [[gnu::always_inline]] void WriteByte(std::uint8_t value) {
+        out_.push_back(static_cast<Byte>(value));
+    }
     template <class E>
     void WriteByte(E code) {
         WriteByte(static_cast<std::uint8_t>(code));
     }
     void WriteRaw(std::uint64_t bits, int size) {
+        Byte little[8];
         for (int i = 0; i < size; ++i) {
-            WriteByte(static_cast<std::uint8_t>(bits >> (8 * i)));
+            little[i] = static_cast<Byte>(bits >> (8 * i));
+        }
+        Append(little, static_cast<std::size_t>(size));
+    }
+    void Append(const Byte* data, std::size_t size) {
+        if constexpr (std::is_same_v<Out, std::string>) {
+            out_.append(data, size);  // a string's insert goes the long way round
+        } else {
+            out_.insert(out_.end(), data, data + size);
         }
     }
     void WriteI32(std::int32_t value) { WriteRaw(static_cast<std::uint32_t>(value), 4); }
@@ -110,8 +130,7 @@ class Writer {
             length >>= 7;
             WriteByte(static_cast<std::uint8_t>(group | (length ? 0x80 : 0)));
         } while (length);
-        const auto* data = reinterpret_cast<const std::byte*>(text.data());
-        out_.insert(out_.end(), data, data + text.size());
+        Append(reinterpret_cast<const Byte*>(text.data()), text.size());
     }
     void WriteReference(std::int32_t id) {
         WriteByte(RecordType::MemberReference);
@@ -214,13 +233,15 @@ class Writer {
     // Writes the class record header, or a ClassWithId when the same shape came before.
     void WriteClassHeader(std::int32_t id, const std::string& signature, bool system,
                           const std::function<void()>& writeMetadata) {
-        const auto [it, isNew] = metadata_.emplace(signature, id);
-        if (!isNew) {
+        // Looked up before inserting: most records repeat a shape, and an insert that finds
+        // the key has already copied it into a new node.
+        if (const auto it = metadata_.find(signature); it != metadata_.end()) {
             WriteByte(RecordType::ClassWithId);
             WriteI32(id);
             WriteI32(it->second);
             return;
         }
+        metadata_.emplace(signature, id);
         WriteByte(system ? RecordType::SystemClassWithMembersAndTypes
                          : RecordType::ClassWithMembersAndTypes);
         WriteI32(id);
@@ -421,7 +442,7 @@ class Writer {
         WriteNulls(nulls + capacity - static_cast<std::int64_t>(list.items.size()));
     }
 
-    std::vector<std::byte> out_;
+    Out out_;
     std::int32_t nextId_ = 1;
     std::int32_t libraryId_ = 0;
     std::deque<std::pair<std::int32_t, Pending>> queue_;
@@ -431,8 +452,12 @@ class Writer {
 
 }  // namespace
 
+void WriteNrbf(const DataDict& dict, std::string& out) {
+    out = Writer<std::string>(std::move(out)).Run(dict);
+}
+
 std::vector<std::byte> WriteNrbf(const DataDict& dict) {
-    return Writer().Run(dict);
+    return Writer<std::vector<std::byte>>({}).Run(dict);
 }
 
 }  // namespace Packs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "saved_data/data_dict.h"
@@ -11,5 +12,8 @@ namespace Packs {
 // settings: same records, same order, same object ids. Shared records and lists are written
 // once and referenced after that.
 std::vector<std::byte> WriteNrbf(const DataDict& dict);
+// The same bytes in place of `out`'s content; its capacity stays, so a save made again and
+// again allocates nothing once the buffer has grown to the file's size.
+void WriteNrbf(const DataDict& dict, std::string& out);
 
 }  // namespace Packs

@@ -449,9 +449,7 @@ class LateStorage : public AbstractDataStorage {
             return std::nullopt;
         return DataDict{};
     }
-    bool WriteAllDataToFile(const std::filesystem::path&, const DataDict&, std::string&) override {
-        return true;
-    }
+    void EncodeData(const DataDict&, std::string& out) override { out.clear(); }
 };
 
 TEST_F(JsonStorageTest, ALoadThatGivesNothingIsTriedAgainAtTheNextAccess) {
