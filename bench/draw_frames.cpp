@@ -67,7 +67,7 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
     world.screen.width = 1080;
     world.screen.height = 1920;
     engine::Entity* cam = world.CreateEntity("Camera");
-    cam->transform().localPosition = {0, 0, -10};
+    cam->transform().SetLocalPosition({0, 0, -10});
     cam->AddComponent<engine::Camera>()->orthographicSize = 8;
     auto* atlas = world.CreateAsset<engine::Texture>("icons");
     atlas->path = "icons.png";
@@ -76,9 +76,9 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
         const int layer = i / 60, cell = i % 60;
         const float shift = static_cast<float>(layer % 2) * 0.5f;
         engine::Entity* e = world.CreateEntity("tile");
-        e->transform().localPosition = {static_cast<float>(cell % 6) - 2.5f + shift,
-                                        static_cast<float>(cell / 6) - 4.5f + shift,
-                                        -static_cast<float>(layer) * 0.1f};
+        e->transform().SetLocalPosition({static_cast<float>(cell % 6) - 2.5f + shift,
+                                         static_cast<float>(cell / 6) - 4.5f + shift,
+                                         -static_cast<float>(layer) * 0.1f});
         auto* tile = e->AddComponent<engine::MeshRenderer>();
         engine::MaterialPropertyBlock block;
         block.SetTexture("_MainTex", atlas);
@@ -98,13 +98,15 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
         if (frame % 8 == 0) {
             engine::MeshRenderer* t = tiles[tiles.size() - 1 - next];
             next = (next + 1) % tiles.size();
-            flying.push_back({t, t->transform().localPosition});
+            flying.push_back({t, t->transform().localPosition()});
         }
         for (auto it = flying.begin(); it != flying.end();) {
-            engine::Vec3& p = it->first->transform().localPosition;
-            p = p + (engine::Vec3{0, -7, 0} - it->second) * (1.0f / 24);
+            engine::Transform& t = it->first->transform();
+            const engine::Vec3 p =
+                t.localPosition() + (engine::Vec3{0, -7, 0} - it->second) * (1.0f / 24);
+            t.SetLocalPosition(p);
             if (p.y <= -6.9f) {
-                p = it->second;
+                t.SetLocalPosition(it->second);
                 it = flying.erase(it);
             } else {
                 ++it;

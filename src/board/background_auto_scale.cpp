@@ -9,7 +9,7 @@ void BackgroundAutoScale::OnEnable() {
     engine::Vec2 picture = spriteRenderer->size;
     if (picture.x <= 0 || picture.y <= 0)
         return;
-    transform().localScale = {2 * size * aspect / picture.x, 2 * size / picture.y, 1};
+    transform().SetLocalScale({2 * size * aspect / picture.x, 2 * size / picture.y, 1});
 }
 
 }  // namespace GameComponents

@@ -40,7 +40,7 @@ void AnimateTrayTile(engine::Entity* tile, const Packs::Style& style) {
 void AddTrayShelf(engine::Entity* tray, const BoardConfig& config, const Packs::Style& style) {
     engine::World& world = tray->world();
     engine::Entity* strip = world.CreateEntity("TrayBackground", tray);
-    strip->transform().localPosition = {0, 0, 0.5f};
+    strip->transform().SetLocalPosition({0, 0, 0.5f});
     auto* back = strip->AddComponent<engine::SpriteRenderer>();
     back->color = style.shelf;
     back->size = TrayShelfSize(config);
@@ -54,7 +54,7 @@ void AddTrayShelf(engine::Entity* tray, const BoardConfig& config, const Packs::
         engine::Entity* slot = world.CreateEntity("SlotBackground", tray);
         float x = (static_cast<float>(i) - static_cast<float>(config.slotCount - 1) / 2) *
                   config.slotSpacing;
-        slot->transform().localPosition = {x, 0, 0.4f};
+        slot->transform().SetLocalPosition({x, 0, 0.4f});
         auto* look = slot->AddComponent<engine::SpriteRenderer>();
         look->color = style.slot;
         look->size = {0.98f, 1.06f};
@@ -68,7 +68,7 @@ void AddTrayShelf(engine::Entity* tray, const BoardConfig& config, const Packs::
 void AddHandLook(engine::Entity* hand, engine::Sprite* picture) {
     engine::World& world = hand->world();
     engine::Entity* look = world.CreateEntity("HandLook", hand);
-    look->transform().localPosition = {0.12f, -0.42f, -2};
+    look->transform().SetLocalPosition({0.12f, -0.42f, -2});
     auto* sprite = look->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = picture;
     sprite->size = {0.85f, 0.85f};

@@ -162,7 +162,7 @@ BoardParts BuildBoard(engine::World& world, const BoardConfig& config, const Boa
 
     engine::Entity* camEntity = world.CreateEntity("MapCamera", root);
     auto* cam = camEntity->AddComponent<engine::Camera>();
-    camEntity->transform().localPosition = {0, 0, -10};
+    camEntity->transform().SetLocalPosition({0, 0, -10});
     auto* camView = camEntity->AddComponent<MapCameraView>();
     camView->cam = cam;
     camView->padding = config.padding;
@@ -189,7 +189,7 @@ BoardParts BuildBoard(engine::World& world, const BoardConfig& config, const Boa
         engine::Entity* slot = world.CreateEntity("Slot" + std::to_string(i), trayEntity);
         float x = (static_cast<float>(i) - static_cast<float>(config.slotCount - 1) / 2) *
                   config.slotSpacing;
-        slot->transform().localPosition = {x, 0, 0};
+        slot->transform().SetLocalPosition({x, 0, 0});
         tray->slotViews.push_back(slot->AddComponent<SlotView>());
     }
     engine::Entity* cellTemplate = world.Build(TrayCellRecipe(look), trayEntity);

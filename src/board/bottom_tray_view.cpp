@@ -30,8 +30,8 @@ void BottomTrayView::Setup() {
 
 void BottomTrayView::PlaceUnderBoard() {
     engine::Vec2 mn = cameraView->Min(), mx = cameraView->Max();
-    transform().localPosition = {(mn.x + mx.x) / 2,
-                                 mn.y + (mx.y - mn.y) * cameraView->PaddingBotPercent() + space, 0};
+    transform().SetLocalPosition(
+        {(mn.x + mx.x) / 2, mn.y + (mx.y - mn.y) * cameraView->PaddingBotPercent() + space, 0});
 }
 
 void BottomTrayView::OnDestroy() {

@@ -5,7 +5,7 @@
 namespace GameComponents {
 
 void HandTutorial::Show(engine::Vec3 localPosition) {
-    entity()->transform().localPosition = localPosition;
+    entity()->transform().SetLocalPosition(localPosition);
     entity()->SetActive(true);
 }
 

@@ -21,11 +21,11 @@ bool IconCellView::Showing() const {
 }
 
 engine::Vec3 IconCellView::LocalPosition() const {
-    return transform().localPosition;
+    return transform().localPosition();
 }
 
 void IconCellView::SetLocalPosition(engine::Vec3 value) {
-    transform().localPosition = value;
+    transform().SetLocalPosition(value);
 }
 
 engine::Vec3 IconCellView::GetWorldPosition() const {

@@ -53,7 +53,7 @@ void MapCameraView::UpdateCameraSize(engine::Vec2 min, engine::Vec2 max) {
     float spaceBot = v * pb;
     float spaceTop = v * pt;
     float offsetY = (spaceBot - spaceTop + padding.bottom - padding.top) / 2;
-    cam->transform().localPosition = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2 - offsetY, -10};
+    cam->transform().SetLocalPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2 - offsetY, -10});
     core::Log::Warning("SpaceBot:{0}; SpaceTop:{1}; OffsetY:{2}", spaceBot, spaceTop, offsetY);
     _onFitted.Raise();
 }
@@ -70,12 +70,12 @@ engine::Vec2 MapCameraView::Size() const {
 }
 
 engine::Vec2 MapCameraView::Min() const {
-    engine::Vec3 p = transform().localPosition;
+    engine::Vec3 p = transform().localPosition();
     return engine::Vec2{p.x, p.y} - Size() / 2;
 }
 
 engine::Vec2 MapCameraView::Max() const {
-    engine::Vec3 p = transform().localPosition;
+    engine::Vec3 p = transform().localPosition();
     return engine::Vec2{p.x, p.y} + Size() / 2;
 }
 

@@ -23,7 +23,7 @@ engine::Task MapShuffleHelper::IEShuffleBoard(std::function<void()> callBack) {
     float t = 0;
     auto scaleAll = [&scaled](float s) {
         for (IIconCellView* tile : scaled)
-            tile->Transform().localScale = {s, s, s};
+            tile->Transform().SetLocalScale({s, s, s});
     };
     while (t < changeTime) {
         scaleAll(animCurve.Evaluate(t));

@@ -30,12 +30,12 @@ void RectTouchHelper::OnDisable() {
 }
 
 engine::Vec2 RectTouchHelper::Offset() const {
-    engine::Vec3 s = transform().localScale;
+    engine::Vec3 s = transform().localScale();
     return {offset.x * s.x, offset.y * s.y};
 }
 
 engine::Vec2 RectTouchHelper::Size() const {
-    engine::Vec3 s = transform().localScale;
+    engine::Vec3 s = transform().localScale();
     return {size.x * s.x, size.y * s.y};
 }
 

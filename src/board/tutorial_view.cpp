@@ -131,9 +131,9 @@ TutorialView* BuildTutorialView(engine::World& world, engine::Entity* boardRoot,
                                 const engine::Entity* tilesNode, int maxMapIndexCanShowTutorial) {
     engine::Entity* node = world.CreateEntity("Tutorial", boardRoot);
     if (tilesNode) {
-        node->transform().localPosition = tilesNode->transform().localPosition;
-        node->transform().localRotation = tilesNode->transform().localRotation;
-        node->transform().localScale = tilesNode->transform().localScale;
+        node->transform().SetLocalPosition(tilesNode->transform().localPosition());
+        node->transform().SetLocalRotation(tilesNode->transform().localRotation());
+        node->transform().SetLocalScale(tilesNode->transform().localScale());
     }
     auto* view = node->AddComponent<TutorialView>();
     view->maxMapIndexCanShowTutorial = maxMapIndexCanShowTutorial;

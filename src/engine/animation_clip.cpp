@@ -49,10 +49,10 @@ void AnimationClip::Sample(Entity& root, float seconds) const {
         float v = b.curve.Evaluate(t);
         switch (b.property) {
             case AnimatedProperty::Scale:
-                target->transform().localScale = {v, v, 1};
+                target->transform().SetLocalScale({v, v, 1});
                 break;
             case AnimatedProperty::Rotation:
-                target->transform().localRotation = v;
+                target->transform().SetLocalRotation(v);
                 break;
             case AnimatedProperty::Alpha:
                 if (auto* g = target->GetComponent<Graphic>())

@@ -124,7 +124,7 @@ void Entity::SetParent(Entity* newParent, bool worldPositionStays) {
         transform_.SetRotation(rot);
         Vec3 ps = newParent ? newParent->transform_.lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0 ? 0 : a / b; };
-        transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        transform_.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
     Propagate();
 }

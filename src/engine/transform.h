@@ -14,9 +14,14 @@ class Transform {
     Entity* entity() const { return owner_; }
     Transform* parent() const;
 
-    Vec3 localPosition{};
-    float localRotation = 0;  // degrees about z
-    Vec3 localScale{1, 1, 1};
+    // Relative to the parent. Drawing reads them, so each write that changes one counts as a
+    // change of the world's picture (World::changeCount).
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 local);
+    float localRotation() const { return localRotation_; }  // degrees about z
+    void SetLocalRotation(float degrees);
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale);
 
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
@@ -29,7 +34,11 @@ class Transform {
     Vec3 InverseTransformPoint(Vec3 world) const;
 
   private:
+    void Changed() const;
     Entity* owner_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
 };
 
 }  // namespace engine

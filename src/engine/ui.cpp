@@ -31,8 +31,8 @@ void Canvas::Layout() {
     if (LayoutHolds())
         return;
     float f = scaleFactor();
-    transform().localPosition = {0, 0, 0};
-    transform().localScale = {f, f, 1};
+    transform().SetLocalPosition({0, 0, 0});
+    transform().SetLocalScale({f, f, 1});
     laidOut_.clear();
     bool resized = false;
     for (Entity* child : entity()->children())
@@ -44,7 +44,7 @@ void Canvas::Layout() {
     laidOutHeight_ = screen.height;
     laidOutReference_ = referenceResolution;
     laidOutMatch_ = matchWidthOrHeight;
-    laidOutScale_ = transform().localScale;
+    laidOutScale_ = transform().localScale();
 }
 
 bool Canvas::LayoutHolds() const {
@@ -52,11 +52,12 @@ bool Canvas::LayoutHolds() const {
     if (laidOutVersion_ == 0 || laidOutVersion_ != world().hierarchyVersion() ||
         laidOutWidth_ != screen.width || laidOutHeight_ != screen.height ||
         !(laidOutReference_ == referenceResolution) || laidOutMatch_ != matchWidthOrHeight ||
-        !(transform().localScale == laidOutScale_) || !(transform().localPosition == Vec3{0, 0, 0}))
+        !(transform().localScale() == laidOutScale_) ||
+        !(transform().localPosition() == Vec3{0, 0, 0}))
         return false;
     for (const LaidOut& l : laidOut_) {
         const RectTransform& rt = *l.rect;
-        const Vec3& at = rt.transform().localPosition;
+        const Vec3& at = rt.transform().localPosition();
         if (!(rt.anchorMin == l.anchorMin) || !(rt.anchorMax == l.anchorMax) ||
             !(rt.pivot == l.pivot) || !(rt.sizeDelta == l.sizeDelta) ||
             !(rt.anchoredPosition == l.anchoredPosition) || at.x != l.position.x ||
@@ -121,8 +122,7 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::SetLocalPosition(Vec2 local) {
     anchoredPosition = local - AnchorReference();
-    transform().localPosition.x = local.x;
-    transform().localPosition.y = local.y;
+    transform().SetLocalPosition({local.x, local.y, transform().localPosition().z});
 }
 
 void RectTransform::Layout() {
@@ -131,8 +131,7 @@ void RectTransform::Layout() {
 
 bool RectTransform::LayoutTree(std::vector<Canvas::LaidOut>* record) {
     Vec2 pos = AnchorReference() + anchoredPosition;
-    transform().localPosition.x = pos.x;
-    transform().localPosition.y = pos.y;
+    transform().SetLocalPosition({pos.x, pos.y, transform().localPosition().z});
     auto* grid = entity()->GetComponent<GridLayoutGroup>();
     if (grid)
         grid->Arrange(*this);

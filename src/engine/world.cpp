@@ -71,9 +71,9 @@ Entity* World::Instantiate(const Entity* original, Entity* parent) {
     copy->activeSelf_ = false;
     copy->Propagate();
     copy->name = original->name;
-    copy->transform_.localScale = original->transform_.lossyScale();
-    copy->transform_.localRotation = original->transform_.rotation();
-    copy->transform_.localPosition = original->transform_.position();
+    copy->transform_.SetLocalScale(original->transform_.lossyScale());
+    copy->transform_.SetLocalRotation(original->transform_.rotation());
+    copy->transform_.SetLocalPosition(original->transform_.position());
     copy->SetParent(parent, true);
     Destroy(staging);
     copy->SetActive(active);

@@ -138,7 +138,14 @@ class World {
     // Grows whenever the entity tree changes in a way a look-up below an entity sees: an
     // entity made, destroyed, moved, reordered, shown or hidden, a component added or removed.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
-    void HierarchyChanged() { ++hierarchyVersion_; }
+    void HierarchyChanged() {
+        ++hierarchyVersion_;
+        MarkChanged();
+    }
+    // Grows whenever something drawing reads is written with a new value (placements, and
+    // the tree itself), so a frame can tell whether anything it shows may have changed.
+    std::uint64_t changeCount() const { return changeCount_; }
+    void MarkChanged() { ++changeCount_; }
 
     const std::vector<Camera*>& allCameras() const { return cameras_; }
     // The interface's pointer dispatcher while one is enabled in this world, else null.
@@ -215,6 +222,7 @@ class World {
     std::vector<WaitingTask> dueNow_;  // the tasks one phase looks at, kept for its capacity
     std::uint64_t nextTaskSequence_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t changeCount_ = 0;
     std::size_t timersAtCleanUp_ = 0;
     std::vector<Camera*> cameras_;
     EventSystem* eventSystem_ = nullptr;

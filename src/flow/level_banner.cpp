@@ -34,7 +34,7 @@ void LevelBanner::Update() {
     const float in = std::min(1.0f, time_ / (showSeconds * 0.2f));
     const float out = std::clamp((showSeconds - time_) / (showSeconds * 0.25f), 0.0f, 1.0f);
     const float s = in < 1 ? 0.6f + 0.4f * std::sin(in * 1.9f) / std::sin(1.9f) : 1.0f;
-    banner->transform().localScale = {s, s, 1};
+    banner->transform().SetLocalScale({s, s, 1});
     for (engine::Graphic* g : banner->GetComponentsInChildren<engine::Graphic>(true))
         g->color.a = out * (dynamic_cast<engine::Text*>(g) ? 1.0f : 0.92f);
 }

@@ -22,8 +22,8 @@ void PopupChangeAvatar::BuildGrid() {
     const std::vector<engine::Sprite*>& avatars = avatarGetter->GetAllAvatars();
     for (std::size_t i = 0; i < avatars.size(); ++i) {
         AvatarItem* item = _pooler.GetObj(avatarItem, grid);
-        item->transform().localPosition = {0, 0, 0};
-        item->transform().localScale = {1, 1, 1};
+        item->transform().SetLocalPosition({0, 0, 0});
+        item->transform().SetLocalScale({1, 1, 1});
         const int id = static_cast<int>(i);
         item->Setup(id, avatars[i], [this, item] { Select(item); });
         if (id == current)

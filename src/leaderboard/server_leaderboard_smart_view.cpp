@@ -18,7 +18,7 @@ void ServerLeaderboardSmartView::Show(const std::vector<ScoreRecordData>& topSco
                              auto* row = dynamic_cast<ItemView*>(item);
                              if (!row)
                                  return;
-                             row->transform().localScale = {1, 1, 1};
+                             row->transform().SetLocalScale({1, 1, 1});
                              const ScoreRecordData& record = (*rows)[index];
                              row->Setup(!playerId.empty() && record.id == playerId, record);
                          });

@@ -20,9 +20,9 @@ void PopupSelectLanguage::UpdateView() {
         if (auto* rt = button->entity()->GetComponent<engine::RectTransform>())
             rt->anchoredPosition = {0, 0};
         engine::Transform& t = button->transform();
-        t.localPosition = {t.localPosition.x, t.localPosition.y, 0};
-        t.localScale = {1, 1, 1};
-        t.localRotation = 0;
+        t.SetLocalPosition({t.localPosition().x, t.localPosition().y, 0});
+        t.SetLocalScale({1, 1, 1});
+        t.SetLocalRotation(0);
         button->Setup(language);
     }
 }

@@ -11,7 +11,7 @@ namespace Packs {
 
 void PopIn::OnEnable() {
     time_ = 0;
-    transform().localScale = {0, 0, 1};
+    transform().SetLocalScale({0, 0, 1});
 }
 
 void PopIn::Update() {
@@ -26,7 +26,7 @@ void PopIn::Update() {
         s = 1;
         time_ = -1;
     }
-    transform().localScale = {s, s, 1};
+    transform().SetLocalScale({s, s, 1});
 }
 
 }  // namespace Packs

@@ -20,7 +20,7 @@ void PopupAnimation::PlayOpen() {
     time_ = 0;
     if (panel) {
         const float fit = FitScale();
-        panel->transform().localScale = {0.7f * fit, 0.7f * fit, 1};
+        panel->transform().SetLocalScale({0.7f * fit, 0.7f * fit, 1});
     }
 }
 
@@ -52,7 +52,7 @@ void PopupAnimation::Update() {
             shade->color.a = shadeAlpha_ * k;
     };
     if (phase_ == Phase::Rest) {
-        panel->transform().localScale = {fit, fit, 1};
+        panel->transform().SetLocalScale({fit, fit, 1});
         setShade(1);
         return;
     }
@@ -70,7 +70,7 @@ void PopupAnimation::Update() {
         // Held shut until the next opening: the popup hides at its close time.
         setShade(1 - t);
     }
-    panel->transform().localScale = {s * fit, s * fit, 1};
+    panel->transform().SetLocalScale({s * fit, s * fit, 1});
 }
 
 }  // namespace Packs

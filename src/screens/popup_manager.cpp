@@ -48,13 +48,13 @@ Popup* PopupManager::GeneratePopup(Popup* popup) {
     if (popup == nullptr)
         return nullptr;
     engine::Entity* source = popup->entity();
-    engine::Vec3 localPosition = source->transform().localPosition;
+    engine::Vec3 localPosition = source->transform().localPosition();
     engine::Entity* copy = world().Instantiate(source, entity());
     if (copy == nullptr)
         return nullptr;
-    copy->transform().localPosition = localPosition;
+    copy->transform().SetLocalPosition(localPosition);
     copy->name = source->name;
-    copy->transform().localScale = {1, 1, 1};
+    copy->transform().SetLocalScale({1, 1, 1});
     auto* generated = copy->GetComponent<Popup>();
     if (!generated)
         return nullptr;

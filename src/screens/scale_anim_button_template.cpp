@@ -33,11 +33,11 @@ void ScaleAnimButtonTemplate::OnPointerUp(ButtonTemplateHelper* helper) {
     if (!resetWhenPointerUp)
         return;
     StopFrameTaskAtHelper(helper);
-    helper->transform().localScale = GetDefaultScale(helper, helper->transform().localScale);
+    helper->transform().SetLocalScale(GetDefaultScale(helper, helper->transform().localScale()));
 }
 
 void ScaleAnimButtonTemplate::OnViewDisable(ButtonTemplateHelper* helper) {
-    helper->transform().localScale = GetDefaultScale(helper, helper->transform().localScale);
+    helper->transform().SetLocalScale(GetDefaultScale(helper, helper->transform().localScale()));
 }
 
 void ScaleAnimButtonTemplate::StopFrameTaskAtHelper(ButtonTemplateHelper* helper) {
@@ -56,15 +56,15 @@ void ScaleAnimButtonTemplate::StartFrameTaskAtHelper(ButtonTemplateHelper* helpe
 
 engine::Task ScaleAnimButtonTemplate::IeZoom(ButtonTemplateHelper* helper) {
     engine::Transform& t = helper->transform();
-    engine::Vec3 resting = GetDefaultScale(helper, t.localScale);
+    engine::Vec3 resting = GetDefaultScale(helper, t.localScale());
     float length = curve.LastKeyTime();
     float time = 0;
     for (;;) {
         if (time >= length) {
-            t.localScale = resting * curve.Evaluate(length);
+            t.SetLocalScale(resting * curve.Evaluate(length));
             co_return;
         }
-        t.localScale = resting * curve.Evaluate(time);
+        t.SetLocalScale(resting * curve.Evaluate(time));
         co_await engine::NextFrame{};
         time += helper->world().time.deltaTime;
     }

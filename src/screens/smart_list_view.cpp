@@ -122,7 +122,7 @@ void SmartListView::UpdateHideItem() {
         return;
     const Vec2 size = ItemSize();
     for (IObjPooler* item : _pooler.GetPooler(templ).ListActive().ToList()) {
-        if (CheckItemPositionIsVisible(item->GetEntity()->transform().localPosition, size))
+        if (CheckItemPositionIsVisible(item->GetEntity()->transform().localPosition(), size))
             continue;
         item->Inactive();
         _dictIndexByItem.erase(item);
@@ -143,7 +143,7 @@ void SmartListView::UpdateShowItem() {
         start =
             found != _dictIndexByItem.end()
                 ? found->second
-                : GetIndexOfLocalPosition(active.front()->GetEntity()->transform().localPosition);
+                : GetIndexOfLocalPosition(active.front()->GetEntity()->transform().localPosition());
     } else {
         for (int i = 0; i < _itemCount; ++i) {
             if (CheckItemPositionIsVisible(GetLocalPosition(i, size), size)) {
@@ -180,12 +180,12 @@ void SmartListView::GenerateItem(int index, Vec2 size) {
         return;
     engine::Entity* e = item->GetEntity();
     e->name = fmt::format("Item {0}", index);
-    e->transform().localScale = {1, 1, 1};
-    e->transform().localRotation = 0;
+    e->transform().SetLocalScale({1, 1, 1});
+    e->transform().SetLocalRotation(0);
     Vec3 position = GetLocalPosition(index, size);
     if (auto* rt = e->GetComponent<engine::RectTransform>())
         rt->SetLocalPosition({position.x, position.y});
-    e->transform().localPosition = position;
+    e->transform().SetLocalPosition(position);
     _dictIndexByItem[item] = index;
     if (_actionSetupItem)
         _actionSetupItem(index, item);
@@ -208,12 +208,14 @@ engine::Task SmartListView::IeFocus(int itemIndex) {
     Vec3 position = GetLocalPosition(itemIndex);
     // 0 − v rather than −v: a zero stays +0 and logs as 0.00.
     contentView->SetLocalPosition({0.0f - position.x, 0.0f - position.y});
-    contentView->transform().localPosition.z = 0.0f - position.z;
+    engine::Vec3 at = contentView->transform().localPosition();
+    at.z = 0.0f - position.z;
+    contentView->transform().SetLocalPosition(at);
     co_await engine::NextFrame{};
     OnMoved();
     co_await engine::NextFrame{};
     onFocus.Invoke();
-    Vec3 now = contentView->transform().localPosition;
+    Vec3 now = contentView->transform().localPosition();
     core::Log::Info("Focused: {0}/{1}=>ContentLocalPosition:{2}", itemIndex, _itemCount,
                     fmt::format("({0:.2f}, {1:.2f}, {2:.2f})", now.x, now.y, now.z));
 }

@@ -14,12 +14,12 @@ void ToastView::ShowToast(const std::string& message) {
     ToastMessageView* view = _pooler->GetObj(toastMessageView, place->parent());
     if (!view)
         return;
-    view->transform().localScale = {1, 1, 1};
+    view->transform().SetLocalScale({1, 1, 1});
     // Toasts share one place: the newest is drawn over those still showing, even when the
     // pool hands out an object that lies before them.
     view->entity()->SetAsLastSibling();
     view->Setup(message);
-    view->transform().localPosition = place->transform().localPosition;
+    view->transform().SetLocalPosition(place->transform().localPosition());
     // Interface nodes are placed by their rectangles; the copy lies on the template's.
     auto* from = place->GetComponent<engine::RectTransform>();
     auto* to = view->entity()->GetComponent<engine::RectTransform>();

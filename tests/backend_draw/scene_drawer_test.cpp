@@ -23,7 +23,7 @@ struct Board {
         world.screen.width = 400;
         world.screen.height = 400;
         engine::Entity* cam = world.CreateEntity("Camera");
-        cam->transform().localPosition = {0, 0, -10};
+        cam->transform().SetLocalPosition({0, 0, -10});
         cam->AddComponent<engine::Camera>()->orthographicSize = 5;
         auto* atlas = world.CreateAsset<engine::Texture>("atlas");
         atlas->path = "atlas.png";

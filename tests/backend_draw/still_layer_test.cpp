@@ -24,7 +24,7 @@ struct Board {
         world.screen.width = 400;
         world.screen.height = 400;
         engine::Entity* cam = world.CreateEntity("Camera");
-        cam->transform().localPosition = {0, 0, -10};
+        cam->transform().SetLocalPosition({0, 0, -10});
         auto* camera = cam->AddComponent<engine::Camera>();
         camera->orthographicSize = 5;
         camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
@@ -33,7 +33,7 @@ struct Board {
         auto* atlas = world.CreateAsset<engine::Texture>(name);
         atlas->path = name;
         engine::Entity* e = world.CreateEntity(name);
-        e->transform().localPosition = at;
+        e->transform().SetLocalPosition(at);
         auto* tile = e->AddComponent<engine::MeshRenderer>();
         engine::MaterialPropertyBlock block;
         block.SetTexture("_MainTex", atlas);
@@ -108,7 +108,7 @@ TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerBelowWhatIsNearer) {
     ASSERT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "in the layer";
     f.textures.repainted.clear();
     for (int step = 1; step <= 5; ++step) {
-        moving->transform().localPosition = {0.1f * static_cast<float>(step), 0, 1};
+        moving->transform().SetLocalPosition({0.1f * static_cast<float>(step), 0, 1});
         f.Run(board);
         const int m = f.BatchOf(f.textures.ImageId("moving"));
         const int n = f.BatchOf(f.textures.ImageId("nearer"));

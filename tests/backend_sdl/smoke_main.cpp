@@ -360,7 +360,8 @@ int RunChecks(const std::string& folder) {
     backend.RunFrames(world, 30);
     Check(backend.framesDrawn() == drawn && backend.framesPresented() == presented,
           "an unchanged frame is neither built nor presented again");
-    scene.white->transform().localPosition.x += 0.5f;
+    engine::Transform& white = scene.white->transform();
+    white.SetLocalPosition(white.localPosition() + engine::Vec3{0.5f, 0, 0});
     backend.RunFrames(world, 1);
     Check(backend.framesPresented() == presented + 1, "a change is presented");
 

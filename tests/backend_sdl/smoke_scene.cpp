@@ -79,7 +79,7 @@ bool WriteWav(const std::string& path) {
 engine::MeshRenderer* AddTile(engine::World& world, engine::Material* material, engine::Vec3 at,
                               int icon, engine::Color tint) {
     engine::Entity* e = world.CreateEntity("Tile");
-    e->transform().localPosition = at;
+    e->transform().SetLocalPosition(at);
     auto* r = e->AddComponent<engine::MeshRenderer>();
     r->sharedMaterial = material;
     engine::MaterialPropertyBlock block;
@@ -115,13 +115,13 @@ Scene Build(engine::World& world, const std::string& folder) {
     material->properties.SetTexture("_MainTex", atlas);
 
     engine::Entity* cam = world.CreateEntity("Camera");
-    cam->transform().localPosition = {0, 0, -10};
+    cam->transform().SetLocalPosition({0, 0, -10});
     s.camera = cam->AddComponent<engine::Camera>();
     s.camera->orthographicSize = 5;
     s.camera->backgroundColor = {0.05f, 0.05f, 0.08f, 1};
 
     engine::Entity* bg = world.CreateEntity("Background");
-    bg->transform().localPosition = {0, 0, 5};
+    bg->transform().SetLocalPosition({0, 0, 5});
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
     bgSprite->size = {6, 10};
     bgSprite->color = kBackground;
@@ -139,13 +139,13 @@ Scene Build(engine::World& world, const std::string& folder) {
     iconSprite->texture = atlas;
     iconSprite->rect = {256, 0, 256, 256};
     engine::Entity* se = world.CreateEntity("Sprite");
-    se->transform().localPosition = {-1.5f, -1, 0};
-    se->transform().localRotation = 20;
+    se->transform().SetLocalPosition({-1.5f, -1, 0});
+    se->transform().SetLocalRotation(20);
     auto* sr = se->AddComponent<engine::SpriteRenderer>();
     sr->sprite = iconSprite;
 
     engine::Entity* pe = world.CreateEntity("Particles");
-    pe->transform().localPosition = {1.5f, -1, 0};
+    pe->transform().SetLocalPosition({1.5f, -1, 0});
     s.particles = pe->AddComponent<engine::ParticleSystem>();
     s.particles->startColor = {1, 0.9f, 0.2f, 1};
     s.particles->emissionRate = 60;

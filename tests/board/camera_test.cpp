@@ -48,8 +48,8 @@ TEST_F(CameraFitTest, FitsForWidthOrHeight) {
         EXPECT_TRUE(log->Contains(core::LogLevel::Warning, c.which));
         EXPECT_NEAR(view->Cam()->orthographicSize, c.size, 1e-4f);
         float offsetY = (c.spaceBot - c.spaceTop) / 2;
-        EXPECT_NEAR(view->Cam()->transform().localPosition.y, -offsetY, 1e-4f);
-        EXPECT_FLOAT_EQ(view->Cam()->transform().localPosition.z, -10);
+        EXPECT_NEAR(view->Cam()->transform().localPosition().y, -offsetY, 1e-4f);
+        EXPECT_FLOAT_EQ(view->Cam()->transform().localPosition().z, -10);
         EXPECT_NEAR(view->PaddingBotPercent(), 0.2f, 1e-6f);
         EXPECT_NEAR(view->PaddingTopPercent(), 0.1f, 1e-6f);
     }
@@ -63,7 +63,7 @@ TEST_F(CameraFitTest, PaddingAndMinWidthWidenTheFramedBoard) {
     view->Init({-3, -2}, {3, 2});                             // 6 wide -> 8, padded 9 x 5
     EXPECT_NEAR(view->Cam()->orthographicSize, 9.0f, 1e-5f);  // vw = 18
     // Centre of the padded bounds y = 0.5, minus (3.6 - 1.8 + 0 - 1) / 2.
-    EXPECT_NEAR(view->Cam()->transform().localPosition.y, 0.5f - 0.4f, 1e-5f);
+    EXPECT_NEAR(view->Cam()->transform().localPosition().y, 0.5f - 0.4f, 1e-5f);
     EXPECT_NEAR(view->Min().x, -4.5f, 1e-5f);
     EXPECT_NEAR(view->Max().y, 0.1f + 9, 1e-5f);
 }
@@ -91,7 +91,7 @@ TEST_F(CameraFitTest, MovingAMarkerRefits) {
 
 TEST_F(CameraFitTest, ShakeRunsItsCountOfFramesAndReturnsHome) {
     engine::Entity* e = world.CreateEntity("shaker");
-    e->transform().localPosition = {1, 2, -10};
+    e->transform().SetLocalPosition({1, 2, -10});
     auto* slot = world.CreateAsset<CameraShakeInstance>("shake");
     e->SetActive(false);
     auto* shake = e->AddComponent<CameraShake>();

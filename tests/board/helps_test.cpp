@@ -121,7 +121,7 @@ TEST_F(HelpsTest, ShuffleKeepsEveryIconsCountOnTheBoard) {
     auto tiles = Tiles();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         EXPECT_EQ(tiles[i]->LocalPosition(), places[i]);
-        EXPECT_FLOAT_EQ(tiles[i]->Transform().localScale.x, config.shuffleCurve.Evaluate(1));
+        EXPECT_FLOAT_EQ(tiles[i]->Transform().localScale().x, config.shuffleCurve.Evaluate(1));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(HelpsTest, TileTakenDuringAShuffleKeepsItsIconAndTheDealKeepsTheBoardsCou
                 map->ReviveGame();
                 // The continue's shuffle has begun once the tiles start shrinking.
                 ASSERT_TRUE(backend.RunUntil(
-                    [&] { return Tiles().front()->Transform().localScale.x < 1; }, 600));
+                    [&] { return Tiles().front()->Transform().localScale().x < 1; }, 600));
             } else {
                 map->ShuffleBoard(nullptr);
                 backend.Step();
@@ -179,7 +179,7 @@ TEST_F(HelpsTest, TileTakenDuringAShuffleKeepsItsIconAndTheDealKeepsTheBoardsCou
             EXPECT_EQ(cell->IconIndex(), B);
             EXPECT_EQ(PictureIcon(cell), B) << "the tray tile shows the icon it counts as";
             EXPECT_EQ(BoardIcons(), (std::vector<int>{A, A, A, B, B, C, C, C}));
-            EXPECT_FLOAT_EQ(taken->Transform().localScale.x, config.shuffleCurve.Evaluate(1))
+            EXPECT_FLOAT_EQ(taken->Transform().localScale().x, config.shuffleCurve.Evaluate(1))
                 << "a tile the shuffle shrank comes back at its size";
             TapIcons({B, B});
             ASSERT_TRUE(backend.RunUntil([&] { return TrayIcons().empty(); }, 600))

@@ -16,7 +16,7 @@ class TouchTest : public testing_support::EngineTest {
   protected:
     TouchTest() {
         engine::Entity* camEntity = world.CreateEntity("cam");
-        camEntity->transform().localPosition = {0, 0, -10};
+        camEntity->transform().SetLocalPosition({0, 0, -10});
         cam = camEntity->AddComponent<engine::Camera>();
     }
 
@@ -30,7 +30,7 @@ class TouchTest : public testing_support::EngineTest {
                              std::string label, engine::Vec2 at = {0, 0}) {
         engine::Entity* e = world.CreateEntity(label);
         e->SetActive(false);
-        e->transform().localPosition = {at.x, at.y, z};
+        e->transform().SetLocalPosition({at.x, at.y, z});
         auto* h = e->AddComponent<RectTouchHelper>();
         h->blockOtherBehind = blocks;
         h->onMouseDown.AddListener([calls, label] { calls->push_back(label + " down"); });
@@ -142,7 +142,7 @@ TEST_F(TouchTest, EachWorldDispatchesToItsOwnAreas) {
     {
         backend::HeadlessBackend otherBackend(*other);
         engine::Entity* camEntity = other->CreateEntity("cam");
-        camEntity->transform().localPosition = {0, 0, -10};
+        camEntity->transform().SetLocalPosition({0, 0, -10});
         camEntity->AddComponent<engine::Camera>();
         engine::Entity* e = other->CreateEntity("there");
         auto* h = e->AddComponent<RectTouchHelper>();

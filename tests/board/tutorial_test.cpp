@@ -35,7 +35,7 @@ class TutorialTest : public BoardTest {
         if (!HandShown())
             return nullptr;
         for (IIconCellView* t : Tiles())
-            if (t->LocalPosition() == hand->entity()->transform().localPosition)
+            if (t->LocalPosition() == hand->entity()->transform().localPosition())
                 return t;
         return nullptr;
     }

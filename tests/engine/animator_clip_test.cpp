@@ -26,14 +26,15 @@ TEST_F(AnimatorClipTest, AClipPlaysFromANormalisedTimeAndPosesTheNamedChild) {
     anim->Play("Pulse", 0, 0.75f);
     EXPECT_EQ(anim->GetCurrentStateInfo(0).name, "Pulse");
     EXPECT_FLOAT_EQ(anim->GetCurrentStateInfo(0).normalizedTime, 0.75f);
-    EXPECT_FLOAT_EQ(badge->transform().localScale.x, 1.75f) << "posed at once";
+    EXPECT_FLOAT_EQ(badge->transform().localScale().x, 1.75f) << "posed at once";
     EXPECT_FLOAT_EQ(shine->GetComponent<Image>()->color.a, 0.75f);
 
     backend.RunFrames(30);  // half a second
     EXPECT_NEAR(anim->GetCurrentStateInfo(0).normalizedTime, 1.0f, 1e-4f);
     backend.RunFrames(30);
     EXPECT_NEAR(anim->GetCurrentStateInfo(0).normalizedTime, 1.25f, 1e-4f) << "loops count on";
-    EXPECT_NEAR(badge->transform().localScale.x, 1.25f, 1e-3f) << "a quarter into the second loop";
+    EXPECT_NEAR(badge->transform().localScale().x, 1.25f, 1e-3f)
+        << "a quarter into the second loop";
 
     anim->SetEnabled(false);
     backend.RunFrames(30);

@@ -15,7 +15,7 @@ TEST(CameraTest, ScreenViewportWorldRoundTrip) {
     world.screen.width = 1080;
     world.screen.height = 1920;
     Entity* e = world.CreateEntity("cam");
-    e->transform().localPosition = {1, 2, -10};
+    e->transform().SetLocalPosition({1, 2, -10});
     auto* cam = e->AddComponent<Camera>();
     cam->orthographicSize = 5;
     EXPECT_FLOAT_EQ(cam->aspect(), 0.5625f);

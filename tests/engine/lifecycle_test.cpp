@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -188,15 +189,15 @@ TEST_F(LifecycleTest, AnErrorEscapingAnyLifecycleCallIsLoggedAndTheGameGoesOn) {
 TEST(TransformTest, ReparentingKeepsWorldPlacement) {
     World world;
     Entity* a = world.CreateEntity("a");
-    a->transform().localPosition = {10, 5, 1};
-    a->transform().localScale = {2, 2, 1};
+    a->transform().SetLocalPosition({10, 5, 1});
+    a->transform().SetLocalScale({2, 2, 1});
     Entity* b = world.CreateEntity("b");
-    b->transform().localPosition = {12, 9, 3};
+    b->transform().SetLocalPosition({12, 9, 3});
     b->SetParent(a, true);
-    EXPECT_FLOAT_EQ(b->transform().localPosition.x, 1);
-    EXPECT_FLOAT_EQ(b->transform().localPosition.y, 2);
-    EXPECT_FLOAT_EQ(b->transform().localPosition.z, 2);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(b->transform().localPosition().x, 1);
+    EXPECT_FLOAT_EQ(b->transform().localPosition().y, 2);
+    EXPECT_FLOAT_EQ(b->transform().localPosition().z, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 0.5f);
     Vec3 w = b->transform().position();
     EXPECT_FLOAT_EQ(w.x, 12);
     EXPECT_FLOAT_EQ(w.y, 9);
@@ -204,6 +205,53 @@ TEST(TransformTest, ReparentingKeepsWorldPlacement) {
     Vec3 local = a->transform().InverseTransformPoint({14, 7, 1});
     EXPECT_FLOAT_EQ(local.x, 2);
     EXPECT_FLOAT_EQ(local.y, 1);
+}
+
+TEST(TransformTest, WritesThatChangeAPlacementCountAsAChangeOfThePicture) {
+    World world;
+    Entity* e = world.CreateEntity("e");
+    Transform& t = e->transform();
+    struct Write {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const std::vector<Write> writes = {
+        {"a new position",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         },
+         true},
+        {"the same position",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a new rotation", [&] { t.SetLocalRotation(30); }, true},
+        {"the same rotation", [&] { t.SetLocalRotation(30); }, false},
+        {"a new scale",
+         [&] {
+             t.SetLocalScale({2, 2, 1});
+         },
+         true},
+        {"the same scale",
+         [&] {
+             t.SetLocalScale({2, 2, 1});
+         },
+         false},
+        {"a new world position",
+         [&] {
+             t.SetPosition({5, 5, 5});
+         },
+         true},
+        {"the entity hidden", [&] { e->SetActive(false); }, true},
+        {"a child made", [&] { world.CreateEntity("child", e); }, true},
+    };
+    for (const Write& w : writes) {
+        const std::uint64_t before = world.changeCount();
+        w.write();
+        EXPECT_EQ(world.changeCount() != before, w.changes) << w.what;
+    }
 }
 
 TEST(TransformTest, SiblingOrderMovesToLast) {

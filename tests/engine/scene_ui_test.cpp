@@ -148,7 +148,10 @@ TEST(LayoutTest, ALayoutAfterAChangeMatchesALayoutFromScratch) {
              t.grid->spacing = {10, 10};
          }},
         {"a node moved by hand",
-         [](World&, LaidOutTree& t) { t.label->transform().localPosition.x += 33; }},
+         [](World&, LaidOutTree& t) {
+             Transform& at = t.label->transform();
+             at.SetLocalPosition(at.localPosition() + Vec3{33, 0, 0});
+         }},
         {"a node moved to another parent",
          [](World&, LaidOutTree& t) { t.label->entity()->SetParent(t.panel->entity(), false); }},
         {"a cell added",
@@ -172,7 +175,7 @@ TEST(LayoutTest, ALayoutAfterAChangeMatchesALayoutFromScratch) {
         std::vector<Rect> after = Rects(t);
         // From scratch: every rectangle placed again, whatever was there before.
         float f = t.canvas->scaleFactor();
-        t.canvas->transform().localScale = {f, f, 1};
+        t.canvas->transform().SetLocalScale({f, f, 1});
         for (Entity* child : t.canvas->entity()->children())
             if (auto* rt = child->GetComponent<RectTransform>())
                 rt->Layout();

@@ -41,8 +41,8 @@ std::shared_ptr<const Recipe> LampRecipe() {
 TEST_F(TemplateTest, CopyHasNewIdentityIntactWiringAndTemplatePlacement) {
     Entity* holder = world.CreateEntity("holder");
     Entity* templ = world.Build(LampRecipe(), holder);
-    templ->transform().localPosition = {2, 3, 4};
-    holder->transform().localPosition = {1, 1, 0};
+    templ->transform().SetLocalPosition({2, 3, 4});
+    holder->transform().SetLocalPosition({1, 1, 0});
     templ->SetActive(true);
 
     Entity* copy = world.Instantiate(templ);

@@ -113,7 +113,7 @@ class StarProgressTest : public ResultScreensTest {
         bar->sizeDelta = {500, 40};
         starView = MakeStars(3, root);
         for (AStarView* star : starView->GetStars())
-            star->transform().localPosition = {0, 100, 2};
+            star->transform().SetLocalPosition({0, 100, 2});
         canvas->Layout();
         slot = world.CreateAsset<StarProgressInstance>("StarProgressInstance");
         engine::Entity* e = world.CreateEntity("Progress", root);

@@ -31,7 +31,7 @@ class ButtonTemplateTest : public testing_support::EngineTest {
             control = e->AddComponent<Button>();
         auto* helper = e->AddComponent<ButtonTemplateHelper>();
         helper->elements = {zoom, sound};
-        e->transform().localScale = {2, 2, 1};
+        e->transform().SetLocalScale({2, 2, 1});
         return helper;
     }
     ScaleAnimButtonTemplate* zoom = nullptr;
@@ -44,13 +44,13 @@ TEST_F(ButtonTemplateTest, SecondPressRestartsFromTheRestingScale) {
     ButtonTemplateHelper* b = MakeButton(false);
     b->TriggerOnPointDown();
     EXPECT_TRUE(b->Interactable()) << "no control counts as interactable";
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2);
     backend.RunFrames(6);  // 0.1 s into the curve
-    EXPECT_NEAR(b->transform().localScale.x, 1.8f, 1e-3);
+    EXPECT_NEAR(b->transform().localScale().x, 1.8f, 1e-3);
     b->TriggerOnPointDown();
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2) << "not compounded";
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2) << "not compounded";
     backend.RunFrames(20);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2.2f) << "ends on the last key";
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2.2f) << "ends on the last key";
     EXPECT_EQ(sounds, 2);
 }
 
@@ -59,7 +59,7 @@ TEST_F(ButtonTemplateTest, NonInteractableButtonNeitherZoomsNorSounds) {
     control->interactable = false;
     b->TriggerOnPointDown();
     backend.RunFrames(6);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2);
     EXPECT_EQ(sounds, 0);
 }
 
@@ -69,12 +69,12 @@ TEST_F(ButtonTemplateTest, ReleaseResetsWhenAskedAndDisableRestoresRestingScale)
     b->TriggerOnPointDown();
     backend.RunFrames(6);
     b->TriggerOnPointUp();
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2);
     backend.RunFrames(3);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2) << "the zoom task was stopped";
-    b->transform().localScale = {5, 5, 1};
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2) << "the zoom task was stopped";
+    b->transform().SetLocalScale({5, 5, 1});
     b->entity()->SetActive(false);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 2);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 2);
 }
 
 TEST_F(ButtonTemplateTest, ANewButtonNeverInheritsTheRestingScaleOfADestroyedOne) {
@@ -83,7 +83,7 @@ TEST_F(ButtonTemplateTest, ANewButtonNeverInheritsTheRestingScaleOfADestroyedOne
         SCOPED_TRACE(round);
         ButtonTemplateHelper* b = MakeButton(false);
         const float scale = 1.0f + static_cast<float>(round);
-        b->transform().localScale = {scale, scale, 1};
+        b->transform().SetLocalScale({scale, scale, 1});
         b->TriggerOnPointDown();
         EXPECT_FLOAT_EQ(zoom->GetDefaultScale(b, {9, 9, 9}).x, scale);
         backend.RunFrames(3);  // destroyed while its zoom runs

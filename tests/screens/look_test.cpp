@@ -246,9 +246,9 @@ TEST_F(LookTest, CelebrationsSettle) {
     star->AddComponent<PopIn>();
     star->SetActive(true);
     backend.Step();
-    EXPECT_LT(star->transform().localScale.x, 1);
+    EXPECT_LT(star->transform().localScale().x, 1);
     backend.RunSeconds(1);
-    EXPECT_FLOAT_EQ(star->transform().localScale.x, 1);
+    EXPECT_FLOAT_EQ(star->transform().localScale().x, 1);
 
     auto* confetti =
         ui->Rect(canvas, "Confetti", Anchors::Fill())->entity()->AddComponent<Confetti>();

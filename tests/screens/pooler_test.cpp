@@ -83,14 +83,14 @@ TEST_F(PoolerTest, EqualTemplatesOnDifferentEntitiesGetSeparateStores) {
 
 TEST_F(PoolerTest, ParentChangeKeepsWorldPlacement) {
     Item* templ = MakeTemplate("row");
-    templ->entity()->transform().localPosition = {3, 4, 0};
-    list->transform().localPosition = {1, 1, 0};
+    templ->entity()->transform().SetLocalPosition({3, 4, 0});
+    list->transform().SetLocalPosition({1, 1, 0});
     Entity* other = world.CreateEntity("other");
-    other->transform().localPosition = {10, 0, 0};
+    other->transform().SetLocalPosition({10, 0, 0});
     Item* a = pooler.GetObj(templ, other);
     EXPECT_EQ(a->entity()->parent(), other);
     EXPECT_FLOAT_EQ(a->transform().position().x, 4);
-    EXPECT_FLOAT_EQ(a->transform().localPosition.x, -6);
+    EXPECT_FLOAT_EQ(a->transform().localPosition().x, -6);
 }
 
 TEST_F(PoolerTest, ElementsDestroyedWithTheirParentReadAsGone) {

@@ -87,7 +87,7 @@ class SmartListViewTest : public testing_support::EngineTest {
             auto* row = dynamic_cast<Row*>(item);
             EXPECT_EQ(row->shownIndex, index);
             EXPECT_EQ(row->entity()->name, "Item " + std::to_string(index));
-            EXPECT_EQ(row->transform().localPosition, list->GetLocalPosition(index));
+            EXPECT_EQ(row->transform().localPosition(), list->GetLocalPosition(index));
             EXPECT_TRUE(row->entity()->activeInHierarchy());
         }
     }

@@ -33,7 +33,7 @@ class ToastsTest : public testing_support::LanguageTest {
         screen->SetActive(false);
         view = screen->AddComponent<ToastView>();
         view->toastMessageView = world.Build(recipe, screen)->GetComponent<ToastMessageView>();
-        view->toastMessageView->transform().localPosition = {0, 300, 0};
+        view->toastMessageView->transform().SetLocalPosition({0, 300, 0});
         controller = screen->AddComponent<ToastController>();
         controller->toastEvent = channel;
         controller->toastView = view;
@@ -63,8 +63,8 @@ TEST_F(ToastsTest, TwoToastsInOneFrameBothShowInPlaceAndEachHidesAfterShowTime) 
     EXPECT_EQ(shown[0]->textView->text, "first");
     EXPECT_EQ(shown[1]->textView->text, "second");
     for (ToastMessageView* m : shown) {
-        EXPECT_EQ(m->transform().localPosition.y, 300) << "where the template lies";
-        EXPECT_EQ(m->transform().localScale.x, 1);
+        EXPECT_EQ(m->transform().localPosition().y, 300) << "where the template lies";
+        EXPECT_EQ(m->transform().localScale().x, 1);
         EXPECT_NE(m->textView, view->toastMessageView->textView) << "a label of its own";
     }
 

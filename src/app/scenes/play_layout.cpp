@@ -147,7 +147,7 @@ void PlayLayoutView::Apply(const PlayLayout& l) {
         rankArea->sizeDelta = {l.rankInBar ? kRankWidth : canvas->size().x / s, kRankHeight};
         rankArea->anchoredPosition = l.rankInBar ? engine::Vec2{-(kTopButton + 2 * kGap), -l.topBar}
                                                  : engine::Vec2{0, -l.topBar};
-        rankArea->transform().localScale = {s, s, 1};
+        rankArea->transform().SetLocalScale({s, s, 1});
     }
     // In a row's bar the level and the score stand left, beside the pause button.
     for (auto [rt, low, high] :
@@ -186,7 +186,7 @@ void PlayLayoutView::Apply(const PlayLayout& l) {
         // Drawn at the layout's scale, label and count badge alike.
         rt->sizeDelta = {r.width / l.helpScale, r.height / l.helpScale};
         rt->anchoredPosition = r.Center();
-        rt->transform().localScale = {l.helpScale, l.helpScale, 1};
+        rt->transform().SetLocalScale({l.helpScale, l.helpScale, 1});
     }
 }
 
