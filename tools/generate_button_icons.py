@@ -86,6 +86,13 @@ def settings():
     return r.subtract(r.union(r.circle(0.0, 0.0, 0.56), *teeth), r.circle(0.0, 0.0, 0.23))
 
 
+def gear():
+    # The corner mark of a button that opens the settings under another picture: drawn small,
+    # so six broad teeth and a wide hole, which stay apart at a few dozen pixels.
+    teeth = [r.rotate(r.box(0.0, 0.66, 0.2, 0.2, 0.07), k * math.pi / 3) for k in range(6)]
+    return r.subtract(r.union(r.circle(0.0, 0.0, 0.6), *teeth), r.circle(0.0, 0.0, 0.26))
+
+
 def next_level():
     shaft = r.box(-0.22, 0.0, 0.38, 0.15, 0.06)
     return r.union(shaft, r.grow(r.polygon([(0.74, 0.0), (0.06, 0.56), (0.06, -0.56)]), 0.04))
@@ -110,7 +117,7 @@ def star():
 ICONS = [
     ("undo", undo), ("replay", replay), ("shuffle", shuffle), ("hint", hint), ("pause", pause),
     ("settings", settings), ("next", next_level), ("play", play), ("close", close),
-    ("check", check), ("star", star),
+    ("check", check), ("star", star), ("gear", gear),
 ]
 
 

@@ -75,17 +75,17 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     }
     popup->starView = stars;
 
-    engine::Image* avatar = ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 60}),
+    engine::Image* avatar = ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 80}),
                                      Color::White(), false);
     popup->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
 
     engine::RectTransform* counts =
-        ui.Rect(f.panel, "IncreaseAnim", Anchors::Centered({560, 200}, {90, 60}));
+        ui.Rect(f.panel, "IncreaseAnim", Anchors::Centered({560, 200}, {90, 80}));
     counts->entity()->SetActive(false);
     auto* increase = counts->entity()->AddComponent<IncreaseAnim>();
     increase->textScore =
         ui.Label(counts->entity(), "Bonus", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "+0",
-                 80, {0.12f, 0.45f, 0.22f, 1}, true);
+                 80, {0.102f, 0.478f, 0.235f, 1}, true);  // a green that reads on the panel
     increase->textRank =
         ui.Label(counts->entity(), "Rank", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "#0",
                  64, ui.style().darkText, true);

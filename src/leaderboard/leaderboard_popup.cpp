@@ -31,9 +31,6 @@ constexpr float kRowGap = 10;
 constexpr float kListHeight = 1060;
 constexpr Color kRowNormal{1, 1, 1, 0.92f};
 constexpr Color kRowPlayer{1.0f, 0.90f, 0.58f, 1};
-constexpr Color kGreyText{0.45f, 0.47f, 0.52f, 1};
-constexpr Color kTabOff{0.80f, 0.80f, 0.78f, 1};
-constexpr Color kListBack{0.90f, 0.88f, 0.82f, 1};
 
 // Left to right: rank or medal, avatar, name over country, score.
 struct RowParts {
@@ -158,10 +155,15 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     parts.getTop->minRank = 1;
     parts.getTop->maxRank = std::numeric_limits<std::int32_t>::max();
 
-    // Period tabs.
-    auto* tabs = ui.Rect(panel, "Tabs", Anchors::Centered({960, 96}, {0, top - 215}))
-                     ->entity()
-                     ->AddComponent<ButtonsTabView>();
+    // Period tabs: rounded tabs in a sunken track, the chosen one raised in the colour of
+    // other choices, the rest flat words on the track.
+    const Style& style = ui.style();
+    constexpr Vec2 kTrack{960, 100}, kTab{304, 76};
+    engine::Image* track =
+        ui.Panel(panel, "Tabs", Anchors::Centered(kTrack, {0, top - 207}), style.inset, false);
+    track->shape = style.Rounded(kTrack.y / 2);
+    track->shape.shade = -0.12f;  // sunken
+    auto* tabs = track->entity()->AddComponent<ButtonsTabView>();
     parts.group = panel->AddComponent<GroupLeaderboardView>();
     parts.group->leaderboardManager = needs.leaderboard;
     parts.group->dataStore.SetValue(dynamic_cast<engine::Object*>(needs.settings));
@@ -173,25 +175,31 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     } periods[] = {{TimeSpanType::Today, "TabToday", "Today", "LeaderboardToday"},
                    {TimeSpanType::Week, "TabWeek", "This Week", "LeaderboardWeek"},
                    {TimeSpanType::All, "TabAll", "All Time", "LeaderboardAllTime"}};
-    float x = -315;
+    float x = -(kTab.x + 10);
     for (const auto& period : periods) {
         GroupLeaderboardView* group = parts.group;
-        engine::Button* button = ui.Button(tabs->entity(), period.name,
-                                           Anchors::Centered({300, 96}, {x, 0}), "", kTabOff, {});
-        x += 315;
+        engine::Button* button = ui.Button(track->entity(), period.name,
+                                           Anchors::Centered(kTab, {x, 3}), "", Color::Clear(), {});
+        x += kTab.x + 10;
+        auto* face = button->entity()->GetComponent<engine::Image>();
+        face->shape = style.Rounded(kTab.y / 2);
         auto* span = button->entity()->AddComponent<ButtonTimeSpan>();
         span->type = period.type;
         span->actionClick.AddListener([group](TimeSpanType t) { group->Show(t); });
         button->onClick.AddListener([span] { span->TriggerClick(); });
         auto* tab = button->entity()->AddComponent<ButtonTabView>();
         engine::Image* on =
-            ui.Panel(button->entity(), "On", Anchors::Fill(), ui.style().secondary, false);
-        localize(ui.Label(on->entity(), "Label", Anchors::Fill(), period.label, 44, ui.style().text,
-                          true),
+            ui.Panel(button->entity(), "On", Anchors::Fill(), style.secondary, false);
+        on->shape = style.ButtonShape();
+        on->shape.cornerRadius = kTab.y / 2;
+        on->shape.lip = style.buttonLip * 0.6f;
+        localize(ui.Label(on->entity(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {0, 0}},
+                          period.label, 42, style.text, true),
                  period.key);
-        engine::Image* off = ui.Panel(button->entity(), "Off", Anchors::Fill(), kTabOff, false);
-        localize(ui.Label(off->entity(), "Label", Anchors::Fill(), period.label, 44,
-                          ui.style().darkText, false),
+        engine::Image* off =
+            ui.Panel(button->entity(), "Off", Anchors::Fill(), Color::Clear(), false);
+        localize(ui.Label(off->entity(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {0, 0}},
+                          period.label, 42, style.darkText, true),
                  period.key);
         tab->groupActive = on->entity();
         tab->groupInactive = off->entity();
@@ -202,8 +210,9 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
 
     // The table: a masked viewport whose content hangs from its top edge.
     const float listCentre = top - 270 - kListHeight / 2;
-    engine::Image* viewImage = ui.Panel(
-        panel, "List", Anchors::Centered({kRow.x, kListHeight}, {0, listCentre}), kListBack, true);
+    engine::Image* viewImage =
+        ui.Panel(panel, "List", Anchors::Centered({kRow.x, kListHeight}, {0, listCentre}),
+                 style.inset, true);
     Entity* view = viewImage->entity();
     auto* viewport = view->GetComponent<engine::RectTransform>();
     viewport->pivot = {0.5f, 1};
@@ -235,14 +244,14 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
 
     engine::Text* loading =
         localize(ui.Label(panel, "Loading", Anchors::Centered({800, 100}, {0, listCentre}),
-                          "Loading...", 48, kGreyText),
+                          "Loading...", 48, style.mutedText),
                  "Loading");
     loading->entity()->SetActive(false);
 
     // The failure panel over the table.
     engine::Image* failedPanel =
         ui.Panel(panel, "Failed", Anchors::Centered({kRow.x, kListHeight}, {0, listCentre}),
-                 kListBack, true);
+                 style.inset, true);
     parts.failed = failedPanel->entity()->AddComponent<FailedToLoadView>();
     parts.failed->serverFailedView =
         localize(
@@ -314,6 +323,7 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     popup->closeOnBack = true;
     localize(popup->defaultButton->entity()->FindChild("Label")->GetComponent<engine::Text>(),
              "Close");
+    AddCloseButton(ui, f, [popup] { popup->Close(); });
 
     // The chain: period → fetch → split → list and own record; failures → the panel.
     LeaderboardGetTopHelper* getTop = parts.getTop;

@@ -15,7 +15,9 @@ void ButtonLook::Update() {
         return;
     if (face->color != shown_)
         resting_ = face->color;
-    const bool enabled = !dimmed && (!control || control->IsInteractable());
+    // The button's own flag only: a closing dialog switches its buttons off through a canvas
+    // group above them, and they must keep their colours while it shrinks away.
+    const bool enabled = !dimmed && (!control || control->interactable);
     engine::Color c = resting_;
     float lip = restingLip_;
     if (!enabled) {

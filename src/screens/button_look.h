@@ -1,8 +1,9 @@
 #pragma once
 // A button's face in its three states: at rest in its own colour, pressed (darker, its lip
-// pushed in) and disabled (grey; also while `dimmed`, for a button that still takes presses
-// but cannot do its work now). A colour the game gives the face later becomes its resting
-// colour, so views that recolour a button keep working.
+// pushed in) and disabled (grey: by the button's own flag, not by a canvas group above it;
+// also while `dimmed`, for a button that still takes presses but cannot do its work now).
+// A colour the game gives the face later becomes its resting colour, so views that recolour
+// a button keep working.
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ui.h"
@@ -15,7 +16,7 @@ class ButtonLook : public engine::Component,
   public:
     engine::Image* face = nullptr;
     engine::Selectable* control = nullptr;
-    engine::Color disabledColor{0.56f, 0.59f, 0.63f, 1};
+    engine::Color disabledColor{0.431f, 0.459f, 0.498f, 1};
     bool dimmed = false;
 
     void OnPointerDown(const engine::PointerEventData&) override { pressed_ = true; }

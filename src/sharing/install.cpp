@@ -39,10 +39,11 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
                    texts.Text("ShareHint"), 42, ui.style().darkText);
     // One column of the targets there are: a hidden one leaves no hole.
     engine::RectTransform* column =
-        ui.Rect(f.panel, "Targets", Anchors::Centered({620, 4 * 110 + 3 * 20}, {0, -10}));
+        ui.Rect(f.panel, "Targets", Anchors::Centered({620, 4 * 100 + 3 * 34}, {0, -10}));
     auto* layout = column->entity()->AddComponent<engine::GridLayoutGroup>();
-    layout->cellSize = {620, 110};
-    layout->spacing = {0, 20};
+    // Far enough apart that a button's lip and shadow clear the one below.
+    layout->cellSize = {620, 100};
+    layout->spacing = {0, 34};
     // The targets report their names in English whatever the labels say.
     const struct {
         const char* name;
@@ -56,7 +57,7 @@ void BuildShareSheet(UiKit& ui, TextCatalog& texts, engine::Entity* popups, floa
     };
     for (const auto& t : targets) {
         engine::Button* b =
-            LocalizedButton(ui, column->entity(), t.name, Anchors::Centered({620, 110}),
+            LocalizedButton(ui, column->entity(), t.name, Anchors::Centered({620, 100}),
                             texts.Text(t.text), ui.style().secondary, t.pick, 44);
         if (std::string_view(t.name) == "SavePicture")
             sheet->savePictureButton = b->entity();

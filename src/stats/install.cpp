@@ -68,6 +68,7 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
     popup->defaultButton = Packs::LocalizedButton(
         ui, f.panel, "Close", Packs::Anchors::Centered({600, 120}, {0, -350}), texts.Text("Close"),
         ui.style().primary, [popup] { popup->Close(); }, 56);
+    Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });
     popup->closeOnBack = true;
 }
 

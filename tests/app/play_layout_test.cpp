@@ -26,7 +26,8 @@ bool Inside(const Rect& r, engine::Vec2 canvas) {
 
 // Every window shape from a tall phone to a wide monitor, with the smallest and the largest
 // boards of the shipped maps (framed, padding included): the pieces stay apart and inside,
-// and from 800 x 600 on a tile is at least 32 pixels and a button 44 pixels high.
+// and from 800 x 600 on a tile is at least 32 pixels and a button 44 pixels high. A help's
+// count badge is part of it: it stays clear of the tray and of the next help.
 TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
     const std::vector<engine::Vec2> windows = {
         {450, 1050}, {540, 960},  {600, 800},   {800, 600},  {1000, 1000}, {1200, 1000},
@@ -59,7 +60,11 @@ TEST(PlayLayout, PiecesStayApartAndInsideAndLargeEnoughForEveryShape) {
                             in.trayWidth * u, 1.35f * u};
             const Rect top{0, canvas.y - l.top, canvas.x, l.top};
             std::vector<Rect> pieces = {top, boardRect, tray};
-            pieces.insert(pieces.end(), l.helps.begin(), l.helps.end());
+            // A help counts with the badge standing out of its upper right corner.
+            const float above = app::kBadgeAbove * l.helpScale;
+            const float beside = app::kBadgeBeside * l.helpScale;
+            for (const Rect& help : l.helps)
+                pieces.push_back({help.x, help.y, help.width + beside, help.height + above});
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 EXPECT_TRUE(Inside(pieces[i], canvas)) << "piece " << i;
                 for (std::size_t j = i + 1; j < pieces.size(); ++j)

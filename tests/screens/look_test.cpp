@@ -8,6 +8,8 @@
 #include "screens/button_look.h"
 #include "screens/confetti.h"
 #include "screens/pop_in.h"
+#include "screens/popup.h"
+#include "screens/popup_frame.h"
 #include "screens/style.h"
 #include "screens/ui_kit.h"
 #include "support/engine_fixture.h"
@@ -163,13 +165,51 @@ TEST_F(LookTest, ButtonFaceShowsPressedDisabledAndDimmedAndKeepsAColourGivenLate
     EXPECT_EQ(face->color, red);
 }
 
+// A closing dialog takes no more presses, through the canvas group above its buttons; the
+// buttons still show their own colours while it shrinks, and only their own flag greys them.
+TEST_F(LookTest, AClosingDialogsButtonsKeepTheirColoursAndOnlyTheirOwnFlagGreysThem) {
+    PopupFrame f;
+    auto* popup = MakePopup<Popup>(*ui, canvas, "Dialog", {800, 600}, "Title", 0.3f, f);
+    int clicks = 0;
+    Button* go = ui->Button(f.panel, "Go", Anchors::Centered({300, 120}, {0, -100}), "Go",
+                            ui->style().confirm, [&clicks] { ++clicks; });
+    Button* off = ui->Button(f.panel, "Off", Anchors::Centered({300, 120}, {0, 100}), "Off",
+                             ui->style().secondary, {});
+    off->interactable = false;
+    auto* goFace = go->entity()->GetComponent<Image>();
+    auto* offFace = off->entity()->GetComponent<Image>();
+    popup->Open();
+    backend.RunSeconds(0.5f);
+    const Color rest = goFace->color;
+    EXPECT_TRUE(Near(rest, ui->style().confirm));
+    EXPECT_TRUE(Near(offFace->color, ui->style().disabled));
+
+    popup->Close();
+    for (int frame = 0; frame < 6 && popup->closing(); ++frame) {
+        backend.Step();
+        EXPECT_EQ(goFace->color, rest) << "frame " << frame << " of the close";
+        EXPECT_TRUE(Near(offFace->color, ui->style().disabled)) << "frame " << frame;
+    }
+    ASSERT_TRUE(popup->closing()) << "the close lasts longer than the frames looked at";
+    go->Press();
+    EXPECT_EQ(clicks, 0) << "but the closing dialog takes no presses";
+    backend.RunSeconds(0.5f);
+    EXPECT_FALSE(popup->Showing());
+
+    popup->Open();
+    backend.Step();
+    go->Press();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(goFace->color, rest);
+}
+
 TEST_F(LookTest, IconSitsBesideALabelAboveOneOrAloneAndAnUnknownOneIsNone) {
     std::string error;
     ASSERT_TRUE(ui->LoadIcons(core::AssetPaths::Default().ButtonIconAtlas(),
                               core::AssetPaths::Default().ButtonIconPicture(), error))
         << error;
     for (const char* name : {"undo", "shuffle", "hint", "pause", "settings", "next", "replay",
-                             "play", "close", "check"})
+                             "play", "close", "check", "gear"})
         EXPECT_NE(ui->Icon(name), nullptr) << name;
 
     Button* labelled =

@@ -195,6 +195,23 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     avatarView->leaderboardManager = leaderboard.leaderboard;
     avatarView->avatarGetter = leaderboard.avatars;
     avatarView->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+    // A gear on the avatar's corner says what the button opens; it is drawn after the
+    // picture, on a disc of the button's own colour so that it reads on any avatar.
+    if (engine::Sprite* gear = ui.Icon("gear")) {
+        const float side = 58;
+        engine::Image* disc = ui.Panel(settings->entity(), "Gear",
+                                       {{1, 0}, {1, 0}, {0.5f, 0.5f}, {side, side}, {-10, 10}},
+                                       ui.style().primary, false);
+        disc->shape = ui.style().Rounded(side / 2);
+        disc->shape.shadowBlur = 8;
+        disc->shape.shadowOffset = {0, -3};
+        disc->shape.shadowAlpha = 0.35f;
+        engine::Image* glyph =
+            ui.Panel(disc->entity(), "Glyph", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-14, -14}, {0, 0}},
+                     ui.style().text, false);
+        glyph->sprite = gear;
+        glyph->preserveAspect = true;
+    }
 
     engine::RectTransform* bottom =
         ui.Rect(canvas, "BottomBand", {{0, 0}, {1, bottomEdge}, {0.5f, 0}, {0, 0}, {0, 0}});
@@ -221,9 +238,10 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     // A pill ringed in white on the button's corner: the count left, or the ad mark.
     auto badge = [&ui](engine::Button* button) {
         const Packs::Style& style = ui.style();
-        engine::Image* ring =
-            ui.Panel(button->entity(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {-16, -8}},
-                     style.text, false);
+        engine::Image* ring = ui.Panel(
+            button->entity(), "Badge",
+            {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {kBadgeBeside - 46, kBadgeAbove - 36}},
+            style.text, false);
         ring->shape = style.BadgeShape();
         ring->shape.cornerRadius = 36;
         engine::Image* back =

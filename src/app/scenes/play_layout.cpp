@@ -22,7 +22,9 @@ void RankUnderBar(float w, PlayLayout& l) {
 
 PlayLayout Column(const PlayLayoutInput& in) {
     const float w = in.canvas.x, h = in.canvas.y;
-    const float below = kGap + kHelpHeight + kGap;  // the help buttons' row under the tray
+    // The help buttons' row under the tray, their badges clear of the tray and of each other.
+    const float below = kGap + kHelpHeight + kBadgeAbove + kGap / 2;
+    const float apart = kGap + kBadgeBeside;
     PlayLayout l;
     l.arrangement = PlayLayout::Arrangement::Column;
     l.topBar = kTopBar;
@@ -32,10 +34,12 @@ PlayLayout Column(const PlayLayoutInput& in) {
                                      (h - l.top - below) / (in.board.y + in.trayDepth)));
     l.bottomBand = in.trayDepth * l.tile + below;
     const int n = std::max(1, in.helps);
-    const float bw = std::min(kHelpWidth, (w - static_cast<float>(n + 1) * kGap) / n);
-    const float row = static_cast<float>(n) * bw + static_cast<float>(n - 1) * kGap;
+    const float bw =
+        std::min(kHelpWidth, (w - 2 * kGap - kBadgeBeside - static_cast<float>(n - 1) * apart) / n);
+    // Centred with the last badge: the row and what stands out of its right end.
+    const float row = static_cast<float>(n) * bw + static_cast<float>(n - 1) * apart + kBadgeBeside;
     for (int i = 0; i < n; ++i)
-        l.helps.push_back(Centred(w / 2 - row / 2 + bw / 2 + static_cast<float>(i) * (bw + kGap),
+        l.helps.push_back(Centred(w / 2 - row / 2 + bw / 2 + static_cast<float>(i) * (bw + apart),
                                   kGap + kHelpHeight / 2, bw, kHelpHeight));
     return l;
 }
@@ -43,7 +47,7 @@ PlayLayout Column(const PlayLayoutInput& in) {
 // `scale` draws the help buttons smaller, so that the tray and its helps fit across.
 PlayLayout Row(const PlayLayoutInput& in, float scale) {
     const float w = in.canvas.x, h = in.canvas.y;
-    const float bw = kHelpWidth * scale, bh = kHelpHeight * scale;
+    const float bw = kHelpWidth * scale, bh = kHelpHeight * scale, badge = kBadgeAbove * scale;
     PlayLayout l;
     l.helpScale = scale;
     l.arrangement = PlayLayout::Arrangement::Row;
@@ -61,8 +65,8 @@ PlayLayout Row(const PlayLayoutInput& in, float scale) {
     const int n = std::max(1, in.helps);
     const int left = (n + 1) / 2;
     const float side = static_cast<float>(left) * (bw + kGap) + 2 * kGap;
-    // The band is as deep as the tray, or as a button where the tiles are small.
-    const float buttonBand = bh + 2 * kGap;
+    // The band is as deep as the tray, or as a button and its badge where the tiles are small.
+    const float buttonBand = bh + kGap + std::max(kGap, badge);
     float byHeight = (h - l.top - kGap) / (in.board.y + in.trayDepth);
     if (in.trayDepth * byHeight + kGap < buttonBand)
         byHeight = (h - l.top - buttonBand) / in.board.y;
@@ -73,7 +77,7 @@ PlayLayout Row(const PlayLayoutInput& in, float scale) {
     if (l.tile == byWidth && byWidth < in.canvas.x / in.board.x)
         l.bottomBand = std::max(l.bottomBand, h - l.top - l.tile * in.board.y);
     const float trayY = l.bottomBand - in.trayCentre * l.tile;
-    const float y = std::clamp(trayY, kGap + bh / 2, l.bottomBand - bh / 2);
+    const float y = std::clamp(trayY, kGap + bh / 2, l.bottomBand - bh / 2 - badge);
     // Two gaps beside the tray: a button's count badge stands out of its corner.
     const float edge = in.trayWidth * l.tile / 2 + 2 * kGap + bw / 2;
     for (int i = 0; i < n; ++i) {

@@ -36,6 +36,10 @@ inline constexpr float kLabelWidth = 380;  // the level and the score, in a row'
 inline constexpr float kHelpWidth = 280;
 inline constexpr float kHelpHeight = 120;
 inline constexpr float kGap = 24;
+// How far a help button's count badge stands out of its upper right corner, at full size:
+// above the button, and beside it.
+inline constexpr float kBadgeAbove = 30;
+inline constexpr float kBadgeBeside = 12;
 // A row's help buttons may be drawn this much smaller: still 44 pixels high at 800 x 600.
 inline constexpr float kSmallHelp = 0.8f;
 

@@ -31,8 +31,10 @@ void OpenPopup(Packs::PopupEvent* channel) {
 void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
             const std::string& name, float y, Packs::SavedDataBoolObject* value) {
     const Packs::Style& style = ui.style();
+    // The names of the rows stand in one column, flush left.
     Packs::LocalizedLabel(ui, parent, name + "Label", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text(name), style.headingSize, style.darkText, true);
+                          texts.Text(name), style.headingSize, style.darkText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     const engine::Vec2 track{230, 100};
     const float knob = 80, inset = (track.y - knob) / 2;
     engine::Image* face =
@@ -76,8 +78,8 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
 void LanguageRow(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent, float y,
                  Packs::PopupEvent* channel) {
     Packs::LocalizedLabel(ui, parent, "LanguageLabel", Anchors::Centered({400, 110}, {-170, y}),
-                          texts.Text("Language"), ui.style().headingSize, ui.style().darkText,
-                          true);
+                          texts.Text("Language"), ui.style().headingSize, ui.style().darkText, true)
+        ->alignment = engine::TextAnchor::MiddleLeft;
     engine::Button* button = ui.Button(
         parent, "Language", Anchors::Centered({320, 100}, {190, y}), "", ui.style().secondary,
         [channel] { OpenPopup<Packs::PopupSelectLanguage>(channel); });
@@ -95,27 +97,28 @@ void BuildSettingsPopup(engine::Installation& installation, engine::Entity* popu
     Packs::TextCatalog& texts = *installation.Get<Packs::LocalisationInstaller>().assets.texts;
     Packs::UiKit& ui = *screens.assets.ui;
     Packs::PopupFrame f;
-    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1320}, "",
+    auto* popup = Packs::MakePopup<Packs::PopupSetting>(ui, popups, "PopupSetting", {860, 1360}, "",
                                                         screens.config.popupCloseSeconds, f);
     Packs::Localize(f.title, texts.Text("Settings"));
-    Switch(ui, texts, f.panel, "Sound", 360, screens.assets.soundOn);
-    Switch(ui, texts, f.panel, "Music", 230, screens.assets.musicOn);
-    Switch(ui, texts, f.panel, "Vibration", 100, screens.assets.vibrationOn);
+    Switch(ui, texts, f.panel, "Sound", 400, screens.assets.soundOn);
+    Switch(ui, texts, f.panel, "Music", 270, screens.assets.musicOn);
+    Switch(ui, texts, f.panel, "Vibration", 140, screens.assets.vibrationOn);
     Packs::PopupEvent* channel = screens.assets.popupEvent;
-    LanguageRow(ui, texts, f.panel, -30, channel);
+    // The buttons stand far enough apart that a lip and its shadow clear the next one.
+    LanguageRow(ui, texts, f.panel, 10, channel);
     Packs::LocalizedButton(
-        ui, f.panel, "Avatar", Anchors::Centered({600, 120}, {0, -170}), texts.Text("ChangeAvatar"),
+        ui, f.panel, "Avatar", Anchors::Centered({600, 110}, {0, -130}), texts.Text("ChangeAvatar"),
         ui.style().secondary, [channel] { OpenPopup<Packs::PopupChangeAvatar>(channel); }, 52);
     Packs::LocalizedButton(
-        ui, f.panel, "Statistics", Anchors::Centered({600, 120}, {0, -300}),
+        ui, f.panel, "Statistics", Anchors::Centered({600, 110}, {0, -270}),
         texts.Text("Statistics"), ui.style().secondary,
         [channel] { OpenPopup<stats::PopupStatistics>(channel); }, 52);
     Packs::ShareConfig* share = installation.Get<Packs::SharingInstaller>().assets.share;
     Packs::LocalizedButton(
-        ui, f.panel, "ShareGame", Anchors::Centered({600, 120}, {0, -430}), texts.Text("Share"),
+        ui, f.panel, "ShareGame", Anchors::Centered({600, 110}, {0, -410}), texts.Text("Share"),
         ui.style().secondary, [share] { share->Share(); }, 52);
     popup->defaultButton = Packs::LocalizedButton(
-        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -570}), texts.Text("Close"),
+        ui, f.panel, "Close", Anchors::Centered({600, 120}, {0, -560}), texts.Text("Close"),
         ui.style().primary, [popup] { popup->Close(); }, 56);
     ui.SetIcon(popup->defaultButton, "check");
     Packs::AddCloseButton(ui, f, [popup] { popup->Close(); });

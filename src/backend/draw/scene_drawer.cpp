@@ -537,9 +537,10 @@ namespace {
 constexpr Color kEntryShade{0, 0, 0, 0.55f};
 constexpr Color kEntryField{1, 1, 1, 1};
 constexpr Color kEntryText{0.12f, 0.13f, 0.16f, 1};
-constexpr Color kEntryPlaceholder{0.55f, 0.56f, 0.60f, 1};
+constexpr Color kEntryPlaceholder{0.42f, 0.43f, 0.47f, 1};  // 4.5:1 on the field
 constexpr Color kEntryComposing{0.15f, 0.35f, 0.80f, 1};
-constexpr Color kEntryHint{1, 1, 1, 0.9f};
+constexpr Color kEntryHint{1, 1, 1, 1};
+constexpr Color kEntryHintBack{0.05f, 0.06f, 0.08f, 0.85f};
 }  // namespace
 
 // The field a phone's keyboard would show above its keys: the committed text, then the
@@ -608,6 +609,16 @@ void SceneDrawer::DrawTextEntry(const engine::TextEntry& entry) {
             textures_.Text(entry.options().keysHint, hintPx, false, 0, TextAlign::Center)) {
         float w = static_cast<float>(keys->width), h = static_cast<float>(keys->height);
         float x = std::round((width_ - w) / 2), top = std::round(y1 + margin);
+        // On a dark pill of its own: whatever the dialog under the shade shows there, the
+        // words read.
+        const float pad = h * 0.5f;
+        std::vector<engine::DrawPoint> back;
+        for (Vec2 p : RoundedRect(x - pad, top - h * 0.1f, x + w + pad, top + h * 1.1f, h * 0.6f,
+                                  kCornerSegments))
+            back.push_back({p.x, p.y});
+        std::vector<engine::DrawColor> backCols(back.size(), ToDrawColor(kEntryHintBack));
+        FillConvex(*out_, back, backCols, {x + w / 2, top + h / 2}, ToDrawColor(kEntryHintBack),
+                   1.0f);
         engine::DrawPoint q[4] = {{x, top}, {x + w, top}, {x + w, top + h}, {x, top + h}};
         PutText(entry.options().keysHint, keys, q, kEntryHint);
     }

@@ -25,8 +25,8 @@ import sys
 import tempfile
 import time
 
-from window_game import Game, ScoreServer, fail, is_tile_face, pixel, play_level, settle, \
-    setup, xdotool
+from window_game import Game, ScoreServer, fail, for_docs, is_tile_face, pixel, play_level, \
+    settle, setup, xdotool
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
 setup(TILETRIO, OUTDIR)
@@ -131,7 +131,7 @@ def mode_resize(data, url):
         s = resize(game, w, h)
         check_layout(s, w, h)
         if (w, h) in SCREENSHOTS:
-            game.capture("layout-%dx%d.png" % (w, h))
+            for_docs(game.capture("layout-%dx%d.png" % (w, h)))
         print("ok   %dx%d %s, tiles of %d px" % (w, h, s["layout"]["arrangement"],
                                                  s["layout"]["tile"]))
     # The pause dialog fits a wide, low window and stays readable.

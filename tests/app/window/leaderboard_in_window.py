@@ -23,7 +23,7 @@ import tempfile
 import time
 import urllib.request
 
-from window_game import fail, free_port, pick, pixel, setup
+from window_game import fail, for_docs, free_port, pick, pixel, setup
 import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
@@ -267,7 +267,7 @@ def periods(game, server):
         want = len(server.top(kind))
         if counts[kind] != want:
             fail("the %s tab shows %d rows, the server holds %d" % (kind, counts[kind], want))
-        game.capture("leaderboard-%s.png" % kind)
+        for_docs(game.capture("leaderboard-%s.png" % kind))
     # On the week's first day (a Monday, UTC) the seeded "earlier this week" third is today's.
     if datetime.datetime.now(datetime.timezone.utc).weekday() == 0:
         differ = counts["today"] == counts["week"] < counts["all"]
@@ -290,11 +290,18 @@ def main():
             game.capture("rank-area-open.png")
             scroll_list(game)
             periods(game, server)
+            # The round button on the panel's corner closes it, like the Close below.
+            game.press("CloseCorner")
+            game.wait("the leaderboard closed by its corner",
+                      lambda s: "PopupLeaderboard" not in s.get("popups", []), 10)
             game.quit()
         elif MODE == "names":
             game = Game(data, server.url)
             open_leaderboard(game)
             choose_tab(game, "TabWeek")
+            game.keys("Escape")
+            game.wait("the leaderboard closed by Escape",
+                      lambda s: "PopupLeaderboard" not in s.get("popups", []), 10)
             game.quit()
             game = Game(data, server.url)
             s = open_leaderboard(game)
@@ -319,7 +326,7 @@ def main():
             game.type("Window Wren")
             game.wait("the typed name", lambda s: s.get("textEntry", {}).get("text") ==
                       "Window Wren", 10)
-            game.capture("rename-field.png")
+            for_docs(game.capture("rename-field.png"), "leaderboard-rename.png")
             game.keys("Return")
             game.wait("the new name on the player's own line",
                       lambda s: (board(s).get("player") or {}).get("name") == "(You)Window Wren")
@@ -349,7 +356,7 @@ def main():
                           and (s.get("rankArea") or {}).get("higher")
                           and s["rankArea"]["higher"]["name"] != "Loading...")
             time.sleep(1.0)
-            game.capture("rank-area.png")
+            for_docs(game.capture("rank-area.png"))
             server.stop()
             with open(game.log_path) as f:
                 logged_before = len(f.read())
@@ -368,7 +375,7 @@ def main():
             s = game.wait("the failure panel and a toast saying the score is kept",
                           failed_and_told, 30)
             time.sleep(0.6)  # the opening animation
-            game.capture("leaderboard-failed.png")
+            for_docs(game.capture("leaderboard-failed.png"))
             s = game.state()
             if board(s)["failed"] != "serverFailed":
                 fail("a reachable device with the server down shows %s" % board(s)["failed"])

@@ -35,7 +35,8 @@ import sys
 import tempfile
 import time
 
-from window_game import fail, free_port, is_tile_face, pick, pixel, play_level, settle, setup
+from window_game import fail, for_docs, free_port, is_tile_face, pick, pixel, play_level, \
+    settle, setup
 import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
@@ -219,13 +220,13 @@ def language_mode(url, work):
         fail("the marked language did not follow: " + json.dumps(s["languages"]))
     if "PopupSetting" not in s["popups"]:
         fail("the switch closed the settings behind the list")
-    game.capture("language-list-de.png")
+    for_docs(game.capture("language-list-de.png"), "languages/language-list-de.png")
     # The list sits on the settings: the Close pressed is the list's own, the upper one.
     game.click(s["buttons"]["Close"]["x"], s["buttons"]["Close"]["y"])
     s = game.wait("the settings again", lambda n: n["popups"] == ["PopupSetting"])
     settle(game, 0.5)
     expect_language(game.state(), texts, "de", "the settings after the switch")
-    game.capture("settings-de.png")
+    for_docs(game.capture("settings-de.png"), "languages/settings-de.png")
     game.quit()
     prefs = json.load(open(os.path.join(data, "preferences.json")))
     if "CurrentLanguageTwoLetterISO" not in json.dumps(prefs) or '"de"' not in json.dumps(prefs):
@@ -281,17 +282,21 @@ def shots_mode(url, work):
             if not any(t["text"] == toast and not t["key"] for t in s["texts"]):
                 fail("no toast says why the rank is missing: " +
                      json.dumps(s["texts"], ensure_ascii=False))
-            game.capture("level-completed-offline-%s.png" % code)
+            name = "level-completed-offline-%s.png" % code
+            for_docs(game.capture(name), "languages/" + name)
             # It hides itself after its time.
             game.wait("the toast to hide",
                       lambda n: all(t["text"] != toast for t in n["texts"]), 10)
             s = game.state()
         else:
-            game.capture("level-completed-%s.png" % code)
+            name = "level-completed-%s.png" % code
+            for_docs(game.capture(name), "languages/" + name)
         game.click(s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
         game.wait("level 2", lambda n: n.get("level") == 1 and not n["popups"])
         settle(game, 1.0)
-        game.capture("board-%s.png" % code)
+        board_shot = game.capture("board-%s.png" % code)
+        if server == url:  # the README shows the boards of the languages it shows won
+            for_docs(board_shot, "languages/board-%s.png" % code)
         game.quit()
 
 
@@ -396,7 +401,7 @@ def daily_mode(url, work):
     follow_hints(game)
     won = game.wait("the day's board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
     settle(game, 2.5)
-    game.capture("daily-won.png")
+    for_docs(game.capture("daily-won.png"))
     won = game.state()
     if won["score"] <= 0 or not won["daily"]["wonToday"] or won["daily"]["streak"] != 1:
         fail("the win did not count: score %s, %s" % (won["score"], json.dumps(won["daily"])))
@@ -469,7 +474,7 @@ def daily_mode(url, work):
         fail("the pause dialog opened the board of %s, not today's %s" % (s["daily"]["date"], today))
     settle(game, 1.0)
     s = open_pause(game)
-    game.capture("daily-pause.png")
+    for_docs(game.capture("daily-pause.png"))
     if "Days won in a row: 0" not in [t["text"] for t in s["texts"]]:
         fail("the pause dialog shows no run of days won: %s" % s["texts"])
     tap_button(game, "Daily")
@@ -601,7 +606,7 @@ def main():
             next_level(game, 1)
             game.wait("the rating popup", lambda n: "PopupInviteRate" in n["popups"])
             settle(game, 0.6)
-            game.capture("rate-popup.png")
+            for_docs(game.capture("rate-popup.png"))
             press(game, "Later", "PopupInviteRate")
             game.wait("the popup gone", lambda n: not n["popups"])
             settle(game, 1.0)
@@ -697,7 +702,7 @@ def main():
             game.wait("the picture's share sheet",
                       lambda n: "SavePicture" in n["buttons"] and "PopupShareSheet" in n["popups"])
             settle(game, 0.6)
-            game.capture("share-sheet-picture.png")
+            for_docs(game.capture("share-sheet-picture.png"))
             picture = os.path.join(data, "Image.png")
             if not os.path.exists(picture):
                 fail("no Image.png in the data folder")
@@ -714,7 +719,7 @@ def main():
             said = shipped_texts()["ToastPictureSaved"][game.state()["language"]]
             game.wait("the toast that says the picture is saved",
                       lambda n: any(t["text"] == said for t in n["texts"]), 5)
-            game.capture("picture-saved.png")
+            for_docs(game.capture("picture-saved.png"))
             shutil.copy(os.path.join(pictures, saved[0]), os.path.join(OUTDIR, "shared-picture.png"))
             press(game, "Share", "PopupLevelCompleted")
             press(game, "Email", "PopupShareSheet")
@@ -756,6 +761,14 @@ def main():
             game.wait("the statistics popup", lambda n: "PopupStatistics" in n["popups"])
             settle(game, 0.6)
             game.capture("statistics.png")
+            # Its corner button closes it over the settings; Escape then closes those.
+            b = game.state()["buttons"]["CloseCorner"]
+            game.click(b["x"], b["y"])
+            game.wait("the statistics closed by their corner",
+                      lambda n: n["popups"] == ["PopupSetting"], 10)
+            settle(game, 0.4)
+            game.key("Escape")
+            game.wait("the settings closed by Escape", lambda n: not n["popups"], 10)
             game.quit()
             dump = json.loads(subprocess.run(
                 [TILETRIO, "save", "dump", os.path.join(data, "progress.dat")],

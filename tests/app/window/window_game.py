@@ -2,6 +2,7 @@
 events through xdotool, screen captures, and a fair player's hand."""
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -10,6 +11,20 @@ import time
 
 TILETRIO = None
 OUTDIR = None
+
+
+# The README's pictures are captures of these tests: with TT_UPDATE_DOCS=1 the ones it shows
+# are copied into docs/ as they are taken.
+DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "docs")
+
+
+def for_docs(path, name=None):
+    """Copies the capture at `path` to docs/NAME (its own name by default) when asked."""
+    if os.environ.get("TT_UPDATE_DOCS"):
+        target = os.path.join(DOCS, name or os.path.basename(path))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(path, target)
+    return path
 
 
 def setup(tiletrio, outdir):

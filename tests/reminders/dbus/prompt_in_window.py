@@ -20,7 +20,7 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app",
                                 "window"))
 import window_game  # noqa: E402
-from window_game import fail  # noqa: E402
+from window_game import fail, for_docs  # noqa: E402
 
 TILETRIO, OUTDIR = sys.argv[1:3]
 shutil.rmtree(OUTDIR, ignore_errors=True)
@@ -77,7 +77,7 @@ try:
     allowed = os.path.join(OUTDIR, "allowed")
     os.makedirs(allowed)
     game = ask(allowed)
-    game.capture("allow-reminders.png")
+    for_docs(game.capture("allow-reminders.png"))
     game.press("Allow")
     game.wait("the question to close", lambda s: "PopupAllowReminders" not in s.get("popups", []))
     game.quit()
