@@ -62,6 +62,14 @@ TT_FORWARD(struct curl_slist*, curl_slist_append, (struct curl_slist * list, con
            (list, text))
 TT_FORWARD(void, curl_slist_free_all, (struct curl_slist * list), (list))
 
+// The two variadic functions keep libcurl's own signatures, whose last named parameter is an
+// enum; every value of CURLoption and CURLINFO fits an int, so its promotion is itself, which
+// clang's -Wvarargs cannot know.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // An option's number says the type of its value.
 extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     using Real = CURLcode (*)(CURL*, CURLoption, ...);
@@ -95,3 +103,7 @@ extern "C" CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
     va_end(values);
     return real(handle, info, into);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
