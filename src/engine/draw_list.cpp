@@ -91,7 +91,7 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
 
 // The pixels a batch may touch: its vertices' bounds, widened by a pixel for edges that
 // rasterise into the next one, within its clip.
-DrawRect Reach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices) {
+DrawRect BatchReach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices) {
     float x0, y0, x1, y1;
     if (b.fill) {
         x0 = b.fillRect.x;
@@ -259,14 +259,14 @@ std::vector<DrawRect> DrawList::ChangedSince(const DrawList& shown, std::size_t 
             skipOurs = skipTheirs = 1;
         }
         for (; skipOurs > 0; --skipOurs, ++i)
-            add(Reach(batches_[i], vertices_));
+            add(BatchReach(batches_[i], vertices_));
         for (; skipTheirs > 0; --skipTheirs, ++j)
-            add(Reach(shown.batches_[j], shown.vertices_));
+            add(BatchReach(shown.batches_[j], shown.vertices_));
     }
     for (; i < ours; ++i)
-        add(Reach(batches_[i], vertices_));
+        add(BatchReach(batches_[i], vertices_));
     for (; j < theirs; ++j)
-        add(Reach(shown.batches_[j], shown.vertices_));
+        add(BatchReach(shown.batches_[j], shown.vertices_));
     // Too many: the two whose union adds the fewest pixels join, until few enough are left.
     auto area = [](const DrawRect& r) { return static_cast<long long>(r.w) * r.h; };
     while (changed.size() > std::max<std::size_t>(maxRects, 1)) {
@@ -316,6 +316,10 @@ std::uint64_t DrawList::Fingerprint() const {
     if (!indices_.empty())
         mix(indices_.data(), indices_.size() * sizeof(int));
     return h;
+}
+
+DrawRect DrawList::Reach(const Batch& b) const {
+    return BatchReach(b, vertices_);
 }
 
 }  // namespace engine

@@ -67,6 +67,10 @@ class DrawList {
     // lists are equal), clipped to the batches' clip rectangles. Overlapping ones are
     // merged; past `maxRects` the nearest ones join.
     std::vector<DrawRect> ChangedSince(const DrawList& shown, std::size_t maxRects = 8) const;
+    // The pixels `b` (one of this list's batches) may touch: its vertices' bounds, widened by a
+    // pixel for edges that rasterise into the next one, within its clip; empty when it draws
+    // nothing.
+    DrawRect Reach(const Batch& b) const;
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }

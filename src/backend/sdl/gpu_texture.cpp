@@ -1,6 +1,5 @@
 #include "backend/sdl/gpu_texture.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace backend {
@@ -14,32 +13,12 @@ static_assert(sizeof(engine::DrawColor) == sizeof(SDL_Color));
 
 namespace {
 
-// Whether a batch's vertices (a pixel wider on each side, for edges that rasterise into the
-// next one) come into `area`: SDL's renderer queues and clips every batch it is given, which
-// for a small changed rectangle costs more than drawing the few batches that reach it.
-bool Reaches(const engine::DrawList::Batch& b, const engine::DrawVertex* vertices,
-             const SDL_Rect& area) {
-    float x0, y0, x1, y1;
-    if (b.fill) {
-        x0 = b.fillRect.x;
-        y0 = b.fillRect.y;
-        x1 = b.fillRect.x + b.fillRect.w;
-        y1 = b.fillRect.y + b.fillRect.h;
-    } else {
-        if (b.vertexCount == 0)
-            return false;
-        const engine::DrawVertex* v = vertices + b.firstVertex;
-        x0 = x1 = v[0].position.x;
-        y0 = y1 = v[0].position.y;
-        for (int i = 1; i < b.vertexCount; ++i) {
-            x0 = std::min(x0, v[i].position.x);
-            x1 = std::max(x1, v[i].position.x);
-            y0 = std::min(y0, v[i].position.y);
-            y1 = std::max(y1, v[i].position.y);
-        }
-    }
-    return x1 + 1 > static_cast<float>(area.x) && x0 - 1 < static_cast<float>(area.x + area.w) &&
-           y1 + 1 > static_cast<float>(area.y) && y0 - 1 < static_cast<float>(area.y + area.h);
+// SDL's renderer queues and clips every batch it is given, which for a small changed rectangle
+// costs more than drawing the few batches that reach it.
+bool Reaches(const engine::DrawList& list, const engine::DrawList::Batch& b, const SDL_Rect& area) {
+    const engine::DrawRect r = list.Reach(b);
+    return r.w > 0 && r.h > 0 && r.x < area.x + area.w && area.x < r.x + r.w &&
+           r.y < area.y + area.h && area.y < r.y + r.h;
 }
 
 void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
@@ -66,8 +45,7 @@ void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
 void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within) {
     for (const engine::DrawList::Batch& b : list.batches()) {
         SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
-        if (within &&
-            (!SDL_IntersectRect(&clip, within, &clip) || !Reaches(b, list.vertices().data(), clip)))
+        if (within && (!SDL_IntersectRect(&clip, within, &clip) || !Reaches(list, b, clip)))
             continue;
         DrawBatch(list, b, renderer, clip, b.firstIndex, b.firstIndex + b.indexCount);
     }
