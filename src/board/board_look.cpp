@@ -2,7 +2,6 @@
 
 #include "board/bottom_tray_view.h"
 #include "board/hand_tutorial.h"
-#include "board/pulse.h"
 #include "board/trigger_animation.h"
 #include "board/tutorial_view.h"
 #include "engine/animator.h"
@@ -73,9 +72,7 @@ void AddHandLook(engine::Entity* hand, engine::Sprite* picture) {
     sprite->sprite = picture;
     sprite->size = {0.85f, 0.85f};
     sprite->sortingOrder = 10;
-    auto* pulse = look->AddComponent<Pulse>();
-    pulse->renderer = sprite;
-    pulse->amount = 0.1f;
+    sprite->drawPulse = {0.8f, 0.1f};
 }
 
 }  // namespace

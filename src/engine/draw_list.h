@@ -62,6 +62,9 @@ class DrawList {
     void Triangles(const DrawTexture* texture, const DrawVertex* vertices, int vertexCount,
                    const int* indices, int indexCount);
 
+    // Moves one vertex, for a picture that only changes place (a pulse between frames).
+    void MoveVertex(std::size_t i, DrawPoint to) { vertices_[i].position = to; }
+
     std::uint64_t Fingerprint() const;
     // Rectangles outside which this list draws the same pixels as `shown` (none when the
     // lists are equal), clipped to the batches' clip rectangles. Overlapping ones are

@@ -1,5 +1,7 @@
 #include "engine/render.h"
 
+#include <cmath>
+
 namespace engine {
 
 Vec4 Sprite::UvMinMax() const {
@@ -7,6 +9,13 @@ Vec4 Sprite::UvMinMax() const {
         return {0, 0, 1, 1};
     float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     return {rect.x / w, rect.y / h, (rect.x + rect.width) / w, (rect.y + rect.height) / h};
+}
+
+float Renderer::Pulse::ScaleAt(double time) const {
+    if (!Moving())
+        return 1;
+    const double phase = std::fmod(time, static_cast<double>(period)) / period;
+    return 1 + amount * static_cast<float>(std::sin(phase * 2 * 3.14159265358979));
 }
 
 float MaterialPropertyBlock::GetFloat(const std::string& name, float fallback) const {

@@ -73,6 +73,16 @@ class Renderer : public Component {
     Vec2 drawOffset{};
     // Drawing-only colour multiplier, for flashes and tints that pass: above 1 brightens.
     Color drawTint = Color::White();
+    // A drawing-only beat of the scale (the tutorial's "tap here"): drawScale times
+    // 1 + amount * sin(2 pi t / period), t on the game clock. Drawing works it out, so a
+    // backend can move it on between game steps while nothing else on screen changes.
+    struct Pulse {
+        float period = 0;  // seconds; 0 holds still
+        float amount = 0;
+        bool Moving() const { return period > 0 && amount != 0; }
+        float ScaleAt(double time) const;
+    };
+    Pulse drawPulse;
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     // One colour of the block, without copying the rest (a fade sets one every frame).

@@ -52,10 +52,16 @@ struct Item {
 
 }  // namespace
 
-void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
+void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out,
+                        double secondsAhead) {
     textures_.BeginFrame();
     looks_.BeginFrame();
     out_ = &out;
+    pulseTime_ = world.time.time + secondsAhead * world.time.timeScale;
+    clockRuns_ = world.time.timeScale > 0;
+    pulsing_ = false;
+    pulsed_ = 0;
+    pulses_.clear();
     marks_.clear();
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
@@ -80,6 +86,61 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     }
     textures_.EndFrame();
     out_ = nullptr;
+    pulsesPlaced_ = pulsing_ && pulsed_ == static_cast<int>(pulses_.size()) && PlacePulses(out);
+}
+
+bool SceneDrawer::PlacePulses(const engine::DrawList& list) {
+    const std::vector<engine::DrawVertex>& v = list.vertices();
+    for (PulseMark& mark : pulses_) {
+        bool found = false;
+        for (const engine::DrawList::Batch& b : list.batches()) {
+            if (b.fill || b.texture != mark.texture)
+                continue;
+            for (int i = b.firstVertex; !found && i + 4 <= b.firstVertex + b.vertexCount; ++i) {
+                found = true;
+                for (int k = 0; found && k < 4; ++k)
+                    found = v[static_cast<std::size_t>(i + k)].position.x == mark.corners[k].x &&
+                            v[static_cast<std::size_t>(i + k)].position.y == mark.corners[k].y;
+                if (found)
+                    mark.vertex = static_cast<std::size_t>(i);
+            }
+            if (found)
+                break;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool SceneDrawer::MovePulses(engine::DrawList& list, const engine::World& world,
+                             double secondsAhead) {
+    if (!pulsesPlaced_)
+        return false;
+    const std::vector<engine::DrawVertex>& v = list.vertices();
+    for (const PulseMark& mark : pulses_) {
+        if (mark.vertex + 4 > v.size())
+            return false;
+        for (int k = 0; k < 4; ++k) {
+            const engine::DrawPoint at = v[mark.vertex + static_cast<std::size_t>(k)].position;
+            if (at.x != mark.corners[k].x || at.y != mark.corners[k].y)
+                return false;
+        }
+    }
+    const double time = world.time.time + secondsAhead * world.time.timeScale;
+    pulseTime_ = time;
+    for (PulseMark& mark : pulses_) {
+        const float scale = mark.pulse.ScaleAt(time);
+        const float k = scale / mark.scale;
+        for (int i = 0; i < 4; ++i) {
+            engine::DrawPoint& c = mark.corners[i];
+            c = {mark.anchor.x + (c.x - mark.anchor.x) * k,
+                 mark.anchor.y + (c.y - mark.anchor.y) * k};
+            list.MoveVertex(mark.vertex + static_cast<std::size_t>(i), c);
+        }
+        mark.scale = scale;
+    }
+    return true;
 }
 
 void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
@@ -184,7 +245,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         return;
 
     const engine::Transform& t = tile.transform();
-    const float ds = tile.drawScale;
+    const float ds = DrawScaleOf(tile);
     const Vec2 dof = tile.drawOffset;
     ToPixelsOf toPixels = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
@@ -324,12 +385,42 @@ bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, f
     return true;
 }
 
+double SceneDrawer::PulsesMoveAt() const {
+    // A pulse is slow: redrawn when its picture's corners have moved a pixel, it looks as
+    // smooth as redrawn every frame, for a fraction of the frames.
+    constexpr double kShortest = 1.0 / 60, kLongest = 0.25, kLook = 1.0 / 240;
+    constexpr float kPixel = 1;
+    if (!pulsesPlaced_)
+        return pulseTime_ + 1.0 / 20;
+    for (double ahead = kShortest; ahead < kLongest; ahead += kLook) {
+        for (const PulseMark& mark : pulses_) {
+            float reach = 0;
+            for (const engine::DrawPoint& c : mark.corners)
+                reach = std::max(
+                    {reach, std::fabs(c.x - mark.anchor.x), std::fabs(c.y - mark.anchor.y)});
+            if (reach * std::fabs(mark.pulse.ScaleAt(pulseTime_ + ahead) / mark.scale - 1) >=
+                kPixel)
+                return pulseTime_ + ahead;
+        }
+    }
+    return pulseTime_ + kLongest;
+}
+
+float SceneDrawer::DrawScaleOf(const engine::Renderer& r) {
+    // A stopped clock holds the pulse still.
+    if (!r.drawPulse.Moving() || !clockRuns_)
+        return r.drawScale;
+    pulsing_ = true;
+    ++pulsed_;
+    return r.drawScale * r.drawPulse.ScaleAt(pulseTime_);
+}
+
 void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
     if (sr.color.a <= 0)
         return;
     const engine::Transform& t = sr.transform();
     float hx = sr.size.x / 2, hy = sr.size.y / 2;
-    const float ds = sr.drawScale;
+    const float ds = DrawScaleOf(sr);
     const Vec2 dof = sr.drawOffset;
     auto toPixels = [&](float x, float y) {
         return ToPixels(
@@ -364,6 +455,14 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     engine::DrawPoint st[4] = {
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
     out_->Quad(tex, q, st, ToDrawColor(sr.color));
+    if (sr.drawPulse.Moving() && clockRuns_) {
+        PulseMark mark{tex,
+                       toPixels(0, 0),
+                       {q[0], q[1], q[2], q[3]},
+                       sr.drawPulse.ScaleAt(pulseTime_),
+                       sr.drawPulse};
+        pulses_.push_back(mark);
+    }
 }
 
 void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {

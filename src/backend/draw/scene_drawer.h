@@ -10,6 +10,7 @@
 #include "backend/draw/tile_looks.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
+#include "engine/render.h"
 
 namespace engine {
 class Camera;
@@ -17,6 +18,7 @@ class Canvas;
 class Image;
 class MeshRenderer;
 class ParticleSystem;
+class Renderer;
 class SpriteRenderer;
 class Text;
 class TextEntry;
@@ -31,8 +33,21 @@ class SceneDrawer {
     explicit SceneDrawer(TextureMaker& textures)
         : textures_(textures), looks_(textures), still_(textures) {}
 
-    // Fills `out` with the frame for an output of `width` x `height` pixels.
-    void Build(engine::World& world, int width, int height, engine::DrawList& out);
+    // Fills `out` with the frame for an output of `width` x `height` pixels, its pulses
+    // (Renderer::drawPulse) as they stand `secondsAhead` of real time after the world's
+    // last step.
+    void Build(engine::World& world, int width, int height, engine::DrawList& out,
+               double secondsAhead = 0);
+    // Whether the last frame built has a pulse in it: it changes while the world stands still.
+    bool pulsing() const { return pulsing_; }
+    // Moves the pulses in `list` (the last frame built, or one equal to it) on to where they
+    // are `secondsAhead` of real time after the world's last step, without building the
+    // frame again; false when they cannot be moved alone (the list is another, or a pulse
+    // is not a picture's quad), and a Build must do it.
+    bool MovePulses(engine::DrawList& list, const engine::World& world, double secondsAhead);
+    // When, on the game clock, the pulses drawn last will have moved by about a pixel and
+    // want drawing again.
+    double PulsesMoveAt() const;
     const StillLayer& still() const { return still_; }
 
     // A text the frame draws: what it says, where, in which colour, and the place in the
@@ -58,6 +73,8 @@ class SceneDrawer {
     bool DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, engine::Color tint,
                       float brightness, const LookPainter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
+    // The renderer's drawing scale in this frame, its pulse included.
+    float DrawScaleOf(const engine::Renderer& renderer);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
     void DrawCanvas(engine::Canvas& canvas);
     void DrawImage(const engine::Image& image);
@@ -81,6 +98,23 @@ class SceneDrawer {
     std::vector<TextMark> marks_;
     bool markTexts_ = false;
     engine::DrawList* out_ = nullptr;
+    // A pulsing picture's quad in the frame: scaled about `anchor` by its pulse alone.
+    struct PulseMark {
+        const engine::DrawTexture* texture = nullptr;
+        engine::DrawPoint anchor;
+        engine::DrawPoint corners[4];
+        float scale = 1;  // its pulse's part of the scale the corners are drawn at
+        engine::Renderer::Pulse pulse;
+        std::size_t vertex = 0;  // its first vertex in the frame
+    };
+    // Finds each mark's quad in `list`; false when one is missing.
+    bool PlacePulses(const engine::DrawList& list);
+    double pulseTime_ = 0;  // the game clock the frame's pulses are drawn at
+    bool clockRuns_ = true;
+    bool pulsing_ = false;
+    int pulsed_ = 0;  // renderers drawn with a pulse
+    std::vector<PulseMark> pulses_;
+    bool pulsesPlaced_ = false;
     float width_ = 0, height_ = 0;
 };
 

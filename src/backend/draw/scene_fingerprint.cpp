@@ -75,6 +75,8 @@ class Hasher {
         Add(r.drawScale);
         Add(r.drawOffset);
         Add(r.drawTint);
+        Add(r.drawPulse.period);
+        Add(r.drawPulse.amount);
         Add(r.visible);
         if (r.sharedMaterial)
             Add(r.sharedMaterial->properties);

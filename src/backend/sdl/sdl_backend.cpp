@@ -543,32 +543,58 @@ bool SdlBackend::Frame(engine::World& world) {
     world_ = nullptr;
     SyncTextInput(world);
     SyncFullScreen(world);
-    const long presented = framesPresented_;
-    Draw(world);
+    const bool shown = Draw(world);
     const bool asked = world.TakeFrameRequest();
-    quietFrames_ = framesPresented_ == presented && !asked ? quietFrames_ + 1 : 0;
+    quietFrames_ = !shown && !asked ? quietFrames_ + 1 : 0;
     Pace(world);
     return !quit_ && !world.application.quitRequested;
 }
 
-void SdlBackend::Draw(engine::World& world) {
-    // Nothing that drawing reads has changed: the frame on screen is still right.
+bool SdlBackend::Draw(engine::World& world) {
+    // Nothing that drawing reads has changed: the frame on screen is still right, but for
+    // a pulse, which moves on at its own pace.
     std::uint64_t scene = SceneFingerprint(world, outputW_, outputH_);
     const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
-    if (!redraw_ && !asked && scene == lastSceneFingerprint_ && !firstFrame_)
-        return;
+    if (!redraw_ && !asked && scene == lastSceneFingerprint_ && !firstFrame_) {
+        if (SecondsUntilPulse(world) <= 0)
+            DrawPulses(world);
+        return false;
+    }
     lastSceneFingerprint_ = scene;
     // Restoring the window draws it whole again.
     if (minimized_ && !asked)
-        return;
+        return false;
     drawer_->MarkTexts(!pendingTexts_.empty());
-    drawer_->Build(world, outputW_, outputH_, *list_);
+    drawer_->Build(world, outputW_, outputH_, *list_, SecondsSinceStep());
     ++framesDrawn_;
-    const bool whole = redraw_ || asked;
+    return Show(redraw_ || asked);
+}
+
+double SdlBackend::SecondsSinceStep() const {
+    return std::chrono::duration<double>(Clock::now() - last_).count();
+}
+
+double SdlBackend::SecondsUntilPulse(const engine::World& world) const {
+    if (!drawer_->pulsing() || minimized_ || world.time.timeScale <= 0)
+        return 1e9;
+    return (drawer_->PulsesMoveAt() - world.time.time) / world.time.timeScale - SecondsSinceStep();
+}
+
+void SdlBackend::DrawPulses(engine::World& world) {
+    // The world stands as it was stepped; only the pulses' clock runs on, so the frame on
+    // screen with its pulses moved is the new one.
+    *list_ = *shown_;
+    if (!drawer_->MovePulses(*list_, world, SecondsSinceStep()))
+        drawer_->Build(world, outputW_, outputH_, *list_, SecondsSinceStep());
+    ++framesDrawn_;
+    Show(redraw_);
+}
+
+bool SdlBackend::Show(bool whole) {
     const std::vector<engine::DrawRect> changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
     if (!whole && changed.empty())
-        return;
+        return false;
     redraw_ = false;
     if (softwarePresent_ && !whole) {
         // Only the changed pixels are drawn and sent to the display.
@@ -601,6 +627,7 @@ void SdlBackend::Draw(engine::World& world) {
     }
     std::swap(list_, shown_);
     ++framesPresented_;
+    return true;
 }
 
 void SdlBackend::Pace(const engine::World& world) {
@@ -619,28 +646,36 @@ void SdlBackend::Pace(const engine::World& world) {
         std::this_thread::sleep_until(deadline_);
 }
 
-void SdlBackend::IdleWait(const engine::World& world) {
-    double seconds = kLongestSleep;
+bool SdlBackend::IdleWait(const engine::World& world) {
+    // Pulses may have been drawn since the world's last step: its clock is that far behind.
+    const double sinceStep = SecondsSinceStep();
+    double seconds = kLongestSleep - sinceStep;
     const double due = world.SecondsUntilTasksDue();
     if (due >= 0)
-        seconds = std::min(seconds, due);
+        seconds = std::min(seconds, due - sinceStep);
+    const double pulse = SecondsUntilPulse(world);
+    const bool forPulse = pulse < seconds;
+    seconds = std::min(seconds, pulse);
     const int ms = static_cast<int>(seconds * 1000);
     if (ms <= 0)
-        return;
+        return forPulse;
     const Clock::time_point before = Clock::now();
-    SDL_WaitEventTimeout(nullptr, ms);
+    const bool woken = SDL_WaitEventTimeout(nullptr, ms) == 1;
     deadline_ = Clock::now();
-    sleptSeconds_ = std::chrono::duration<double>(deadline_ - before).count();
+    sleptSeconds_ += std::chrono::duration<double>(deadline_ - before).count();
+    return forPulse && !woken;
 }
 
 void SdlBackend::Run(engine::World& world, const std::function<bool()>& keepRunning) {
+    bool pulseOnly = false;
     while (ok()) {
         if (keepRunning && !keepRunning())
             break;
-        if (!Frame(world))
+        if (pulseOnly)
+            DrawPulses(world);
+        else if (!Frame(world))
             break;
-        if (quietFrames_ >= kQuietFramesBeforeSleep)
-            IdleWait(world);
+        pulseOnly = quietFrames_ >= kQuietFramesBeforeSleep && IdleWait(world);
     }
 }
 

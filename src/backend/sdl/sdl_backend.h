@@ -58,7 +58,8 @@ class SdlBackend {
 
     // Frames until the window closes, the world asks to quit or `keepRunning` says no
     // (checked before each frame; may be empty). While nothing on screen changes the loop
-    // sleeps until an event, a task's timer or `World::Wake`, and at most a quarter second.
+    // sleeps until an event, a task's timer or `World::Wake`, and at most a second;
+    // a pulse on such a screen (Renderer::drawPulse) is drawn anew meanwhile, unstepped.
     void Run(engine::World& world, const std::function<bool()>& keepRunning = {});
     // Exactly `frames` frames (fewer if the window closes), paced like Run.
     void RunFrames(engine::World& world, int frames);
@@ -104,10 +105,20 @@ class SdlBackend {
     void SetMinimized(engine::World& world, bool minimized);
     void SyncFullScreen(engine::World& world);
     void UpdateScreenSize(engine::World& world);
-    void Draw(engine::World& world);
+    // Draws what changed; true when more than pulses did.
+    bool Draw(engine::World& world);
+    // The frame again with its pulses moved on, the world not stepped.
+    void DrawPulses(engine::World& world);
+    // Puts the frame just built on screen, whole or where it differs from the one shown;
+    // false when nothing differs.
+    bool Show(bool whole);
+    double SecondsSinceStep() const;
+    // Until the pulses on screen are due to be drawn anew; large without any.
+    double SecondsUntilPulse(const engine::World& world) const;
     void Pace(const engine::World& world);
-    // Nothing moved for a while: sleeps until an event, a task's timer or a short while.
-    void IdleWait(const engine::World& world);
+    // Nothing moved for a while: sleeps until an event, a task's timer, a pulse's next
+    // frame or a short while. True when it woke for a pulse alone.
+    bool IdleWait(const engine::World& world);
     bool SaveTarget(const std::string& path);
     // Draws the frame whole and writes what RequestTextBackdrops asked for.
     void DrawRecordingTexts(const std::string& path);

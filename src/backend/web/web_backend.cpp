@@ -296,7 +296,8 @@ void WebBackend::Frame() {
 
 void WebBackend::Draw() {
     const std::uint64_t scene = SceneFingerprint(world_, outputW_, outputH_);
-    if (!redraw_ && scene == lastSceneFingerprint_)
+    // A pulse moves while the world stands still.
+    if (!redraw_ && scene == lastSceneFingerprint_ && !drawer_->pulsing())
         return;
     lastSceneFingerprint_ = scene;
     drawer_->Build(world_, outputW_, outputH_, *list_);
