@@ -365,6 +365,19 @@ int RunChecks(const std::string& folder) {
     backend.RunFrames(world, 1);
     Check(backend.framesPresented() == presented + 1, "a change is presented");
 
+    // A pulse on a still screen is drawn anew while the game's steps stay few: between
+    // them only the pulse moves.
+    scene.icon->drawPulse = {0.8f, 0.1f};
+    backend.RunFrames(world, 12);
+    const long steps = world.time.frameCount;
+    presented = backend.framesPresented();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    backend.Run(world, [&] { return std::chrono::steady_clock::now() < until; });
+    const long pulses = backend.framesPresented() - presented;
+    const long stepped = world.time.frameCount - steps;
+    std::printf("     pulse: %ld frames presented, %ld steps\n", pulses, stepped);
+    Check(pulses >= 5 && stepped * 2 <= pulses, "a pulse is drawn between the game's steps");
+
     std::printf("%s\n", g_failures == 0 ? "all passed" : "some checks failed");
     return g_failures == 0 ? 0 : 1;
 }

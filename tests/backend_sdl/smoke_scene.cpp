@@ -143,6 +143,7 @@ Scene Build(engine::World& world, const std::string& folder) {
     se->transform().SetLocalRotation(20);
     auto* sr = se->AddComponent<engine::SpriteRenderer>();
     sr->sprite = iconSprite;
+    s.icon = sr;
 
     engine::Entity* pe = world.CreateEntity("Particles");
     pe->transform().SetLocalPosition({1.5f, -1, 0});

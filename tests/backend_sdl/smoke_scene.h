@@ -36,9 +36,10 @@ class InputRecorder : public engine::Component {
 
 struct Scene {
     engine::Camera* camera = nullptr;
-    engine::MeshRenderer* white = nullptr;  // red circle icon, white tint
-    engine::MeshRenderer* green = nullptr;  // blue square icon, green tint
-    engine::MeshRenderer* grey = nullptr;   // covered look
+    engine::MeshRenderer* white = nullptr;   // red circle icon, white tint
+    engine::MeshRenderer* green = nullptr;   // blue square icon, green tint
+    engine::MeshRenderer* grey = nullptr;    // covered look
+    engine::SpriteRenderer* icon = nullptr;  // blue square, turned
     engine::ParticleSystem* particles = nullptr;
     engine::Image* bar = nullptr;
     engine::Text* title = nullptr;

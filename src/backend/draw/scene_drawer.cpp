@@ -203,8 +203,14 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
         return a.sequence < b.sequence;
     });
     for (const Item& it : items) {
-        if (layered)
+        if (layered) {
             spans_.push_back(StillLayer::Start(it.component, staged_));
+            // Renderers are kind 0; a pulsing one changes by itself between frames.
+            spans_.back().moves =
+                it.kind == 0 &&
+                static_cast<const engine::Renderer*>(it.component)->drawPulse.Moving() &&
+                clockRuns_;
+        }
         if (auto* tile = dynamic_cast<const engine::MeshRenderer*>(it.component))
             DrawTile(cam, *tile);
         else if (auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(it.component))

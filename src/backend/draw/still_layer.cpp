@@ -250,7 +250,7 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             now.stillFrames = before->second.stillFrames + 1;
         const bool wasIn =
             before != seen_.end() && before->second.inLayer && before->second.hash == piece.hash;
-        bool in = on && (wasIn || now.stillFrames >= kStillFrames);
+        bool in = on && !spans[k].moves && (wasIn || now.stillFrames >= kStillFrames);
         for (std::size_t i = 0; in && i < above_.size(); ++i)
             in = !Overlap(above_[i], piece.reach);
         if (k == 0 && !in)

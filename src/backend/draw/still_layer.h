@@ -25,6 +25,7 @@ class StillLayer {
     struct Span {
         const void* who = nullptr;
         int batch = 0, vertex = 0, index = 0;
+        bool moves = false;  // changes between frames by itself (a pulse): never in the layer
     };
     static Span Start(const void* who, const engine::DrawList& list);
 
