@@ -187,7 +187,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     }
     if (TTF_Init() != 0)
         core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -208,6 +207,10 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_) {
         // The window's pixels in plain memory, not in a texture of the accelerated renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Each call drawn as it comes: a batched renderer keeps the commands and vertices of
+        // the largest frame it ever queued (the whole board painted into the still layer,
+        // near 2 MiB), and drawing on the processor gains nothing from batches.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         softwarePresent_ = renderer_ != nullptr;
     }
@@ -599,17 +602,7 @@ bool SdlBackend::Show(bool whole) {
     if (softwarePresent_ && !whole) {
         // Only the changed pixels are drawn and sent to the display.
         std::vector<SDL_Rect> areas;
-        for (const engine::DrawRect& r : changed) {
-            const SDL_Rect area{r.x, r.y, r.w, r.h};
-            SDL_RenderSetClipRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            Submit(*list_, renderer_, &area);
-            areas.push_back(area);
-        }
-        SDL_RenderFlush(renderer_);
+        SubmitAreas(*list_, renderer_, changed, areas);
         SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
