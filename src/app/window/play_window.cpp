@@ -187,6 +187,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return 2;
         }
     }
+    // Whoever sees the window may ask for its texts at once, before the game is built: a
+    // signal that came before its handler would end the game.
+    const std::string backdropsPath = flags->Get("text-backdrops");
+    if (!backdropsPath.empty())
+        std::signal(SIGUSR1, AskForTextBackdrops);
     // The window first: it maps while the game is built, not after.
     backend::SdlBackend::Options options;
     options.width = width;
@@ -219,9 +224,6 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << std::endl;
 
     const std::string statePath = flags->Get("debug-state");
-    const std::string backdropsPath = flags->Get("text-backdrops");
-    if (!backdropsPath.empty())
-        std::signal(SIGUSR1, AskForTextBackdrops);
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
     long ran = 0;
     for (;;) {

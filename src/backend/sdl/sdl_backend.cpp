@@ -664,7 +664,9 @@ void SdlBackend::Run(engine::World& world, const std::function<bool()>& keepRunn
     while (ok()) {
         if (keepRunning && !keepRunning())
             break;
-        if (pulseOnly)
+        // A capture asked for meanwhile wants a whole frame of its own.
+        const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
+        if (pulseOnly && !asked)
             DrawPulses(world);
         else if (!Frame(world))
             break;
