@@ -110,11 +110,12 @@ def win_level(game):
     """Plays the level on the board until it is won; a loss is replayed."""
     for _ in range(4):
         s = play_level(game)
-        if "PopupLevelCompleted" in s["popups"]:
-            settle(game, 2.0)
-            return game.state()
-        settle(game, 0.8)
-        s = game.state()
+        # The dialog's buttons are listed once it has them, and move while it opens.
+        button = "Next" if "PopupLevelCompleted" in s["popups"] else "Replay"
+        game.wait("the " + button + " button", lambda n: button in n["buttons"], 10)
+        s = game.wait_still("the dialog opened", lambda n: (n["panels"], n["buttons"]))
+        if button == "Next":
+            return s
         game.click(s["buttons"]["Replay"]["x"], s["buttons"]["Replay"]["y"])
         game.wait("the replay", lambda n: not n["popups"] and n["free"])
         settle(game, 1.0)
