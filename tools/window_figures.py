@@ -9,7 +9,9 @@ virtual display of its own (Xvfb, so software GL):
             without --debug-state (the taps below need it; it costs work of its own)
   flying    tiles tapped from the 288-tile board every 0.15 s for a few seconds: frames put on
             screen per second, CPU as a share of one core and CPU per frame shown
-  memory    VmHWM of the game process at the end of the 288-tile run
+  memory    VmHWM of the game process at the end of the 288-tile run, and what its pages
+            are at that moment (resident MiB by part, from /proc/PID/smaps: the heap, the
+            window's shared surface, the libraries grouped by what brings them)
 
   window_figures.py --bare build/default/tools/tt_bare_window \\
       --game before=OLD/src/app/tiletrio --game after=build/default/src/app/tiletrio
@@ -107,6 +109,48 @@ def vm_hwm_mib(pid):
     return None
 
 
+# Resident pages by what they belong to; the first pattern a mapping's name matches decides.
+PARTS = [
+    ("heap", r"^\[heap\]$"),
+    ("other anonymous (large blocks, threads)", r"^(\[anon\]|\[stack\])$"),
+    ("window surface (X shared memory)", r"^SYSV"),
+    ("game program", r"^tiletrio"),
+    ("ICU", r"^libicu"),
+    ("libcurl, TLS and what they bring", r"^lib(curl|ssl|crypto|gnutls|nettle|hogweed|gmp|p11-kit|"
+     r"tasn1|unistring|idn2|psl|nghttp2|rtmp|ssh2|krb5|krb5support|k5crypto|gssapi_krb5|com_err|"
+     r"keyutils|ldap|lber|sasl2|brotlicommon|brotlidec|resolv)[-.]"),
+    ("sound (mixer, codecs, ALSA, Pulse)", r"^lib(SDL2_mixer|asound|pulse|pulsecommon-[0-9.]+|"
+     r"fluidsynth|sndfile|vorbis|vorbisenc|vorbisfile|ogg|FLAC|opus|opusfile|mp3lame|mpg123|"
+     r"modplug|xmp|wavpack|jack|instpatch|readline|samplerate|gomp|asyncns)[-.]"),
+    ("fonts (SDL_ttf, FreeType, HarfBuzz)", r"^lib(SDL2_ttf|freetype|harfbuzz|graphite2|bz2)[-.]"),
+    ("pictures (SDL_image, libpng and codecs)", r"^lib(SDL2_image|png16|jpeg|tiff|webp|Lerc|jbig|"
+     r"deflate|lzma|zstd|lz4|z)[-.]"),
+    ("GLib, D-Bus, systemd, udev", r"^lib(glib-2\.0|dbus-1|systemd|udev|pcre2-8|gcrypt|gpg-error|"
+     r"cap|ffi|expat)[-.]"),
+    ("SDL, X11, Wayland", r"^lib(SDL2-2\.0|X11|X11-xcb|xcb|Xext|Xi|Xcursor|Xrandr|Xss|Xfixes|"
+     r"Xrender|xkbcommon|Xau|Xdmcp|bsd|md|wayland-[a-z]+|decor-0|drm|gbm)[-.]"),
+    ("C and C++ runtime, locale", r"^(lib(c|m|stdc\+\+|gcc_s|fmt|pthread|dl|rt)[-.]|ld-linux|"
+     r"LC_|locale-archive|gconv)"),
+]
+
+
+def memory_parts(pid):
+    """Resident MiB by part (PARTS; "other" for the rest)."""
+    import re
+    parts = {}
+    name = None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+$", fields[0]):
+                path = fields[5] if len(fields) > 5 else "[anon]"
+                name = os.path.basename(path) if path.startswith("/") else path
+            elif fields[0] == "Rss:":
+                part = next((p for p, rx in PARTS if re.search(rx, name)), "other")
+                parts[part] = parts.get(part, 0) + int(fields[1]) / 1024
+    return parts
+
+
 def stop(proc):
     if proc.poll() is None:
         proc.send_signal(signal.SIGTERM)
@@ -136,7 +180,7 @@ def launch_time(x, argv, env):
 
 class Game(window_game.Game):
     """The game in a level; `described` keeps the debug state the taps need, which costs
-    the game work of its own every frame, so the idle figures are taken without it."""
+    the game work of its own, so the idle figures are taken without it."""
 
     def __init__(self, binary, data_dir, level, env, described=True):
         self.state_path = os.path.join(data_dir, "state.json")
@@ -152,6 +196,24 @@ class Game(window_game.Game):
         # One xdotool call a tap, so the taps keep their pace.
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y),
                         "click", "1"], check=True)
+
+
+class Counters:
+    """Frames put on screen, seconds and CPU seconds of the game at one instant.
+
+    Before the taps the game is at rest and its state's frame count is current, so the
+    seconds and CPU are taken here. After them, a game that writes all three into its state
+    (it describes the screen at most every few frames while tiles move, and once when they
+    come to rest) gives them as taken together; an older game that writes its state every
+    frame gives the frame count, and the rest is taken here."""
+
+    def __init__(self, game, from_state):
+        s = game.state()
+        self.presented = s.get("presented", 0)
+        if from_state and "seconds" in s and "cpuSeconds" in s:
+            self.seconds, self.cpu = s["seconds"], s["cpuSeconds"]
+        else:
+            self.seconds, self.cpu = time.monotonic(), cpu_seconds(game.proc.pid)
 
 
 def idle_cpu(game, seconds):
@@ -210,8 +272,8 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
     figures["board_tiles"] = s.get("boardTiles")
 
     game.find_window()
-    cpu0, frames0, t0 = cpu_seconds(game.proc.pid), game.state().get("presented", 0), time.time()
-    end = t0 + fly_seconds
+    before = Counters(game, from_state=False)
+    end = time.time() + fly_seconds
     while time.time() < end:
         taps = triples(game.state())[:3]
         if not taps:
@@ -221,14 +283,16 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
             time.sleep(0.15)
     # The last write of the state after the last landing carries the frame count.
     time.sleep(0.2)
-    t1, cpu1 = time.time(), cpu_seconds(game.proc.pid)
-    frames1 = game.state().get("presented", 0)
-    frames = frames1 - frames0
-    figures["fly_seconds"] = t1 - t0
-    figures["fly_fps"] = frames / (t1 - t0)
-    figures["fly_cpu_pct"] = 100 * (cpu1 - cpu0) / (t1 - t0)
-    figures["fly_cpu_ms_per_frame"] = 1000 * (cpu1 - cpu0) / frames if frames else None
+    after = Counters(game, from_state=True)
+    frames = after.presented - before.presented
+    seconds = after.seconds - before.seconds
+    cpu = after.cpu - before.cpu
+    figures["fly_seconds"] = seconds
+    figures["fly_fps"] = frames / seconds
+    figures["fly_cpu_pct"] = 100 * cpu / seconds
+    figures["fly_cpu_ms_per_frame"] = 1000 * cpu / frames if frames else None
     figures["vm_hwm_mib"] = vm_hwm_mib(game.proc.pid)
+    figures["memory_parts_mib"] = memory_parts(game.proc.pid)
     stop(game.proc)
     return figures
 
@@ -310,6 +374,14 @@ def main():
             v = results[name].get(key)
             cells.append(fmt % v if v is not None else "-")
         print("| %s | %s |" % (label, " | ".join(cells)))
+    parts = sorted({p for name in names for p in results[name]["memory_parts_mib"]},
+                   key=lambda p: -results[names[0]]["memory_parts_mib"].get(p, 0))
+    print()
+    print("| resident at the end of the 288-tile run (MiB) | " + " | ".join(names) + " |")
+    print("| --- |" + " --- |" * len(names))
+    for part in parts:
+        print("| %s | %s |" % (part, " | ".join(
+            "%.1f" % results[name]["memory_parts_mib"].get(part, 0) for name in names)))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

@@ -95,16 +95,80 @@ TEST(SceneDrawerTest, TileLooksKeepWhatIsDrawnAndLetOldSizesGo) {
     auto paint = [](engine::DrawList&) {};
     for (int size = 1; size <= 300; ++size) {
         looks.BeginFrame();
-        const auto look = looks.Get({size, size, 0, 0, 0, 0}, size, size, paint);
+        const auto look = looks.Get({size, size, 0, 0, 0, 0}, size, size, true, paint);
         ASSERT_NE(look.blended, nullptr);
         ASSERT_NE(look.added, nullptr);
         EXPECT_LE(textures.live.size(), 2u * 96);
     }
     const int painted = textures.painted;
     looks.BeginFrame();
-    looks.Get({300, 300, 0, 0, 0, 0}, 300, 300, paint);
-    looks.Get({299, 299, 0, 0, 0, 0}, 299, 299, paint);
+    looks.Get({300, 300, 0, 0, 0, 0}, 300, 300, true, paint);
+    looks.Get({299, 299, 0, 0, 0, 0}, 299, 299, false, paint);
     EXPECT_EQ(textures.painted, painted);
+}
+
+// The adding twin of a look costs a texture as large as the look, so it is painted only once
+// a tile is held (brighter than its colours), and then only once.
+TEST(SceneDrawerTest, TileLookGetsItsAddingTwinOnlyWhenHeld) {
+    RecordingTextures textures(true);
+    backend::TileLooks looks(textures);
+    auto paint = [](engine::DrawList&) {};
+    const backend::TileLooks::Key key{60, 60, 0, 0, 0, 0};
+    looks.BeginFrame();
+    auto look = looks.Get(key, 60, 60, false, paint);
+    EXPECT_NE(look.blended, nullptr);
+    EXPECT_EQ(look.added, nullptr);
+    EXPECT_EQ(textures.painted, 1);
+    const auto* blended = look.blended;
+    look = looks.Get(key, 60, 60, true, paint);
+    EXPECT_EQ(look.blended, blended) << "the look itself is not painted again";
+    EXPECT_NE(look.added, nullptr);
+    EXPECT_EQ(textures.painted, 2);
+    looks.Get(key, 60, 60, true, paint);
+    looks.Get(key, 60, 60, false, paint);
+    EXPECT_EQ(textures.painted, 2);
+}
+
+// A tile that flies or swells shows a look of one of a few sizes an octave instead of having
+// one painted for every step; once it keeps still it gets the look painted for its place,
+// and a tile at rest never showed another.
+TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
+    struct Case {
+        const char* name;
+        engine::Vec3 step;  // moved by this every frame
+        float grow;         // and its draw scale by this
+        int mostPainted;    // looks painted while it moves
+    };
+    const Case cases[] = {
+        {"flying a third of a pixel a frame", {0.013f, -0.009f, 0}, 0, 2},
+        {"swelling", {0, 0, 0}, 0.01f, 3},
+        // From 1 to 0.4: one and a third octaves.
+        {"flying and shrinking", {0.02f, 0.03f, 0}, -0.02f, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board;
+        RecordingTextures textures(true);
+        engine::DrawList list;
+        backend::SceneDrawer drawer(textures);
+        drawer.Build(board.world, 400, 400, list);
+        const int first = textures.painted;
+        drawer.Build(board.world, 400, 400, list);
+        const int atRest = textures.painted;
+        EXPECT_EQ(atRest, first) << "the look of its place, painted once";
+        for (int frame = 0; frame < 30; ++frame) {
+            engine::Transform& t = board.tile->transform();
+            t.SetLocalPosition(t.localPosition() + c.step);
+            board.tile->drawScale += c.grow;
+            drawer.Build(board.world, 400, 400, list);
+        }
+        EXPECT_LE(textures.painted - atRest, c.mostPainted);
+        const int moved = textures.painted;
+        drawer.Build(board.world, 400, 400, list);
+        drawer.Build(board.world, 400, 400, list);
+        drawer.Build(board.world, 400, 400, list);
+        EXPECT_EQ(textures.painted, moved + 1) << "its own look once it keeps still";
+    }
 }
 
 }  // namespace
