@@ -209,6 +209,10 @@ def at_rest(state):
     tray = state.get("tray", [])
     if state.get("restoring") or any(tray.count(icon) >= 3 for icon in tray):
         return False
+    # A full tray with no triple ends in the game-over dialog: a tap meant for the board
+    # would land on the dialog's buttons.
+    if tray and len(tray) >= len(state.get("slots", [])):
+        return False
     return all(abs(t["x"] - p["x"]) <= 2 and abs(t["y"] - p["y"]) <= 2
                for t, p in zip(state.get("trayTiles", []), state.get("slots", [])))
 
