@@ -68,7 +68,7 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
     world.screen.height = 1920;
     engine::Entity* cam = world.CreateEntity("Camera");
     cam->transform().SetLocalPosition({0, 0, -10});
-    cam->AddComponent<engine::Camera>()->orthographicSize = 8;
+    cam->AddComponent<engine::Camera>()->SetOrthographicSize(8);
     auto* atlas = world.CreateAsset<engine::Texture>("icons");
     atlas->path = "icons.png";
     std::vector<engine::MeshRenderer*> tiles;

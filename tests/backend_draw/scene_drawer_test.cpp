@@ -24,7 +24,7 @@ struct Board {
         world.screen.height = 400;
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->transform().SetLocalPosition({0, 0, -10});
-        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        cam->AddComponent<engine::Camera>()->SetOrthographicSize(5);
         auto* atlas = world.CreateAsset<engine::Texture>("atlas");
         atlas->path = "atlas.png";
         engine::Entity* e = world.CreateEntity("Tile");
