@@ -159,7 +159,7 @@ TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
         for (int frame = 0; frame < 30; ++frame) {
             engine::Transform& t = board.tile->transform();
             t.SetLocalPosition(t.localPosition() + c.step);
-            board.tile->drawScale += c.grow;
+            board.tile->SetDrawScale(board.tile->drawScale() + c.grow);
             drawer.Build(board.world, 400, 400, list);
         }
         EXPECT_LE(textures.painted - atRest, c.mostPainted);
