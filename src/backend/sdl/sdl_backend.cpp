@@ -1,5 +1,4 @@
 #include "backend/sdl/sdl_backend.h"
-#include "backend/draw/scene_fingerprint.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -301,7 +300,7 @@ void SdlBackend::Adopt(engine::World& world) {
         return;
     UpdateScreenSize(world);
     world.screen.fullScreen = fullScreen_;
-    lastSceneFingerprint_ = 0;
+    drawnWorld_ = nullptr;
     quietFrames_ = 0;
     if (g_wakeEvent != static_cast<Uint32>(-1))
         world.SetWakeHandler(&PushWakeEvent);
@@ -556,11 +555,12 @@ bool SdlBackend::Frame(engine::World& world) {
 
 void SdlBackend::Draw(engine::World& world) {
     // Nothing that drawing reads has changed: the frame on screen is still right.
-    std::uint64_t scene = SceneFingerprint(world, outputW_, outputH_);
+    const std::uint64_t version = SceneDrawer::SceneVersion(world);
     const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
-    if (!redraw_ && !asked && scene == lastSceneFingerprint_ && !firstFrame_)
+    if (!redraw_ && !asked && &world == drawnWorld_ && version == drawnVersion_ && !firstFrame_)
         return;
-    lastSceneFingerprint_ = scene;
+    drawnWorld_ = &world;
+    drawnVersion_ = version;
     // Restoring the window draws it whole again.
     if (minimized_ && !asked)
         return;
@@ -576,17 +576,7 @@ void SdlBackend::Draw(engine::World& world) {
     if (softwarePresent_ && !whole) {
         // Only the changed pixels are drawn and sent to the display.
         std::vector<SDL_Rect> areas;
-        for (const engine::DrawRect& r : changed) {
-            const SDL_Rect area{r.x, r.y, r.w, r.h};
-            SDL_RenderSetClipRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            Submit(*list_, renderer_, &area);
-            areas.push_back(area);
-        }
-        SDL_RenderFlush(renderer_);
+        SubmitAreas(*list_, renderer_, changed, areas);
         SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
