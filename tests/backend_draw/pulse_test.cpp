@@ -31,7 +31,7 @@ struct Scene {
         world.screen.height = 400;
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->transform().SetLocalPosition({0, 0, -10});
-        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        cam->AddComponent<engine::Camera>()->SetOrthographicSize(5);
         auto* atlas = world.CreateAsset<engine::Texture>("tile.png");
         atlas->path = "tile.png";
         engine::Entity* tile = world.CreateEntity("Tile");
@@ -48,9 +48,9 @@ struct Scene {
         engine::Entity* e = world.CreateEntity("Hand");
         e->transform().SetLocalPosition({1, -1, -1});
         hand = e->AddComponent<engine::SpriteRenderer>();
-        hand->sprite = sprite;
-        hand->drawScale = 1.5f;
-        hand->drawPulse = {1.0f, 0.2f};
+        hand->SetSprite(sprite);
+        hand->SetDrawScale(1.5f);
+        hand->SetDrawPulse({1.0f, 0.2f});
     }
     ~Scene() { drawer.reset(); }
 
@@ -119,8 +119,10 @@ TEST(PulseTest, PulsesMoveAloneOnlyInTheFrameTheyWereDrawnIn) {
     EXPECT_FALSE(scene.drawer->MovePulses(before, scene.world, 0.1));
     EXPECT_TRUE(scene.drawer->MovePulses(scene.list, scene.world, 0.1));
 
-    scene.hand->sprite = nullptr;
-    scene.hand->shape.cornerRadius = 0.2f;
+    scene.hand->SetSprite(nullptr);
+    engine::Shape rounded;
+    rounded.cornerRadius = 0.2f;
+    scene.hand->SetShape(rounded);
     scene.Build(scene.list);
     EXPECT_TRUE(scene.drawer->pulsing());
     EXPECT_FALSE(scene.drawer->MovePulses(scene.list, scene.world, 0.1));

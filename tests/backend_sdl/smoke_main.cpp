@@ -367,7 +367,7 @@ int RunChecks(const std::string& folder) {
 
     // A pulse on a still screen is drawn anew while the game's steps stay few: between
     // them only the pulse moves.
-    scene.icon->drawPulse = {0.8f, 0.1f};
+    scene.icon->SetDrawPulse({0.8f, 0.1f});
     backend.RunFrames(world, 12);
     const long steps = world.time.frameCount;
     presented = backend.framesPresented();
