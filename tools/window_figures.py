@@ -9,7 +9,9 @@ virtual display of its own (Xvfb, so software GL):
             without --debug-state (the taps below need it; it costs work of its own)
   flying    tiles tapped from the 288-tile board every 0.15 s for a few seconds: frames put on
             screen per second, CPU as a share of one core and CPU per frame shown
-  memory    VmHWM of the game process at the end of the 288-tile run
+  memory    VmHWM of the game process at the end of the 288-tile run, and what its pages
+            are at that moment (resident MiB by part, from /proc/PID/smaps: the heap, the
+            window's shared surface, the libraries grouped by what brings them)
 
   window_figures.py --bare build/default/tools/tt_bare_window \\
       --game before=OLD/src/app/tiletrio --game after=build/default/src/app/tiletrio
@@ -105,6 +107,48 @@ def vm_hwm_mib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024
     return None
+
+
+# Resident pages by what they belong to; the first pattern a mapping's name matches decides.
+PARTS = [
+    ("heap", r"^\[heap\]$"),
+    ("other anonymous (large blocks, threads)", r"^(\[anon\]|\[stack\])$"),
+    ("window surface (X shared memory)", r"^SYSV"),
+    ("game program", r"^tiletrio"),
+    ("ICU", r"^libicu"),
+    ("libcurl, TLS and what they bring", r"^lib(curl|ssl|crypto|gnutls|nettle|hogweed|gmp|p11-kit|"
+     r"tasn1|unistring|idn2|psl|nghttp2|rtmp|ssh2|krb5|krb5support|k5crypto|gssapi_krb5|com_err|"
+     r"keyutils|ldap|lber|sasl2|brotlicommon|brotlidec|resolv)[-.]"),
+    ("sound (mixer, codecs, ALSA, Pulse)", r"^lib(SDL2_mixer|asound|pulse|pulsecommon-[0-9.]+|"
+     r"fluidsynth|sndfile|vorbis|vorbisenc|vorbisfile|ogg|FLAC|opus|opusfile|mp3lame|mpg123|"
+     r"modplug|xmp|wavpack|jack|instpatch|readline|samplerate|gomp|asyncns)[-.]"),
+    ("fonts (SDL_ttf, FreeType, HarfBuzz)", r"^lib(SDL2_ttf|freetype|harfbuzz|graphite2|bz2)[-.]"),
+    ("pictures (SDL_image, libpng and codecs)", r"^lib(SDL2_image|png16|jpeg|tiff|webp|Lerc|jbig|"
+     r"deflate|lzma|zstd|lz4|z)[-.]"),
+    ("GLib, D-Bus, systemd, udev", r"^lib(glib-2\.0|dbus-1|systemd|udev|pcre2-8|gcrypt|gpg-error|"
+     r"cap|ffi|expat)[-.]"),
+    ("SDL, X11, Wayland", r"^lib(SDL2-2\.0|X11|X11-xcb|xcb|Xext|Xi|Xcursor|Xrandr|Xss|Xfixes|"
+     r"Xrender|xkbcommon|Xau|Xdmcp|bsd|md|wayland-[a-z]+|decor-0|drm|gbm)[-.]"),
+    ("C and C++ runtime, locale", r"^(lib(c|m|stdc\+\+|gcc_s|fmt|pthread|dl|rt)[-.]|ld-linux|"
+     r"LC_|locale-archive|gconv)"),
+]
+
+
+def memory_parts(pid):
+    """Resident MiB by part (PARTS; "other" for the rest)."""
+    import re
+    parts = {}
+    name = None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+$", fields[0]):
+                path = fields[5] if len(fields) > 5 else "[anon]"
+                name = os.path.basename(path) if path.startswith("/") else path
+            elif fields[0] == "Rss:":
+                part = next((p for p, rx in PARTS if re.search(rx, name)), "other")
+                parts[part] = parts.get(part, 0) + int(fields[1]) / 1024
+    return parts
 
 
 def stop(proc):
@@ -229,6 +273,7 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
     figures["fly_cpu_pct"] = 100 * (cpu1 - cpu0) / (t1 - t0)
     figures["fly_cpu_ms_per_frame"] = 1000 * (cpu1 - cpu0) / frames if frames else None
     figures["vm_hwm_mib"] = vm_hwm_mib(game.proc.pid)
+    figures["memory_parts_mib"] = memory_parts(game.proc.pid)
     stop(game.proc)
     return figures
 
@@ -310,6 +355,14 @@ def main():
             v = results[name].get(key)
             cells.append(fmt % v if v is not None else "-")
         print("| %s | %s |" % (label, " | ".join(cells)))
+    parts = sorted({p for name in names for p in results[name]["memory_parts_mib"]},
+                   key=lambda p: -results[names[0]]["memory_parts_mib"].get(p, 0))
+    print()
+    print("| resident at the end of the 288-tile run (MiB) | " + " | ".join(names) + " |")
+    print("| --- |" + " --- |" * len(names))
+    for part in parts:
+        print("| %s | %s |" % (part, " | ".join(
+            "%.1f" % results[name]["memory_parts_mib"].get(part, 0) for name in names)))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

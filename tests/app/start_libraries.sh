@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program binds at start only what its first frame needs: HTTP (libcurl and its TLS),
-# ICU, OpenSSL and the sound mixer are loaded when first used, so none of them may be among
-# the libraries the dynamic loader maps before main, directly or through another.
+# ICU, OpenSSL, the sound mixer and SDL_image (with its TIFF, WebP and JPEG decoders) are
+# loaded when first used, so none of them may be among the libraries the dynamic loader maps
+# before main, directly or through another.
 # usage: start_libraries.sh TILETRIO
 set -u
 needed=$(ldd "$1" | awk '{print $1}')
@@ -10,7 +11,7 @@ if [ -z "$needed" ]; then
     exit 1
 fi
 failures=0
-for lib in libcurl libicu libcrypto libssl libSDL2_mixer; do
+for lib in libcurl libicu libcrypto libssl libSDL2_mixer libSDL2_image libtiff libwebp; do
     if grep -q "^$lib" <<<"$needed"; then
         echo "FAIL: $1 binds $(grep "^$lib" <<<"$needed" | tr '\n' ' ')at start"
         failures=$((failures + 1))

@@ -95,16 +95,38 @@ TEST(SceneDrawerTest, TileLooksKeepWhatIsDrawnAndLetOldSizesGo) {
     auto paint = [](engine::DrawList&) {};
     for (int size = 1; size <= 300; ++size) {
         looks.BeginFrame();
-        const auto look = looks.Get({size, size, 0, 0, 0, 0}, size, size, paint);
+        const auto look = looks.Get({size, size, 0, 0, 0, 0}, size, size, true, paint);
         ASSERT_NE(look.blended, nullptr);
         ASSERT_NE(look.added, nullptr);
         EXPECT_LE(textures.live.size(), 2u * 96);
     }
     const int painted = textures.painted;
     looks.BeginFrame();
-    looks.Get({300, 300, 0, 0, 0, 0}, 300, 300, paint);
-    looks.Get({299, 299, 0, 0, 0, 0}, 299, 299, paint);
+    looks.Get({300, 300, 0, 0, 0, 0}, 300, 300, true, paint);
+    looks.Get({299, 299, 0, 0, 0, 0}, 299, 299, false, paint);
     EXPECT_EQ(textures.painted, painted);
+}
+
+// The adding twin of a look costs a texture as large as the look, so it is painted only once
+// a tile is held (brighter than its colours), and then only once.
+TEST(SceneDrawerTest, TileLookGetsItsAddingTwinOnlyWhenHeld) {
+    RecordingTextures textures(true);
+    backend::TileLooks looks(textures);
+    auto paint = [](engine::DrawList&) {};
+    const backend::TileLooks::Key key{60, 60, 0, 0, 0, 0};
+    looks.BeginFrame();
+    auto look = looks.Get(key, 60, 60, false, paint);
+    EXPECT_NE(look.blended, nullptr);
+    EXPECT_EQ(look.added, nullptr);
+    EXPECT_EQ(textures.painted, 1);
+    const auto* blended = look.blended;
+    look = looks.Get(key, 60, 60, true, paint);
+    EXPECT_EQ(look.blended, blended) << "the look itself is not painted again";
+    EXPECT_NE(look.added, nullptr);
+    EXPECT_EQ(textures.painted, 2);
+    looks.Get(key, 60, 60, true, paint);
+    looks.Get(key, 60, 60, false, paint);
+    EXPECT_EQ(textures.painted, 2);
 }
 
 }  // namespace

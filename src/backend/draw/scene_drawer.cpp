@@ -306,7 +306,7 @@ bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, f
     }
     const float kx = upright ? ex / (x1 - x0) : static_cast<float>(w) / (x1 - x0);
     const float ky = upright ? ey / (y1 - y0) : static_cast<float>(h) / (y1 - y0);
-    const TileLooks::Look look = looks_.Get(key, w, h, [&](engine::DrawList& into) {
+    const TileLooks::Look look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
         ToPixelsOf inTexture = [&](Vec2 q) {
             return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
         };

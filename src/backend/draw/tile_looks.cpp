@@ -22,22 +22,23 @@ void TileLooks::Free(Entry& e) {
     e = {};
 }
 
-TileLooks::Look TileLooks::Get(const Key& key, int width, int height,
+TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added,
                                const std::function<void(engine::DrawList&)>& paint) {
     if (failed_ || width <= 0 || height <= 0)
         return {};
-    auto found = looks_.find(key);
-    if (found == looks_.end()) {
+    auto painted = [&](TextureMaker::Blend blend) {
         engine::DrawList list;
         list.SetClip({0, 0, width, height});
         paint(list);
+        return maker_.Painted(width, height, list, blend);
+    };
+    auto found = looks_.find(key);
+    if (found == looks_.end()) {
         Entry e;
         e.lastUse = frame_;
-        e.blended = maker_.Painted(width, height, list, TextureMaker::Blend::Blend);
-        e.added = maker_.Painted(width, height, list, TextureMaker::Blend::Add);
-        if (!e.blended || !e.added) {
+        e.blended = painted(TextureMaker::Blend::Blend);
+        if (!e.blended) {
             // Painted in place from now on.
-            Free(e);
             failed_ = true;
             return {};
         }
@@ -45,8 +46,16 @@ TileLooks::Look TileLooks::Get(const Key& key, int width, int height,
         Trim();
         found = looks_.find(key);
     }
-    found->second.lastUse = frame_;
-    return {found->second.blended, found->second.added};
+    Entry& e = found->second;
+    if (added && !e.added) {
+        e.added = painted(TextureMaker::Blend::Add);
+        if (!e.added) {
+            failed_ = true;
+            return {};
+        }
+    }
+    e.lastUse = frame_;
+    return {e.blended, added ? e.added : nullptr};
 }
 
 void TileLooks::Trim() {

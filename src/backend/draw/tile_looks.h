@@ -1,7 +1,8 @@
 #pragma once
 // A tile's look (shadow, body and face) drawn once per size into a texture, so a tile on
-// screen is one tinted quad and its icon instead of three soft-edged outlines. Each look has
-// a twin that adds instead of blending, for brightness above 1.0 (the holding animation).
+// screen is one tinted quad and its icon instead of three soft-edged outlines. A look can have
+// a twin that adds instead of blending, for brightness above 1.0 (the holding animation); it is
+// made the first time it is asked for, since most looks are never held.
 #include <array>
 #include <functional>
 #include <map>
@@ -27,8 +28,9 @@ class TileLooks {
     using Key = std::array<int, 6>;
     // The look `width` x `height` pixels large, painted by `paint` (into a list whose pixels
     // are the texture's) the first time `key` is asked for; empty when the backend cannot
-    // draw into textures. Valid until two frames after the frame it was last asked for in.
-    Look Get(const Key& key, int width, int height,
+    // draw into textures. `added` asks for the twin too. Valid until two frames after the frame
+    // it was last asked for in.
+    Look Get(const Key& key, int width, int height, bool added,
              const std::function<void(engine::DrawList&)>& paint);
     void BeginFrame() { ++frame_; }
 

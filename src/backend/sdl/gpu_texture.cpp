@@ -21,6 +21,20 @@ bool Reaches(const engine::DrawList& list, const engine::DrawList::Batch& b, con
            r.y < area.y + area.h && area.y < r.y + r.h;
 }
 
+// Untextured triangles whose every corner is opaque (a background's gradient) come out the
+// same without blending, and SDL's software renderer then writes them straight into the
+// target; blending, it fills each triangle's whole bounding box into a surface of its own
+// first, which for a screen-sized gradient is a second screen of memory.
+bool OpaqueColours(const engine::DrawList& list, const engine::DrawList::Batch& b) {
+    if (b.texture)
+        return false;
+    const engine::DrawVertex* v = list.vertices().data() + b.firstVertex;
+    for (int i = 0; i < b.vertexCount; ++i)
+        if (v[i].color.a != 255)
+            return false;
+    return true;
+}
+
 void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
                SDL_Renderer* renderer, const SDL_Rect& clip, int fromIndex, int toIndex) {
     SDL_RenderSetClipRect(renderer, &clip);
@@ -36,8 +50,13 @@ void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
         return;
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     const auto* texture = static_cast<const GpuTexture*>(b.texture);
+    const bool opaque = OpaqueColours(list, b);
+    if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer, texture ? texture->texture : nullptr, vertices + b.firstVertex,
                        b.vertexCount, list.indices().data() + fromIndex, toIndex - fromIndex);
+    if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace

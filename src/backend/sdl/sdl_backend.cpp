@@ -187,7 +187,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     }
     if (TTF_Init() != 0)
         core::Log::Warning("Cannot start fonts: {0}", TTF_GetError());
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

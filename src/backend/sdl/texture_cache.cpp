@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "backend/sdl/reduced_png.h"
 #include "core/log.h"
@@ -57,6 +59,15 @@ SDL_Surface* ScaledDown(SDL_Surface* source, int w, int h) {
         SDL_FreeSurface(level);
     return exact;
 }
+
+bool IsPng(const std::string& path) {
+    constexpr std::string_view kPng = ".png";
+    if (path.size() < kPng.size())
+        return false;
+    return std::equal(kPng.begin(), kPng.end(), path.end() - kPng.size(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+    });
+}
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -74,7 +85,9 @@ TextureCache::~TextureCache() {
 }
 
 SDL_Surface* TextureCache::Decode(const std::string& path, int halvings) {
-    if (halvings > 0) {
+    // PNG, what the game's own pictures are, is read here at any size; SDL_image only reads
+    // what this cannot (another format, an interlaced file).
+    if (IsPng(path)) {
         if (SDL_Surface* reduced = DecodeReducedPng(path, halvings))
             return reduced;
     }
