@@ -180,7 +180,7 @@ def launch_time(x, argv, env):
 
 class Game(window_game.Game):
     """The game in a level; `described` keeps the debug state the taps need, which costs
-    the game work of its own every frame, so the idle figures are taken without it."""
+    the game work of its own, so the idle figures are taken without it."""
 
     def __init__(self, binary, data_dir, level, env, described=True):
         self.state_path = os.path.join(data_dir, "state.json")
@@ -196,6 +196,24 @@ class Game(window_game.Game):
         # One xdotool call a tap, so the taps keep their pace.
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y),
                         "click", "1"], check=True)
+
+
+class Counters:
+    """Frames put on screen, seconds and CPU seconds of the game at one instant.
+
+    Before the taps the game is at rest and its state's frame count is current, so the
+    seconds and CPU are taken here. After them, a game that writes all three into its state
+    (it describes the screen at most every few frames while tiles move, and once when they
+    come to rest) gives them as taken together; an older game that writes its state every
+    frame gives the frame count, and the rest is taken here."""
+
+    def __init__(self, game, from_state):
+        s = game.state()
+        self.presented = s.get("presented", 0)
+        if from_state and "seconds" in s and "cpuSeconds" in s:
+            self.seconds, self.cpu = s["seconds"], s["cpuSeconds"]
+        else:
+            self.seconds, self.cpu = time.monotonic(), cpu_seconds(game.proc.pid)
 
 
 def idle_cpu(game, seconds):
@@ -254,8 +272,8 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
     figures["board_tiles"] = s.get("boardTiles")
 
     game.find_window()
-    cpu0, frames0, t0 = cpu_seconds(game.proc.pid), game.state().get("presented", 0), time.time()
-    end = t0 + fly_seconds
+    before = Counters(game, from_state=False)
+    end = time.time() + fly_seconds
     while time.time() < end:
         taps = triples(game.state())[:3]
         if not taps:
@@ -265,13 +283,14 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
             time.sleep(0.15)
     # The last write of the state after the last landing carries the frame count.
     time.sleep(0.2)
-    t1, cpu1 = time.time(), cpu_seconds(game.proc.pid)
-    frames1 = game.state().get("presented", 0)
-    frames = frames1 - frames0
-    figures["fly_seconds"] = t1 - t0
-    figures["fly_fps"] = frames / (t1 - t0)
-    figures["fly_cpu_pct"] = 100 * (cpu1 - cpu0) / (t1 - t0)
-    figures["fly_cpu_ms_per_frame"] = 1000 * (cpu1 - cpu0) / frames if frames else None
+    after = Counters(game, from_state=True)
+    frames = after.presented - before.presented
+    seconds = after.seconds - before.seconds
+    cpu = after.cpu - before.cpu
+    figures["fly_seconds"] = seconds
+    figures["fly_fps"] = frames / seconds
+    figures["fly_cpu_pct"] = 100 * cpu / seconds
+    figures["fly_cpu_ms_per_frame"] = 1000 * cpu / frames if frames else None
     figures["vm_hwm_mib"] = vm_hwm_mib(game.proc.pid)
     figures["memory_parts_mib"] = memory_parts(game.proc.pid)
     stop(game.proc)

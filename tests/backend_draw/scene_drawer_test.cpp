@@ -129,4 +129,46 @@ TEST(SceneDrawerTest, TileLookGetsItsAddingTwinOnlyWhenHeld) {
     EXPECT_EQ(textures.painted, 2);
 }
 
+// A tile that flies or swells shows a look of one of a few sizes an octave instead of having
+// one painted for every step; once it keeps still it gets the look painted for its place,
+// and a tile at rest never showed another.
+TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
+    struct Case {
+        const char* name;
+        engine::Vec3 step;  // moved by this every frame
+        float grow;         // and its draw scale by this
+        int mostPainted;    // looks painted while it moves
+    };
+    const Case cases[] = {
+        {"flying a third of a pixel a frame", {0.013f, -0.009f, 0}, 0, 2},
+        {"swelling", {0, 0, 0}, 0.01f, 3},
+        // From 1 to 0.4: one and a third octaves.
+        {"flying and shrinking", {0.02f, 0.03f, 0}, -0.02f, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board;
+        RecordingTextures textures(true);
+        engine::DrawList list;
+        backend::SceneDrawer drawer(textures);
+        drawer.Build(board.world, 400, 400, list);
+        const int first = textures.painted;
+        drawer.Build(board.world, 400, 400, list);
+        const int atRest = textures.painted;
+        EXPECT_EQ(atRest, first) << "the look of its place, painted once";
+        for (int frame = 0; frame < 30; ++frame) {
+            engine::Transform& t = board.tile->transform();
+            t.SetLocalPosition(t.localPosition() + c.step);
+            board.tile->drawScale += c.grow;
+            drawer.Build(board.world, 400, 400, list);
+        }
+        EXPECT_LE(textures.painted - atRest, c.mostPainted);
+        const int moved = textures.painted;
+        drawer.Build(board.world, 400, 400, list);
+        drawer.Build(board.world, 400, 400, list);
+        drawer.Build(board.world, 400, 400, list);
+        EXPECT_EQ(textures.painted, moved + 1) << "its own look once it keeps still";
+    }
+}
+
 }  // namespace

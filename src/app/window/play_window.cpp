@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/debug_state.h"
+#include "app/debug_state_file.h"
 #include "app/game_config.h"
 #include "app/installers.h"
 #include "app/scenes/game_scene.h"
@@ -36,6 +38,9 @@ namespace {
 
 // The preference that remembers whether OpenGL here is a software rasteriser.
 constexpr const char* kSoftwareGlKey = "SoftwareOpenGL";
+// How far the debug state may lag the screen while it keeps changing: about the pace at
+// which the window tests look at it.
+constexpr auto kDebugStateInterval = std::chrono::milliseconds(50);
 
 // A running game is asked for its texts' backdrops by a signal, so a test can ask at the
 // moment it takes a screen capture without the game polling for anything.
@@ -228,23 +233,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             "Startup", [&](engine::Scene&) { BuildStartupScene(installation, game); });
         world.LoadScene(startup);
 
-        std::string lastState;
+        std::optional<DebugStateFile> stateFile;
+        if (!statePath.empty())
+            stateFile.emplace(statePath, kDebugStateInterval);
         auto writeState = [&] {
-            if (statePath.empty())
-                return;
-            std::string state = DescribeGameState(installation, toWindow);
-            // The frames put on screen so far follow the frame number, for measuring scripts.
-            const std::size_t afterFrame = state.find(',') + 1;
-            state.insert(afterFrame,
-                         "\"presented\":" + std::to_string(window.framesPresented()) + ",");
-            // Only the two frame counts changed: nothing worth a write.
-            auto strip = [](const std::string& s) {
-                return s.substr(s.find(',', s.find(',') + 1) + 1);
-            };
-            if (!lastState.empty() && strip(state) == strip(lastState))
-                return;
-            lastState = state;
-            platform::AtomicWriteFile(statePath, state + "\n");
+            if (stateFile)
+                stateFile->Frame(window.framesPresented(), DebugStateFile::Clock::now(),
+                                 [&] { return DescribeGameState(installation, toWindow); });
         };
         daily::DailyEntry* entry = installation.Get<daily::DailyInstaller>().assets.entry;
         bool framesLeft = true;

@@ -27,6 +27,9 @@ constexpr Color kBody{0.80f, 0.72f, 0.60f, 1};
 constexpr float kShadowAlpha = 0.30f;
 // Texels per pixel of a picture drawn zero pixels wide: its smallest size, never its largest.
 constexpr float kNothingShown = 1e9f;
+// Sizes of a tile's look while it moves: four an octave, each drawn at most 19 % smaller.
+constexpr float kLookStepsPerOctave = 4;
+constexpr float kSmallestIconPixels = 8;
 
 Color Tinted(Color base, Color tint, float brightness) {
     return {base.r * tint.r * brightness, base.g * tint.g * brightness,
@@ -55,6 +58,8 @@ struct Item {
 void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
     textures_.BeginFrame();
     looks_.BeginFrame();
+    lastLookKeys_.swap(lookKeys_);
+    lookKeys_.clear();
     out_ = &out;
     marks_.clear();
     width_ = static_cast<float>(width);
@@ -231,7 +236,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
              Scaled(face, 0.93f), fy0, fy1, 1.0f);
     };
-    if (!DrawTileLook(toPixels, hx, hy, sy, tint, brightness, paintLook))
+    if (!DrawTileLook(&tile, toPixels, hx, hy, sy, tint, brightness, paintLook))
         paintLook(*out_, toPixels, tint, brightness);
 
     if (!texture || texture->path.empty())
@@ -250,9 +255,10 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     float cx = 0, cy = (fy0 + fy1) / 2;
     engine::DrawPoint q[4] = {toPixels({cx - ix, cy - iy}), toPixels({cx + ix, cy - iy}),
                               toPixels({cx + ix, cy + iy}), toPixels({cx - ix, cy + iy})};
-    float px = Distance(q[0], q[1]);
-    const engine::DrawTexture* tex =
-        textures_.Image(texture->path, px > 0 ? iconW / px : kNothingShown);
+    // An icon shrinking away would ask for every smaller size of its atlas on the way down;
+    // below a few pixels one size serves them all.
+    const float px = std::max(Distance(q[0], q[1]), kSmallestIconPixels);
+    const engine::DrawTexture* tex = textures_.Image(texture->path, iconW / px);
     if (!tex)
         return;
     // The texture's v runs up from its bottom row; the draw list's runs down from the top.
@@ -262,23 +268,22 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     out_->Quad(tex, q, st, ToDrawColor(iconTint));
 }
 
-bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, Color tint,
-                               float brightness, const LookPainter& paint) {
+bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, float hx, float hy,
+                               float sy, Color tint, float brightness, const LookPainter& paint) {
     const engine::DrawPoint left = toPixels({-hx, 0}), right = toPixels({hx, 0});
     const float pixelsPerUnit = Distance(left, right) / (2 * hx);
     if (!(pixelsPerUnit >= 2))
         return false;
     // The look's own rectangle: the tile, its shadow below and room for the soft edges.
-    const float margin = 4 / pixelsPerUnit;
-    const float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
+    float margin = 4 / pixelsPerUnit;
+    float x0 = -hx - margin, x1 = hx + margin, y0 = -hy - sy - margin, y1 = hy + margin;
     engine::DrawPoint corners[4] = {toPixels({x0, y1}), toPixels({x1, y1}), toPixels({x1, y0}),
                                     toPixels({x0, y0})};
     const float ex = corners[1].x - corners[0].x, ey = corners[3].y - corners[0].y;
     const bool upright = std::fabs(corners[1].y - corners[0].y) < 0.01f &&
                          std::fabs(corners[3].x - corners[0].x) < 0.01f && ex > 0 && ey > 0;
     // An upright tile is painted starting at the part of a pixel it starts at on screen and
-    // drawn pixel for pixel, so its edges come out as sharp as painted in place. A turned or
-    // squashed one (an animation) is painted at its size and stretched onto its corners.
+    // drawn pixel for pixel, so its edges come out as sharp as painted in place.
     float ox = 0, oy = 0;
     int w = 0, h = 0;
     TileLooks::Key key{};
@@ -294,18 +299,44 @@ bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, f
                static_cast<int>(std::lround(ey * 8)),
                static_cast<int>(ox * 4),
                static_cast<int>(oy * 4)};
+    }
+    // A tile on the move (flying, swelling, turned) would want a look of its own at every
+    // step, each painted twice: it takes the look of the next larger size of a few per octave,
+    // stretched onto its corners, until it keeps still as it is for a frame.
+    const auto before = lastLookKeys_.find(who);
+    const bool moving = !upright || (before != lastLookKeys_.end() && before->second != key);
+    lookKeys_[who] = key;
+    if (moving) {
+        const float step = std::ceil(std::log2(pixelsPerUnit) * kLookStepsPerOctave);
+        const float ladder = std::exp2(step / kLookStepsPerOctave);
+        margin = 4 / ladder;
+        ox = oy = 0;
+        x0 = -hx - margin;
+        x1 = hx + margin;
+        y0 = -hy - sy - margin;
+        y1 = hy + margin;
+        corners[0] = toPixels({x0, y1});
+        corners[1] = toPixels({x1, y1});
+        corners[2] = toPixels({x1, y0});
+        corners[3] = toPixels({x0, y0});
+        w = static_cast<int>(std::lround((x1 - x0) * ladder));
+        h = static_cast<int>(std::lround((y1 - y0) * ladder));
+        key = {w,
+               h,
+               -1,
+               static_cast<int>(step),
+               static_cast<int>(std::lround(hx * 1024)),
+               static_cast<int>(std::lround(sy * 1024))};
+    } else {
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float left = std::floor(corners[0].x), top = std::floor(corners[0].y);
         corners[0] = {left, top};
         corners[1] = {left + fw, top};
         corners[2] = {left + fw, top + fh};
         corners[3] = {left, top + fh};
-    } else {
-        w = static_cast<int>(std::lround((x1 - x0) * pixelsPerUnit));
-        h = static_cast<int>(std::lround((y1 - y0) * pixelsPerUnit));
-        key = {w, h, -1, -1, -1, -1};
     }
-    const float kx = upright ? ex / (x1 - x0) : static_cast<float>(w) / (x1 - x0);
-    const float ky = upright ? ey / (y1 - y0) : static_cast<float>(h) / (y1 - y0);
+    const float kx = moving ? static_cast<float>(w) / (x1 - x0) : ex / (x1 - x0);
+    const float ky = moving ? static_cast<float>(h) / (y1 - y0) : ey / (y1 - y0);
     const TileLooks::Look look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
         ToPixelsOf inTexture = [&](Vec2 q) {
             return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};

@@ -3,6 +3,7 @@
 // particles far to near, then the screen canvases in hierarchy order.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/draw/still_layer.h"
@@ -55,8 +56,9 @@ class SceneDrawer {
     using ToPixelsOf = std::function<engine::DrawPoint(engine::Vec2 local)>;
     using LookPainter = std::function<void(engine::DrawList& into, const ToPixelsOf& map,
                                            engine::Color tint, float brightness)>;
-    bool DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, engine::Color tint,
-                      float brightness, const LookPainter& paint);
+    // `who` tells tiles apart from frame to frame.
+    bool DrawTileLook(const void* who, const ToPixelsOf& toPixels, float hx, float hy, float sy,
+                      engine::Color tint, float brightness, const LookPainter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
     void DrawCanvas(engine::Canvas& canvas);
@@ -72,6 +74,8 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
+    // Each tile's look this frame and the last, to tell a tile that moves from one at rest.
+    std::unordered_map<const void*, TileLooks::Key> lookKeys_, lastLookKeys_;
     // The first camera whose background is opaque keeps what stays still in a layer; its
     // drawing goes to `staged_` first, in pieces marked by `spans_`.
     StillLayer still_;
