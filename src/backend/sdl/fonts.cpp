@@ -3,21 +3,28 @@
 namespace backend {
 
 FontFaces::~FontFaces() {
-    for (auto& [key, font] : fonts_)
-        if (font)
-            TTF_CloseFont(font);
+    for (Face& face : faces_)
+        if (face.font)
+            TTF_CloseFont(face.font);
 }
 
 TTF_Font* FontFaces::Open(int pixelSize, bool bold, bool rounded) {
-    auto key = std::make_tuple(pixelSize, bold, rounded);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end())
-        return found->second;
-    const char* file = rounded ? (bold ? kRoundedBoldFontFile : kRoundedFontFile)
-                               : (bold ? kBoldFontFile : kRegularFontFile);
-    TTF_Font* font = TTF_OpenFont(file, pixelSize);
-    fonts_[key] = font;
-    return font;
+    Face& face = faces_[(bold ? 1 : 0) + (rounded ? 2 : 0)];
+    if (!face.tried) {
+        face.tried = true;
+        const char* file = rounded ? (bold ? kRoundedBoldFontFile : kRoundedFontFile)
+                                   : (bold ? kBoldFontFile : kRegularFontFile);
+        face.font = TTF_OpenFont(file, pixelSize);
+        face.pixelSize = pixelSize;
+    }
+    if (!face.font)
+        return nullptr;
+    if (face.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(face.font, pixelSize) != 0)
+            return nullptr;
+        face.pixelSize = pixelSize;
+    }
+    return face.font;
 }
 
 TTF_Font* FontFaces::For(const std::string& text, int pixelSize, bool bold) {

@@ -5,9 +5,8 @@
 // scripts a later language may bring), so a text is always drawn whole in one face.
 #include <SDL_ttf.h>
 
-#include <map>
+#include <array>
 #include <string>
-#include <tuple>
 
 namespace backend {
 
@@ -37,7 +36,9 @@ void ForEachCodePoint(const std::string& text, F f) {
     }
 }
 
-// Opens each face once per size; TTF must be started while it is used.
+// Opens each face once and sets it to the size a text asks for: a face opened per size would
+// hold its own FreeType and HarfBuzz tables (some 100 KiB each) for every size on screen. A
+// face returned stays at its size until the next call. TTF must be started while it is used.
 class FontFaces {
   public:
     FontFaces() = default;
@@ -52,8 +53,14 @@ class FontFaces {
     TTF_Font* Fallback(int pixelSize, bool bold) { return Open(pixelSize, bold, false); }
 
   private:
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        bool tried = false;
+    };
     TTF_Font* Open(int pixelSize, bool bold, bool rounded);
-    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
+    // By boldness and roundness.
+    std::array<Face, 4> faces_;
 };
 
 }  // namespace backend

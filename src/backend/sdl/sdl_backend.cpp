@@ -207,6 +207,10 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     if (!renderer_) {
         // The window's pixels in plain memory, not in a texture of the accelerated renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Each call drawn as it comes: a batched renderer keeps the commands and vertices of
+        // the largest frame it ever queued (the whole board painted into the still layer,
+        // near 2 MiB), and drawing on the processor gains nothing from batches.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         softwarePresent_ = renderer_ != nullptr;
     }
