@@ -96,9 +96,11 @@ TEST(StillLayerTest, StillBoardIsTheLayerAlone) {
     EXPECT_EQ(f.textures.repainted.size(), painted) << "nothing changed, nothing painted";
 }
 
-// A tile that moves is drawn each frame over the layer; the squares it left are painted
-// again once, not at every step; a tile that is nearer and overlaps it stays above it.
-TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerBelowWhatIsNearer) {
+// A tile that moves is drawn each frame over the layer, above a nearer still tile that
+// overlaps it: the nearer one keeps its place in the layer instead of leaving it (and the
+// squares under it being painted again); the squares the moving tile left are painted again
+// once, not at every step.
+TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerAndTheStillOnesStayInIt) {
     Board board;
     engine::MeshRenderer* moving = board.Tile("moving", {0, 0, 1});
     board.Tile("nearer", {0.5f, 0, 0});
@@ -110,16 +112,15 @@ TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerBelowWhatIsNearer) {
     for (int step = 1; step <= 5; ++step) {
         moving->transform().SetLocalPosition({0.1f * static_cast<float>(step), 0, 1});
         f.Run(board);
-        const int m = f.BatchOf(f.textures.ImageId("moving"));
-        const int n = f.BatchOf(f.textures.ImageId("nearer"));
-        EXPECT_NE(m, -1) << step;
-        EXPECT_GT(n, m) << "the nearer tile above the moving one, step " << step;
+        EXPECT_NE(f.BatchOf(f.textures.ImageId("moving")), -1) << step;
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "still in the layer, " << step;
         EXPECT_EQ(f.BatchOf(f.textures.ImageId("far away")), -1) << step;
     }
-    // The screen centre (where both tiles were) was painted again, the far corner not.
+    // The screen centre (where the moving tile was) was painted again, the far corner not,
+    // and only at the first step.
     EXPECT_TRUE(Touches(f.textures.repainted, 200, 200));
     EXPECT_FALSE(Touches(f.textures.repainted, 40, 40));
-    EXPECT_LE(f.textures.repainted.size(), 8u) << "the squares left, once or twice";
+    EXPECT_LE(f.textures.repainted.size(), 4u) << "the squares it left, once";
     for (const auto& r : f.textures.repainted)
         EXPECT_TRUE(r.w <= 128 && r.h <= 128);
 }

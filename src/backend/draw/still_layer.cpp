@@ -51,10 +51,6 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Overlap(const DrawRect& a, const DrawRect& b) {
-    return Intersect(a, b).w > 0;
-}
-
 DrawRect Union(const DrawRect& a, const DrawRect& b) {
     if (a.w <= 0 || a.h <= 0)
         return b;
@@ -234,13 +230,13 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         piece.hash = h.h;
     }
 
-    // Which pieces the layer holds: those that stayed as they are, unless something drawn
-    // before them and outside the layer overlaps them (it would end up above them). The
-    // background holds the layer up: while it changes, everything is drawn as it is.
+    // Which pieces the layer holds: those that stayed as they are. What is not in it is drawn
+    // over it, so a still piece keeps its place in the layer while something that moves passes
+    // over or under it; the layer is painted again only where a piece of it comes or goes.
+    // The background holds the layer up: while it changes, everything is drawn as it is.
     std::unordered_map<const void*, Seen> seen;
     seen.reserve(spans.size());
     inLayer_.assign(spans.size(), 0);
-    above_.clear();
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
@@ -250,15 +246,11 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             now.stillFrames = before->second.stillFrames + 1;
         const bool wasIn =
             before != seen_.end() && before->second.inLayer && before->second.hash == piece.hash;
-        bool in = on && (wasIn || now.stillFrames >= kStillFrames);
-        for (std::size_t i = 0; in && i < above_.size(); ++i)
-            in = !Overlap(above_[i], piece.reach);
+        const bool in = on && (wasIn || now.stillFrames >= kStillFrames);
         if (k == 0 && !in)
             on = false;
         now.inLayer = in;
         inLayer_[k] = in ? 1 : 0;
-        if (!in && piece.reach.w > 0)
-            above_.push_back(piece.reach);
         seen[spans[k].who] = now;
     }
     seen_.swap(seen);

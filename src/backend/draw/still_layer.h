@@ -2,8 +2,8 @@
 // What a camera shows that stays still (the board between moves), painted once into a
 // texture of the screen's size and put on screen as a grid of squares. A square is painted
 // again only when what lies in it changed, and only a repainted square counts as changed
-// on screen. What moves, and whatever must stay above something that moves, is drawn each
-// frame on top of the layer.
+// on screen. What moves or changes is drawn each frame on top of the layer, above what keeps
+// still whatever their order, until it keeps still long enough to join the layer.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -67,7 +67,6 @@ class StillLayer {
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
     std::vector<char> inLayer_;
-    std::vector<engine::DrawRect> above_;
     std::vector<std::uint64_t> content_;
     std::vector<engine::DrawRect> dirty_;
     std::vector<int> rebased_;

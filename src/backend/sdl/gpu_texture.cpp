@@ -71,6 +71,22 @@ void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+void SubmitAreas(const engine::DrawList& list, SDL_Renderer* renderer,
+                 const std::vector<engine::DrawRect>& areas, std::vector<SDL_Rect>& rects) {
+    rects.clear();
+    for (const engine::DrawRect& r : areas) {
+        const SDL_Rect area{r.x, r.y, r.w, r.h};
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        Submit(list, renderer, &area);
+        rects.push_back(area);
+    }
+    SDL_RenderFlush(renderer);
+}
+
 void SubmitWithStops(const engine::DrawList& list, SDL_Renderer* renderer,
                      const std::vector<std::size_t>& stops,
                      const std::function<void(std::size_t)>& atStop) {

@@ -576,17 +576,7 @@ void SdlBackend::Draw(engine::World& world) {
     if (softwarePresent_ && !whole) {
         // Only the changed pixels are drawn and sent to the display.
         std::vector<SDL_Rect> areas;
-        for (const engine::DrawRect& r : changed) {
-            const SDL_Rect area{r.x, r.y, r.w, r.h};
-            SDL_RenderSetClipRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer_, &area);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            Submit(*list_, renderer_, &area);
-            areas.push_back(area);
-        }
-        SDL_RenderFlush(renderer_);
+        SubmitAreas(*list_, renderer_, changed, areas);
         SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

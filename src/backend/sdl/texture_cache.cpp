@@ -18,6 +18,7 @@ constexpr int kSmallestSide = 4;
 // Sizes of one image kept at once. Below the largest they are small (all of them together
 // take less than twice its texels), so a size an animation passes through is made once.
 constexpr std::size_t kMaxLevels = 32;
+constexpr long kSourceFrames = 8;
 
 GpuTexture Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     GpuTexture t;
@@ -85,6 +86,7 @@ TextureCache::~TextureCache() {
 }
 
 SDL_Surface* TextureCache::Decode(const std::string& path, int halvings) {
+    ++decodings_;
     // PNG, what the game's own pictures are, is read here at any size; SDL_image only reads
     // what this cannot (another format, an interlaced file).
     if (IsPng(path)) {
@@ -104,7 +106,9 @@ SDL_Surface* TextureCache::Decode(const std::string& path, int halvings) {
 }
 
 SDL_Surface* TextureCache::Source(const std::string& path, int halvings) {
-    if (!decoded_ || decodedPath_ != path || decodedHalvings_ != halvings) {
+    // A decoding halved fewer times serves as well: the smaller and smaller sizes a shrinking
+    // picture asks for share the first one.
+    if (!decoded_ || decodedPath_ != path || decodedHalvings_ > halvings) {
         DropSource();
         decoded_ = Decode(path, halvings);
         decodedPath_ = path;
@@ -122,9 +126,9 @@ void TextureCache::DropSource() {
 }
 
 void TextureCache::BeginFrame() {
-    // A frame that made no new size lets the decoded file go; sizes an animation asks for
-    // frame after frame share one decoding.
-    if (decoded_ && decodedUse_ < frame_)
+    // A few frames without a new size let the decoded file go; the sizes an animation asks
+    // for, a new one every frame or two, share one decoding.
+    if (decoded_ && decodedUse_ + kSourceFrames < frame_)
         DropSource();
     ++frame_;
 }

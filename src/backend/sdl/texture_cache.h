@@ -29,8 +29,9 @@ class TextureCache {
     SDL_Point Size(const std::string& path);
     // Marks a new frame: sizes not drawn for a while may go.
     void BeginFrame();
-    // Texels held by every texture, for measuring.
+    // Texels held by every texture, and files decoded so far, for measuring.
     long long TexelCount() const;
+    long decodings() const { return decodings_; }
 
   private:
     struct Level {
@@ -60,6 +61,7 @@ class TextureCache {
     std::string decodedPath_;
     int decodedHalvings_ = 0;
     long decodedUse_ = 0;
+    long decodings_ = 0;
 };
 
 }  // namespace backend

@@ -1,0 +1,80 @@
+// bench-deps: tt_backend_sdl tt_backend_draw tt_engine
+// What a frame costs on the software path, pixels included: the board of flying_board.h on
+// a 540 x 960 window of SDL's software renderer drawing into the window's own pixels, each
+// frame drawing and presenting only what changed, as the game does where OpenGL is a
+// software rasteriser. Runs on SDL's dummy video driver, so no display is needed.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "backend/draw/scene_drawer.h"
+#include "backend/sdl/gpu_texture.h"
+#include "backend/sdl/sdl_textures.h"
+#include "engine/draw_list.h"
+#include "flying_board.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        SDL_Quit();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    {
+        FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
+        backend::SdlTextures textures(renderer);
+        backend::SceneDrawer drawer(textures);
+        auto list = std::make_unique<engine::DrawList>();
+        auto shown = std::make_unique<engine::DrawList>();
+        std::vector<SDL_Rect> rects;
+        // The whole board once, and until the still layer holds it.
+        for (int i = 0; i < 20; ++i) {
+            drawer.Build(board.world, kWidth, kHeight, *list);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            backend::Submit(*list, renderer);
+            SDL_RenderFlush(renderer);
+            std::swap(list, shown);
+        }
+        long long pixels = 0;
+        const long squaresBefore = drawer.still().squaresPainted();
+        for (auto _ : state) {
+            board.Step();
+            drawer.Build(board.world, kWidth, kHeight, *list);
+            const std::vector<engine::DrawRect> changed = list->ChangedSince(*shown);
+            backend::SubmitAreas(*list, renderer, changed, rects);
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+            for (const SDL_Rect& r : rects)
+                pixels += static_cast<long long>(r.w) * r.h;
+            std::swap(list, shown);
+        }
+        state.SetItemsProcessed(state.iterations());
+        state.counters["changed_pixels"] = benchmark::Counter(
+            static_cast<double>(pixels) / static_cast<double>(state.iterations()));
+        state.counters["layer_squares_painted"] =
+            benchmark::Counter(static_cast<double>(drawer.still().squaresPainted() - squaresBefore),
+                               benchmark::Counter::kAvgIterations);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_SoftwareFramesWhileTilesFly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
