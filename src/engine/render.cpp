@@ -50,13 +50,17 @@ const std::string& PropertyId::name() const {
     return all.names[index_];
 }
 
-void MaterialPropertyBlock::Set(PropertyId id, Value v) {
+bool MaterialPropertyBlock::Set(PropertyId id, Value v) {
     auto it = std::lower_bound(values_.begin(), values_.end(), id,
                                [](const Entry& e, PropertyId key) { return e.id < key; });
-    if (it != values_.end() && it->id == id)
-        it->value = v;
-    else
+    if (it == values_.end() || it->id != id) {
         values_.insert(it, Entry{id, v});
+        return true;
+    }
+    if (it->value == v)
+        return false;
+    it->value = v;
+    return true;
 }
 
 const MaterialPropertyBlock::Value* MaterialPropertyBlock::Find(PropertyId id) const {
@@ -96,6 +100,14 @@ Color MaterialPropertyBlock::GetColor(PropertyId id, Color fallback) const {
     if (auto* v = value ? std::get_if<Color>(value) : nullptr)
         return *v;
     return fallback;
+}
+
+void Material::SetProperties(const MaterialPropertyBlock& properties) {
+    if (properties_ == properties)
+        return;
+    properties_ = properties;
+    if (hasWorld())
+        world().MarkChanged();
 }
 
 const Texture* MaterialPropertyBlock::GetTexture(PropertyId id) const {

@@ -51,19 +51,21 @@ class PropertyId {
 
 // Named shader parameters: floats, ints, vectors, colours and textures. A block holds a
 // handful, so a sorted vector of ids beats any map, and setting one that is there already
-// (a fade, every frame) allocates nothing.
+// (a fade, every frame) allocates nothing. Each setter says whether the value it wrote is
+// new, so an owner counts only real changes as a new picture.
 class MaterialPropertyBlock {
   public:
     using Value = std::variant<float, int, Vec4, Color, const Texture*>;
     struct Entry {
         PropertyId id;
         Value value;
+        bool operator==(const Entry&) const = default;
     };
-    void SetFloat(PropertyId id, float v) { Set(id, v); }
-    void SetInt(PropertyId id, int v) { Set(id, v); }
-    void SetVector(PropertyId id, Vec4 v) { Set(id, v); }
-    void SetColor(PropertyId id, Color v) { Set(id, v); }
-    void SetTexture(PropertyId id, const Texture* t) { Set(id, t); }
+    bool SetFloat(PropertyId id, float v) { return Set(id, v); }
+    bool SetInt(PropertyId id, int v) { return Set(id, v); }
+    bool SetVector(PropertyId id, Vec4 v) { return Set(id, v); }
+    bool SetColor(PropertyId id, Color v) { return Set(id, v); }
+    bool SetTexture(PropertyId id, const Texture* t) { return Set(id, t); }
     float GetFloat(PropertyId id, float fallback = 0) const;
     int GetInt(PropertyId id, int fallback = 0) const;
     Vec4 GetVector(PropertyId id, Vec4 fallback = {}) const;
@@ -76,55 +78,92 @@ class MaterialPropertyBlock {
     void Clear() { values_.clear(); }
     // In id order.
     const std::vector<Entry>& values() const { return values_; }
+    bool operator==(const MaterialPropertyBlock&) const = default;
 
   private:
-    void Set(PropertyId id, Value v);
+    bool Set(PropertyId id, Value v);
     std::vector<Entry> values_;
 };
 
+// Materials are shared by many renderers: a change of one is a change of every picture that
+// uses it, so its parameters are written through its setter only.
 class Material : public Asset {
   public:
     std::string shader;
-    MaterialPropertyBlock properties;
+    const MaterialPropertyBlock& properties() const { return properties_; }
+    void SetProperties(const MaterialPropertyBlock& properties);
     void CopyFrom(const Material& other) {
         shader = other.shader;
-        properties = other.properties;
+        SetProperties(other.properties_);
     }
+
+  private:
+    MaterialPropertyBlock properties_;
 };
 
 class Renderer : public Component {
   public:
-    Material* sharedMaterial = nullptr;
-    int sortingOrder = 0;
-    bool visible = true;  // the renderer's own enabled flag for drawing
+    Material* sharedMaterial() const { return sharedMaterial_; }
+    void SetSharedMaterial(Material* material) { Assign(sharedMaterial_, material); }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { Assign(sortingOrder_, order); }
+    // The renderer's own enabled flag for drawing.
+    bool visible() const { return visible_; }
+    void SetVisible(bool visible) { Assign(visible_, visible); }
     // Drawing-only placement in the node's local units: animations squash and shake the
     // picture without moving the node that game logic reads.
-    float drawScale = 1;
-    Vec2 drawOffset{};
+    float drawScale() const { return drawScale_; }
+    void SetDrawScale(float scale) { Assign(drawScale_, scale); }
+    Vec2 drawOffset() const { return drawOffset_; }
+    void SetDrawOffset(Vec2 offset) { Assign(drawOffset_, offset); }
     // Drawing-only colour multiplier, for flashes and tints that pass: above 1 brightens.
-    Color drawTint = Color::White();
+    Color drawTint() const { return drawTint_; }
+    void SetDrawTint(Color tint) { Assign(drawTint_, tint); }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
-    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { Assign(block_, block); }
     // One colour of the block, without copying the rest (a fade sets one every frame).
-    void SetPropertyColor(PropertyId id, Color color) { block_.SetColor(id, color); }
+    void SetPropertyColor(PropertyId id, Color color) {
+        if (block_.SetColor(id, color))
+            MarkChanged();
+    }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
   private:
+    Material* sharedMaterial_ = nullptr;
+    int sortingOrder_ = 0;
+    bool visible_ = true;
+    float drawScale_ = 1;
+    Vec2 drawOffset_{};
+    Color drawTint_ = Color::White();
     MaterialPropertyBlock block_;
 };
 
 // A square quad of `size` world units centred on its node (the tile's mesh).
 class MeshRenderer : public Renderer {
   public:
-    Vec2 size{1, 1};
+    Vec2 size() const { return size_; }
+    void SetSize(Vec2 size) { Assign(size_, size); }
+
+  private:
+    Vec2 size_{1, 1};
 };
 
 class SpriteRenderer : public Renderer {
   public:
-    Sprite* sprite = nullptr;
-    Color color = Color::White();
-    Vec2 size{1, 1};  // world units
-    Shape shape;      // without a sprite
+    Sprite* sprite() const { return sprite_; }
+    void SetSprite(Sprite* sprite) { Assign(sprite_, sprite); }
+    Color color() const { return color_; }
+    void SetColor(Color color) { Assign(color_, color); }
+    Vec2 size() const { return size_; }  // world units
+    void SetSize(Vec2 size) { Assign(size_, size); }
+    const Shape& shape() const { return shape_; }  // without a sprite
+    void SetShape(const Shape& shape) { Assign(shape_, shape); }
+
+  private:
+    Sprite* sprite_ = nullptr;
+    Color color_ = Color::White();
+    Vec2 size_{1, 1};
+    Shape shape_;
 };
 
 }  // namespace engine
