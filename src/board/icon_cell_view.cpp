@@ -1,6 +1,7 @@
 #include "board/icon_cell_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -9,7 +10,12 @@ namespace GameComponents {
 
 namespace {
 constexpr float kFadeTime = 0.6f;
+
+const engine::PropertyId& ColorId() {
+    static const engine::PropertyId id("_Color");
+    return id;
 }
+}  // namespace
 
 void IconCellView::SetIconIndex(int value) {
     iconIndex = value;
@@ -108,14 +114,14 @@ void IconCellView::UpdateView() {
 
 void IconCellView::SetColor(engine::Color color, bool applyImmediately) {
     engine::MaterialPropertyBlock& mpb = Mpb();
-    mpb.SetColor("_Color", color);
+    mpb.SetColor(ColorId(), color);
     if (!applyImmediately || !view) {
         _viewHasBlock = false;
         return;
     }
     // The view holds the whole block already: only the colour changes.
     if (_viewHasBlock) {
-        view->SetPropertyColor("_Color", color);
+        view->SetPropertyColor(ColorId(), color);
         return;
     }
     view->SetPropertyBlock(mpb);
@@ -201,9 +207,16 @@ engine::Task IconCellView::IeUpdateColor(bool waitAFrame) {
         _colorPending = false;
         engine::Color target = _canCollect ? colorActive : colorInactive;
         float t = 0;
+        // Nothing else colours a tile while it shows: a fade to the colour it has already (a
+        // free tile shown again) sets it once.
+        std::optional<engine::Color> set;
         while (t < kFadeTime) {
-            SetColor(_shownColor + (target - _shownColor) * std::clamp(t / kFadeTime, 0.0f, 1.0f),
-                     true);
+            engine::Color now =
+                _shownColor + (target - _shownColor) * std::clamp(t / kFadeTime, 0.0f, 1.0f);
+            if (set != now) {
+                SetColor(now, true);
+                set = now;
+            }
             co_await engine::NextFrame{};
             t += world().time.deltaTime;
         }
