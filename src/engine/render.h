@@ -1,6 +1,8 @@
 #pragma once
 // What the game shows: textures, sprites, materials with named parameters, and the
 // renderers a backend draws. Components only set this state; drawing is the backend's.
+// Textures and sprites are filled in once, as they are made; showing another picture is a
+// renderer's or an image's setter, which tells the frame loop that the picture changed.
 #include <compare>
 #include <cstdint>
 #include <string>

@@ -276,7 +276,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Leaving the game is like a phone sending it to the background: progress is saved.
     world.SetApplicationPaused(true);
     if (!statePath.empty())
-        err << "frames presented: " << window.framesPresented() << " of " << ran << "\n";
+        err << "frames presented: " << window.framesPresented() << " of " << ran
+            << ", built: " << window.framesDrawn() << "\n";
     out << "Bye!\n";
     return 0;
 }
