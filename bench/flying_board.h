@@ -19,7 +19,7 @@ class FlyingBoard {
         world.screen.height = height;
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->transform().SetLocalPosition({0, 0, -10});
-        cam->AddComponent<engine::Camera>()->orthographicSize = 8;
+        cam->AddComponent<engine::Camera>()->SetOrthographicSize(8);
         auto* atlas = world.CreateAsset<engine::Texture>("icons");
         atlas->path = atlasPath;
         for (int i = 0; i < 300; ++i) {

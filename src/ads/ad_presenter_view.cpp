@@ -42,7 +42,7 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
         ui.Label(strip->entity(), "Headline", Anchors::Fill(), "", 40, ui.style().text, true);
     ui.Label(strip->entity(), "AdMark", {{0, 1}, {0, 1}, {0, 1}, {190, 40}, {8, -4}}, "Ad", 28,
              ui.style().text, true)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
     view->bannerStrip = strip->entity();
     view->bannerStrip->SetActive(false);
 
@@ -55,7 +55,7 @@ AdPresenterView* AdPresenterView::Build(UiKit& ui, engine::Entity* parent) {
     panelButton->onClick.AddListener([view] { view->ClickCard(); });
     ui.Label(panel, "AdMark", {{0, 1}, {0, 1}, {0, 1}, {220, 50}, {24, -20}}, "Ad", 36,
              ui.style().text, true)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
     view->cardHeadline = ui.Label(panel, "Headline", Anchors::Centered({820, 200}, {0, 240}), "",
                                   72, ui.style().text, true);
     view->cardBody =
@@ -82,8 +82,8 @@ void AdPresenterView::ShowBanner(const platform::AdContent& ad, platform::Banner
     rt->anchorMax = {1, y};
     rt->pivot = {0.5f, y};
     rt->sizeDelta = {0, static_cast<float>(ad.bannerHeight) * kCanvasUnitsPerDensityUnit};
-    bannerStrip->GetComponent<engine::Image>()->color = ParseColor(ad.color);
-    bannerText->text = ad.headline;
+    bannerStrip->GetComponent<engine::Image>()->SetColor(ParseColor(ad.color));
+    bannerText->SetText(ad.headline);
     bannerStrip->SetActive(true);
     if (_bannerListener.shown)
         _bannerListener.shown();
@@ -109,9 +109,9 @@ void AdPresenterView::ShowFullScreen(const platform::AdContent& ad,
     _cardListener = std::move(listener);
     _watched = 0;
     _rewarded = false;
-    cardPanel->color = ParseColor(ad.color);
-    cardHeadline->text = ad.headline;
-    cardBody->text = ad.body;
+    cardPanel->SetColor(ParseColor(ad.color));
+    cardHeadline->SetText(ad.headline);
+    cardBody->SetText(ad.body);
     card->SetActive(true);
     card->SetAsLastSibling();
     Update();
@@ -128,7 +128,7 @@ void AdPresenterView::Update() {
         return;
     _watched += world().time.unscaledDeltaTime;
     if (!IsRewarded(_cardAd.format)) {
-        cardCountdown->text = "";
+        cardCountdown->SetText("");
         return;
     }
     const float left = _cardAd.watchSeconds - _watched;
@@ -139,7 +139,7 @@ void AdPresenterView::Update() {
         std::string text = format;
         if (auto at = text.find("{0}"); at != std::string::npos)
             text.replace(at, 3, seconds);
-        cardCountdown->text = text;
+        cardCountdown->SetText(text);
         return;
     }
     if (!_rewarded) {
@@ -147,7 +147,7 @@ void AdPresenterView::Update() {
         if (_cardListener.rewardEarned)
             _cardListener.rewardEarned();
     }
-    cardCountdown->text = rewardEarned ? rewardEarned->GetText() : "Reward earned";
+    cardCountdown->SetText(rewardEarned ? rewardEarned->GetText() : "Reward earned");
 }
 
 void AdPresenterView::ClickCard() {

@@ -22,7 +22,7 @@ void BannerSizeView::UpdateView(engine::Camera* cam) {
     if (!cam || !ads || !bannerPlaceHolder)
         return;
     engine::Vec3 p = cam->transform().position();
-    float y = p.y - cam->orthographicSize;
+    float y = p.y - cam->orthographicSize();
     y += ScreenDistanceToWorldDistance(cam, ads->GetBannerHeightInPixels());
     bannerPlaceHolder->transform().SetPosition({p.x, y, 0});
 }

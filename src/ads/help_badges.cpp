@@ -44,8 +44,8 @@ void HelpBadges::Refresh() {
             return;
         const bool paid = badge == HelpAllowance::kAdBadge;
         const std::string text = paid && adBadge ? adBadge->GetText() : badge;
-        if (count->text != text)
-            count->text = text;
+        if (count->text() != text)
+            count->SetText(text);
         Dim(count, paid && !canPay);
     };
     show(undoCount, allowance->UndoBadge());

@@ -71,11 +71,11 @@ nlohmann::ordered_json Texts(const engine::World& world) {
     auto out = nlohmann::ordered_json::array();
     for (engine::Canvas* c : engine::Canvas::AllSorted(world))
         for (engine::Text* t : c->entity()->GetComponentsInChildren<engine::Text>(false)) {
-            if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
+            if (!t->isActiveAndEnabled() || t->text().empty() || t->color().a <= 0)
                 continue;
             auto* localize = t->entity()->GetComponent<Packs::TextLocalize>();
             out.push_back({{"key", localize && localize->data ? localize->data->name : ""},
-                           {"text", t->text}});
+                           {"text", t->text()}});
         }
     return out;
 }
@@ -93,7 +93,7 @@ nlohmann::ordered_json Box(const engine::Rect& screen, const ToWindow& toWindow)
 std::string ChildText(engine::Entity* e, const char* name) {
     engine::Entity* child = e ? e->FindChild(name) : nullptr;
     auto* text = child ? child->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text : std::string();
+    return text ? text->text() : std::string();
 }
 
 // The texts of a row, as the player reads them.
@@ -352,8 +352,8 @@ std::string DescribeGameState(const engine::Installation& installation, const To
         }
         ad["card"] = view->CardShowing();
         if (view->CardShowing()) {
-            ad["headline"] = view->cardHeadline->text;
-            ad["countdown"] = view->cardCountdown->text;
+            ad["headline"] = view->cardHeadline->text();
+            ad["countdown"] = view->cardCountdown->text();
             Buttons(view->card, toWindow, buttons);
         }
     }

@@ -42,25 +42,29 @@ void AddTrayShelf(engine::Entity* tray, const BoardConfig& config, const Packs::
     engine::Entity* strip = world.CreateEntity("TrayBackground", tray);
     strip->transform().SetLocalPosition({0, 0, 0.5f});
     auto* back = strip->AddComponent<engine::SpriteRenderer>();
-    back->color = style.shelf;
-    back->size = TrayShelfSize(config);
-    back->shape.cornerRadius = style.trayRadius;
-    back->shape.shade = 0.2f;
-    back->shape.lip = 0.07f;
-    back->shape.shadowBlur = 0.3f;
-    back->shape.shadowOffset = {0, -0.1f};
-    back->shape.shadowAlpha = 0.45f;
+    back->SetColor(style.shelf);
+    back->SetSize(TrayShelfSize(config));
+    engine::Shape backShape = back->shape();
+    backShape.cornerRadius = style.trayRadius;
+    backShape.shade = 0.2f;
+    backShape.lip = 0.07f;
+    backShape.shadowBlur = 0.3f;
+    backShape.shadowOffset = {0, -0.1f};
+    backShape.shadowAlpha = 0.45f;
+    back->SetShape(backShape);
     for (int i = 0; i < config.slotCount; ++i) {
         engine::Entity* slot = world.CreateEntity("SlotBackground", tray);
         float x = (static_cast<float>(i) - static_cast<float>(config.slotCount - 1) / 2) *
                   config.slotSpacing;
         slot->transform().SetLocalPosition({x, 0, 0.4f});
         auto* look = slot->AddComponent<engine::SpriteRenderer>();
-        look->color = style.slot;
-        look->size = {0.98f, 1.06f};
+        look->SetColor(style.slot);
+        look->SetSize({0.98f, 1.06f});
         // Sunken: darker at the top, where the shelf's edge would shade it.
-        look->shape.cornerRadius = style.slotRadius;
-        look->shape.shade = -0.25f;
+        engine::Shape lookShape = look->shape();
+        lookShape.cornerRadius = style.slotRadius;
+        lookShape.shade = -0.25f;
+        look->SetShape(lookShape);
     }
 }
 
@@ -70,9 +74,9 @@ void AddHandLook(engine::Entity* hand, engine::Sprite* picture) {
     engine::Entity* look = world.CreateEntity("HandLook", hand);
     look->transform().SetLocalPosition({0.12f, -0.42f, -2});
     auto* sprite = look->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = picture;
-    sprite->size = {0.85f, 0.85f};
-    sprite->sortingOrder = 10;
+    sprite->SetSprite(picture);
+    sprite->SetSize({0.85f, 0.85f});
+    sprite->SetSortingOrder(10);
     auto* pulse = look->AddComponent<Pulse>();
     pulse->renderer = sprite;
     pulse->amount = 0.1f;
@@ -91,8 +95,8 @@ BoardLook ShippedBoardLook(const BoardConfig& config, engine::Sprite* handPictur
     look.trayCell = [style](engine::Entity* e) { AnimateTrayTile(e, style); };
     look.board = [config, handPicture, style](const BoardParts& parts) {
         if (auto* cam = parts.root->GetComponentInChildren<engine::Camera>(true)) {
-            cam->backgroundColor = style.background;
-            cam->backgroundShade = style.backgroundShade;
+            cam->SetBackgroundColor(style.background);
+            cam->SetBackgroundShade(style.backgroundShade);
         }
         if (parts.tray) {
             AddTrayShelf(parts.tray->entity(), config, style);

@@ -109,7 +109,7 @@ std::shared_ptr<const engine::Recipe> TileRecipe(const BoardConfig& config,
             engine::Entity* tile = world.CreateEntity("IconCellView", parent);
             tile->SetActive(false);
             auto* mesh = tile->AddComponent<engine::MeshRenderer>();
-            mesh->size = {MapView::IconSize, MapView::IconSize};
+            mesh->SetSize({MapView::IconSize, MapView::IconSize});
             auto* view = tile->AddComponent<IconCellView>();
             view->view = mesh;
             view->cellAnim = tile->AddComponent<engine::Animator>();
@@ -142,7 +142,7 @@ std::shared_ptr<const engine::Recipe> TrayCellRecipe(const BoardLook& look) {
             e->SetActive(false);
             auto* cell = e->AddComponent<CellInTray>();
             cell->meshRenderer = e->AddComponent<engine::MeshRenderer>();
-            cell->meshRenderer->size = {MapView::IconSize, MapView::IconSize};
+            cell->meshRenderer->SetSize({MapView::IconSize, MapView::IconSize});
             cell->anim = e->AddComponent<engine::Animator>();
             cell->ps = e->AddComponent<engine::ParticleSystem>();
             if (look.trayCell)

@@ -9,7 +9,7 @@ void CellInTray::Show(IIconCellView* cellView) {
     Destroying = false;
     NeedPlayPlaceAnimation = true;
     if (meshRenderer) {
-        meshRenderer->sharedMaterial = cellView->SharedMaterial();
+        meshRenderer->SetSharedMaterial(cellView->SharedMaterial());
         meshRenderer->SetPropertyBlock(cellView->Mpb());
     }
     engine::Vec3 p = cellView->GetWorldPosition();

@@ -58,7 +58,7 @@ engine::MaterialPropertyBlock& IconCellView::Mpb() {
 }
 
 engine::Material* IconCellView::SharedMaterial() const {
-    return view ? view->sharedMaterial : nullptr;
+    return view ? view->sharedMaterial() : nullptr;
 }
 
 void IconCellView::Active() {
@@ -82,7 +82,7 @@ void IconCellView::MarkColorPending() {
 float IconCellView::DownScaleFactor() const {
     if (!_camera)
         return 1;
-    float s = _camera->orthographicSize, a = _camera->aspect();
+    float s = _camera->orthographicSize(), a = _camera->aspect();
     const engine::Screen& screen = world().screen;
     float h = static_cast<float>(screen.height) / (2 * s);
     float w = static_cast<float>(screen.width) / (2 * s * a);
@@ -96,7 +96,7 @@ void IconCellView::UpdateView() {
     engine::MaterialPropertyBlock& mpb = Mpb();
     if (icon) {
         if (view && materialCache)
-            view->sharedMaterial = materialCache->GetMaterial(icon->texture);
+            view->SetSharedMaterial(materialCache->GetMaterial(icon->texture));
         mpb.SetVector("_MinMax", icon->UvMinMax());
     }
     mpb.SetInt("_DefaultIconSize", DefaultSizeIcon);

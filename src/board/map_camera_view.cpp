@@ -49,7 +49,7 @@ void MapCameraView::UpdateCameraSize(engine::Vec2 min, engine::Vec2 max) {
     } else {
         v = vw;
     }
-    cam->orthographicSize = v / 2;
+    cam->SetOrthographicSize(v / 2);
     float spaceBot = v * pb;
     float spaceTop = v * pt;
     float offsetY = (spaceBot - spaceTop + padding.bottom - padding.top) / 2;
@@ -64,7 +64,7 @@ engine::Vec2 MapCameraView::FramedBoardSize() const {
 }
 
 engine::Vec2 MapCameraView::Size() const {
-    float size = cam ? cam->orthographicSize : 0;
+    float size = cam ? cam->orthographicSize() : 0;
     float aspect = cam ? cam->aspect() : 1;
     return {2 * size * aspect, 2 * size};
 }

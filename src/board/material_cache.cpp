@@ -9,7 +9,9 @@ engine::Material* MaterialCache::GetMaterial(const engine::Texture* texture) {
     auto* material = world().CreateAsset<engine::Material>("TileMaterial");
     if (template_)
         material->CopyFrom(*template_);
-    material->properties.SetTexture("_MainTex", texture);
+    engine::MaterialPropertyBlock properties = material->properties();
+    properties.SetTexture("_MainTex", texture);
+    material->SetProperties(properties);
     _cached[texture] = material;
     return material;
 }

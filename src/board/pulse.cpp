@@ -11,7 +11,7 @@ void Pulse::Update() {
         return;
     float phase =
         static_cast<float>(std::fmod(world().time.time, static_cast<double>(period))) / period;
-    renderer->drawScale = 1 + amount * std::sin(phase * 2 * 3.14159265f);
+    renderer->SetDrawScale(1 + amount * std::sin(phase * 2 * 3.14159265f));
 }
 
 }  // namespace GameComponents

@@ -60,7 +60,7 @@ engine::Camera* RectTouchHelper::CurrentCamera() {
         return _currentCamera.Get();
     engine::Vec2 mn = Min(), mx = Max();
     for (engine::Camera* cam : world().allCameras()) {
-        if (!cam->RendersLayer(entity()->layer))
+        if (!cam->RendersLayer(entity()->layer()))
             continue;
         engine::Vec3 vmin = cam->WorldToViewportPoint({mn.x, mn.y, 0});
         engine::Vec3 vmax = cam->WorldToViewportPoint({mx.x, mx.y, 0});

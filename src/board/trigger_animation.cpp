@@ -132,9 +132,9 @@ void TriggerAnimation::Update() {
 void TriggerAnimation::Apply(float scale, float offsetX, engine::Color tint) {
     if (!renderer)
         return;
-    renderer->drawScale = scale;
-    renderer->drawOffset = {offsetX, 0};
-    renderer->drawTint = tint;
+    renderer->SetDrawScale(scale);
+    renderer->SetDrawOffset({offsetX, 0});
+    renderer->SetDrawTint(tint);
 }
 
 }  // namespace GameComponents

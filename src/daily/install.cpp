@@ -104,7 +104,7 @@ void DailyInstaller::WireEntry(engine::Installation& installation) {
                  Packs::Anchors::Centered({800, 56}, {0, GameComponents::kPauseSpareRowY - 100}),
                  "", 40, ui.style().darkText, true);
     auto* format = line->entity()->AddComponent<Packs::TextFormatView>();
-    format->actionSetText.AddListener([line](std::string text) { line->text = text; });
+    format->actionSetText.AddListener([line](std::string text) { line->SetText(text); });
     Packs::LocalizeFormat(format, texts.Text("DailyStreak"));
     // The run stands as of today: a day missed shows as a run broken.
     auto show = [format, entry] { format->SetAString(std::to_string(entry->StreakToday())); };

@@ -56,7 +56,7 @@ void AnimationClip::Sample(Entity& root, float seconds) const {
                 break;
             case AnimatedProperty::Alpha:
                 if (auto* g = target->GetComponent<Graphic>())
-                    g->color.a = v;
+                    g->SetAlpha(v);
                 break;
         }
     }

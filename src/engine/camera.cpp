@@ -8,10 +8,10 @@
 namespace engine {
 
 float Camera::pixelWidth() const {
-    return world().screen.width * rect.width;
+    return world().screen.width * rect_.width;
 }
 float Camera::pixelHeight() const {
-    return world().screen.height * rect.height;
+    return world().screen.height * rect_.height;
 }
 
 float Camera::aspect() const {
@@ -21,23 +21,23 @@ float Camera::aspect() const {
 
 Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
     Vec3 c = transform().position();
-    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    float halfH = orthographicSize_, halfW = orthographicSize_ * aspect();
     return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
     Vec3 c = transform().position();
-    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    float halfH = orthographicSize_, halfW = orthographicSize_ * aspect();
     return {c.x + (v.x - 0.5f) * 2 * halfW, c.y + (v.y - 0.5f) * 2 * halfH, c.z + v.z};
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
-    float x0 = rect.x * world().screen.width, y0 = rect.y * world().screen.height;
+    float x0 = rect_.x * world().screen.width, y0 = rect_.y * world().screen.height;
     return {(s.x - x0) / pixelWidth(), (s.y - y0) / pixelHeight(), s.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
-    float x0 = rect.x * world().screen.width, y0 = rect.y * world().screen.height;
+    float x0 = rect_.x * world().screen.width, y0 = rect_.y * world().screen.height;
     return {x0 + v.x * pixelWidth(), y0 + v.y * pixelHeight(), v.z};
 }
 

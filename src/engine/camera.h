@@ -9,14 +9,21 @@ namespace engine {
 
 class Camera : public Component {
   public:
-    float orthographicSize = 5;  // half-height in world units
-    int cullingMask = ~0;        // layers it renders
-    float depth = 0;             // drawing order among cameras
-    Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
-    bool clearColor = true;
+    float orthographicSize() const { return orthographicSize_; }  // half-height in world units
+    void SetOrthographicSize(float size) { Assign(orthographicSize_, size); }
+    int cullingMask() const { return cullingMask_; }  // layers it renders
+    void SetCullingMask(int mask) { Assign(cullingMask_, mask); }
+    float depth() const { return depth_; }  // drawing order among cameras
+    void SetDepth(float depth) { Assign(depth_, depth); }
+    Color backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(Color color) { Assign(backgroundColor_, color); }
+    bool clearColor() const { return clearColor_; }
+    void SetClearColor(bool clear) { Assign(clearColor_, clear); }
     // The clear colour darkens towards the bottom of the view by this much, 0 to 1.
-    float backgroundShade = 0;
-    Rect rect{0, 0, 1, 1};  // viewport rectangle
+    float backgroundShade() const { return backgroundShade_; }
+    void SetBackgroundShade(float shade) { Assign(backgroundShade_, shade); }
+    Rect rect() const { return rect_; }  // viewport rectangle
+    void SetRect(Rect rect) { Assign(rect_, rect); }
 
     float aspect() const;
     float pixelWidth() const;
@@ -29,11 +36,20 @@ class Camera : public Component {
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
 
-    bool RendersLayer(int layer) const { return (cullingMask & (1 << layer)) != 0; }
+    bool RendersLayer(int layer) const { return (cullingMask_ & (1 << layer)) != 0; }
 
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    float orthographicSize_ = 5;
+    int cullingMask_ = ~0;
+    float depth_ = 0;
+    Color backgroundColor_{0.1f, 0.1f, 0.12f, 1};
+    bool clearColor_ = true;
+    float backgroundShade_ = 0;
+    Rect rect_{0, 0, 1, 1};
 };
 
 }  // namespace engine

@@ -22,12 +22,17 @@ World& Component::world() const {
     return entity_->world();
 }
 
+void Component::MarkChanged() const {
+    world().MarkChanged();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_)
         return;
     enabled_ = enabled;
     if (!entity_->activeInHierarchy())
         return;
+    MarkChanged();
     if (enabled)
         CallEnable();
     else

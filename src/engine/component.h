@@ -39,6 +39,18 @@ class Component : public Object {
     int RunningTaskCount() const;
 
   protected:
+    // Writes a field that drawing reads: a new value counts as a change of the world's
+    // picture (World::changeCount), the same value as none. Components keep such fields
+    // private and write them only through their setters, which call this.
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (field == value)
+            return;
+        field = value;
+        MarkChanged();
+    }
+    void MarkChanged() const;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

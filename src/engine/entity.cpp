@@ -20,6 +20,13 @@ bool Entity::ComputeActive() const {
     return activeSelf_ && !destroying_ && (parent_ == nullptr || parent_->inHierarchy_);
 }
 
+void Entity::SetLayer(int layer) {
+    if (layer == layer_)
+        return;
+    layer_ = layer;
+    world_->MarkChanged();
+}
+
 void Entity::SetActive(bool active) {
     if (activeSelf_ == active)
         return;

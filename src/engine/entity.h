@@ -29,7 +29,9 @@ class Entity final : public Object {
     ~Entity() override;
 
     std::string name;
-    int layer = 0;
+    // Which cameras draw it (Camera::cullingMask).
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
 
     World& world() const { return *world_; }
     Scene* scene() const { return scene_; }
@@ -137,6 +139,7 @@ class Entity final : public Object {
     World* world_;
     Scene* scene_;
     Transform transform_;
+    int layer_ = 0;
     bool activeSelf_ = true;
     bool inHierarchy_ = false;
     bool destroying_ = false;

@@ -35,10 +35,14 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Emit(const EmitParams& params) {
     particles_.push_back(
         {params.position, params.velocity, params.lifetime, 0, params.size, params.color});
+    MarkChanged();
 }
 
 void ParticleSystem::Update() {
     float dt = world().time.deltaTime;
+    // Living particles move and age whenever time passes.
+    if (!particles_.empty() && dt != 0)
+        MarkChanged();
     for (auto& p : particles_) {
         p.position += p.velocity * dt;
         p.age += dt;

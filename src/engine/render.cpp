@@ -47,6 +47,24 @@ Color MaterialPropertyBlock::GetColor(const std::string& name, Color fallback) c
     return fallback;
 }
 
+bool MaterialPropertyBlock::Set(const std::string& name, Value v) {
+    auto [it, added] = values_.try_emplace(name, v);
+    if (added)
+        return true;
+    if (it->second == v)
+        return false;
+    it->second = v;
+    return true;
+}
+
+void Material::SetProperties(const MaterialPropertyBlock& properties) {
+    if (properties_ == properties)
+        return;
+    properties_ = properties;
+    if (hasWorld())
+        world().MarkChanged();
+}
+
 const Texture* MaterialPropertyBlock::GetTexture(const std::string& name) const {
     auto it = values_.find(name);
     if (it == values_.end())

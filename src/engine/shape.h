@@ -16,6 +16,7 @@ struct Shape {
     Vec2 shadowOffset{0, 0};
     float shadowAlpha = 0.25f;
 
+    bool operator==(const Shape&) const = default;
     bool Plain() const { return cornerRadius <= 0 && shade == 0 && lip <= 0 && shadowBlur <= 0; }
 };
 

@@ -100,6 +100,8 @@ std::shared_ptr<TextEntry> TextEntry::Open(World& world, TextEntryOptions option
     if (world.textEntry && world.textEntry->visible())
         world.textEntry->LoseFocus();
     world.textEntry = std::make_shared<TextEntry>(std::move(options));
+    world.textEntry->world_ = &world;
+    world.MarkChanged();
     return world.textEntry;
 }
 
@@ -117,6 +119,7 @@ void TextEntry::Insert(std::string_view utf8) {
     if (!visible())
         return;
     const int limit = options_.characterLimit;
+    const std::size_t before = text_.size();
     int length = Utf16Length(text_);
     for (std::size_t i = 0; i < utf8.size();) {
         long cp = NextCodePoint(utf8, i);
@@ -128,15 +131,18 @@ void TextEntry::Insert(std::string_view utf8) {
         AppendUtf8(text_, cp);
         length += units;
     }
+    if (text_.size() != before || !composition_.empty())
+        Changed();
     composition_.clear();
     compositionCursor_ = 0;
 }
 
 void TextEntry::Compose(std::string utf8, int cursor) {
-    if (!visible())
+    if (!visible() || (utf8 == composition_ && cursor == compositionCursor_))
         return;
     composition_ = std::move(utf8);
     compositionCursor_ = cursor;
+    Changed();
 }
 
 void TextEntry::Key(KeyCode key) {
@@ -154,6 +160,8 @@ void TextEntry::Key(KeyCode key) {
             std::size_t end = text_.size();
             while (end > 0 && (static_cast<unsigned char>(text_[end - 1]) & 0xC0) == 0x80)
                 --end;
+            if (!text_.empty())
+                Changed();
             text_.resize(end > 0 ? end - 1 : 0);
             break;
         }
@@ -167,6 +175,12 @@ void TextEntry::End(TextEntryStatus status) {
         return;
     composition_.clear();
     status_ = status;
+    Changed();
+}
+
+void TextEntry::Changed() const {
+    if (world_)
+        world_->MarkChanged();
 }
 
 void DeliverKey(World& world, KeyCode key, KeyModifiers mods) {

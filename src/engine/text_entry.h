@@ -68,12 +68,15 @@ class TextEntry {
 
   private:
     void End(TextEntryStatus status);
+    // What the field shows changed (World::changeCount of the world it is open on).
+    void Changed() const;
 
     TextEntryOptions options_;
     std::string text_;
     std::string composition_;
     int compositionCursor_ = 0;
     TextEntryStatus status_ = TextEntryStatus::Visible;
+    World* world_ = nullptr;  // set by Open
 };
 
 // What the backend calls with the device's input. Keys and text go to the open entry when

@@ -33,11 +33,15 @@ void Canvas::Layout() {
     float f = scaleFactor();
     transform().SetLocalPosition({0, 0, 0});
     transform().SetLocalScale({f, f, 1});
+    previous_.swap(laidOut_);
     laidOut_.clear();
     bool resized = false;
     for (Entity* child : entity()->children())
         if (auto* rt = child->GetComponent<RectTransform>())
             resized = rt->LayoutTree(&laidOut_) || resized;
+    // Placements count their own changes; sizes and pivots show here first.
+    if (laidOut_ != previous_)
+        MarkChanged();
     const Screen& screen = world().screen;
     laidOutVersion_ = resized ? 0 : world().hierarchyVersion();
     laidOutWidth_ = screen.width;
@@ -73,7 +77,7 @@ bool Canvas::LayoutHolds() const {
 std::vector<Canvas*> Canvas::AllSorted(const World& world) {
     auto all = world.FindObjectsOfType<Canvas>();
     std::stable_sort(all.begin(), all.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     return all;
 }
 
@@ -152,6 +156,7 @@ bool RectTransform::LayoutTree(std::vector<Canvas::LaidOut>* record) {
         bool first = lastSize_.x < 0;
         lastSize_ = s;
         resized = true;
+        MarkChanged();
         if (!first)
             for (auto* l : entity()->GetComponents<IRectDimensionsListener>())
                 l->OnRectTransformDimensionsChange();

@@ -21,7 +21,8 @@ class GridLayoutGroup;
 // screen pixels / scaleFactor; the scale follows the reference resolution.
 class Canvas : public Component {
   public:
-    int sortingOrder = 0;
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { Assign(sortingOrder_, order); }
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;  // 0 follows width, 1 follows height
 
@@ -41,6 +42,7 @@ class Canvas : public Component {
         const GridLayoutGroup* grid;
         Vec2 cellSize, spacing, padding;
         int columns;
+        bool operator==(const LaidOut&) const = default;
     };
 
   protected:
@@ -49,9 +51,11 @@ class Canvas : public Component {
 
   private:
     bool LayoutHolds() const;
+    int sortingOrder_ = 0;
     // The last layout, kept while no rectangle changed size in it (a size change tells
     // listeners, which may move things again).
     std::vector<LaidOut> laidOut_;
+    std::vector<LaidOut> previous_;     // the layout before, kept for its capacity
     std::uint64_t laidOutVersion_ = 0;  // the world's hierarchy version; 0: none kept
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     Vec2 laidOutReference_{};
@@ -113,16 +117,32 @@ class GridLayoutGroup : public Component {
 // Something drawn on a canvas that may take pointer input.
 class Graphic : public Component {
   public:
-    Color color = Color::White();
+    Color color() const { return color_; }
+    void SetColor(Color color) { Assign(color_, color); }
+    // The same colour at another opacity: what a fade writes.
+    void SetAlpha(float alpha) { SetColor({color_.r, color_.g, color_.b, alpha}); }
     bool raycastTarget = true;
+
+  private:
+    Color color_ = Color::White();
 };
 
 class Image : public Graphic {
   public:
-    Sprite* sprite = nullptr;
-    bool preserveAspect = false;
-    float fillAmount = 1;  // horizontal fill from the left
-    Shape shape;           // without a sprite
+    Sprite* sprite() const { return sprite_; }
+    void SetSprite(Sprite* sprite) { Assign(sprite_, sprite); }
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool preserve) { Assign(preserveAspect_, preserve); }
+    float fillAmount() const { return fillAmount_; }  // horizontal fill from the left
+    void SetFillAmount(float amount) { Assign(fillAmount_, amount); }
+    const Shape& shape() const { return shape_; }  // without a sprite
+    void SetShape(const Shape& shape) { Assign(shape_, shape); }
+
+  private:
+    Sprite* sprite_ = nullptr;
+    bool preserveAspect_ = false;
+    float fillAmount_ = 1;
+    Shape shape_;
 };
 
 enum class TextAnchor {
@@ -137,12 +157,24 @@ enum class TextAnchor {
 class Text : public Graphic {
   public:
     Text() { raycastTarget = false; }
-    std::string text;
-    int fontSize = 48;  // canvas units
-    bool bold = false;
-    TextAnchor alignment = TextAnchor::MiddleCenter;
+    const std::string& text() const { return text_; }
+    void SetText(const std::string& text) { Assign(text_, text); }
+    int fontSize() const { return fontSize_; }  // canvas units
+    void SetFontSize(int size) { Assign(fontSize_, size); }
+    bool bold() const { return bold_; }
+    void SetBold(bool bold) { Assign(bold_, bold); }
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { Assign(alignment_, alignment); }
     // Off: one line, however long; what runs past the rectangle is left to masks.
-    bool wrap = true;
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { Assign(wrap_, wrap); }
+
+  private:
+    std::string text_;
+    int fontSize_ = 48;
+    bool bold_ = false;
+    TextAnchor alignment_ = TextAnchor::MiddleCenter;
+    bool wrap_ = true;
 };
 
 // Drawing and presses of everything below it are cut to its rectangle.

@@ -27,8 +27,8 @@ void IncreaseAnim::Update() {
 // Not clamped: an animation that overshoots shows the overshoot.
 void IncreaseAnim::SetBonusPercent(float percent) {
     if (textScore)
-        textScore->text =
-            fmt::format("+{0}", RoundHalfEven(static_cast<float>(_scoreBonus) * percent));
+        textScore->SetText(
+            fmt::format("+{0}", RoundHalfEven(static_cast<float>(_scoreBonus) * percent)));
 }
 
 void IncreaseAnim::SetRankPercent(float percent) {
@@ -36,7 +36,7 @@ void IncreaseAnim::SetRankPercent(float percent) {
         return;
     float rank = static_cast<float>(_oldRank) +
                  static_cast<float>(_newRank - _oldRank) * std::clamp(percent, 0.0f, 1.0f);
-    textRank->text = fmt::format("#{0}", RoundHalfEven(rank));
+    textRank->SetText(fmt::format("#{0}", RoundHalfEven(rank)));
 }
 
 }  // namespace GameComponents

@@ -28,15 +28,15 @@ void LevelBanner::Update() {
         banner->SetActive(false);
         return;
     }
-    if (label && source && label->text != source->text)
-        label->text = source->text;
+    if (label && source && label->text() != source->text())
+        label->SetText(source->text());
     // In with a spring over the first fifth, out with a fade over the last quarter.
     const float in = std::min(1.0f, time_ / (showSeconds * 0.2f));
     const float out = std::clamp((showSeconds - time_) / (showSeconds * 0.25f), 0.0f, 1.0f);
     const float s = in < 1 ? 0.6f + 0.4f * std::sin(in * 1.9f) / std::sin(1.9f) : 1.0f;
     banner->transform().SetLocalScale({s, s, 1});
     for (engine::Graphic* g : banner->GetComponentsInChildren<engine::Graphic>(true))
-        g->color.a = out * (dynamic_cast<engine::Text*>(g) ? 1.0f : 0.92f);
+        g->SetAlpha(out * (dynamic_cast<engine::Text*>(g) ? 1.0f : 0.92f));
 }
 
 }  // namespace GameComponents

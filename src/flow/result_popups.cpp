@@ -54,7 +54,9 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
     // The stars stand on a dark shelf: gold on the light panel would hardly read.
     engine::Image* shelf = ui.Panel(f.panel, "StarShelf", Anchors::Centered({640, 190}, {0, 283}),
                                     ui.style().band, false);
-    shelf->shape.cornerRadius = ui.style().buttonRadius;
+    engine::Shape shelfShape = shelf->shape();
+    shelfShape.cornerRadius = ui.style().buttonRadius;
+    shelf->SetShape(shelfShape);
     engine::RectTransform* row = ui.Rect(f.panel, "Stars", Anchors::Centered({600, 180}, {0, 280}));
     auto* stars = row->entity()->AddComponent<StarView>();
     stars->delayTimeStart = flow.config.starDelayStart;
@@ -77,7 +79,7 @@ void BuildLevelCompletedPopup(engine::Installation& installation, engine::Entity
 
     engine::Image* avatar = ui.Panel(f.panel, "Avatar", Anchors::Centered({150, 150}, {-260, 80}),
                                      Color::White(), false);
-    popup->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+    popup->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->SetSprite(s); });
 
     engine::RectTransform* counts =
         ui.Rect(f.panel, "IncreaseAnim", Anchors::Centered({560, 200}, {90, 80}));

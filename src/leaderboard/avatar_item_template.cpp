@@ -31,7 +31,7 @@ std::shared_ptr<const engine::Recipe> AvatarItemRecipe() {
         item->inActiveGroup = inactive;
         item->SetView(false);
         item->actionSetAvatar.AddListener(
-            [image](engine::Sprite* sprite) { image->sprite = sprite; });
+            [image](engine::Sprite* sprite) { image->SetSprite(sprite); });
         button->onClick.AddListener([item] { item->TriggerClick(); });
         return root;
     });

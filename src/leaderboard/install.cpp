@@ -123,18 +123,20 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
         [base, zoom, click, style, check](engine::World& world, engine::Entity* parent) {
             engine::Entity* e = (*base)(world, parent);
             e->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
-            e->GetComponent<engine::Image>()->color = engine::Color::Clear();
+            e->GetComponent<engine::Image>()->SetColor(engine::Color::Clear());
             for (engine::Entity* child : e->children()) {
                 auto* image = child->GetComponent<engine::Image>();
                 auto* rt = child->GetComponent<engine::RectTransform>();
                 if (!image || !rt)
                     continue;
                 if (child->name == "Active") {
-                    image->color = style.confirm;
-                    image->shape = style.Rounded(40);
-                    image->shape.shadowBlur = 16;
-                    image->shape.shadowOffset = {0, -5};
-                    image->shape.shadowAlpha = 0.35f;
+                    image->SetColor(style.confirm);
+                    image->SetShape(style.Rounded(40));
+                    engine::Shape imageShape = image->shape();
+                    imageShape.shadowBlur = 16;
+                    imageShape.shadowOffset = {0, -5};
+                    imageShape.shadowAlpha = 0.35f;
+                    image->SetShape(imageShape);
                     rt->sizeDelta = {14, 14};
                     engine::Entity* mark = world.CreateEntity("Check", child);
                     auto* mt = mark->AddComponent<engine::RectTransform>();
@@ -142,20 +144,20 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
                     mt->sizeDelta = {58, 58};
                     mt->anchoredPosition = {-10, -10};
                     auto* disc = mark->AddComponent<engine::Image>();
-                    disc->color = style.confirm;
+                    disc->SetColor(style.confirm);
                     disc->raycastTarget = false;
-                    disc->shape = style.Rounded(29);
+                    disc->SetShape(style.Rounded(29));
                     engine::Entity* glyph = world.CreateEntity("Glyph", mark);
                     auto* gt = glyph->AddComponent<engine::RectTransform>();
                     gt->anchorMin = {0, 0};
                     gt->anchorMax = {1, 1};
                     gt->sizeDelta = {-14, -14};
                     auto* gi = glyph->AddComponent<engine::Image>();
-                    gi->sprite = check;
+                    gi->SetSprite(check);
                     gi->raycastTarget = false;
                 } else if (child->name == "Inactive") {
-                    image->color = style.inset;
-                    image->shape = style.Rounded(34);
+                    image->SetColor(style.inset);
+                    image->SetShape(style.Rounded(34));
                 } else if (child->name == "Picture") {
                     rt->sizeDelta = {-18, -18};
                 }

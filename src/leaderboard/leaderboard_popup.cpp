@@ -50,8 +50,8 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
     for (int i = 0; i < 3; ++i) {
         engine::Image* medal = ui.Panel(badges, "Medal" + std::to_string(i + 1), Anchors::Fill(),
                                         Color::White(), false);
-        medal->sprite = medals[i];
-        medal->preserveAspect = true;
+        medal->SetSprite(medals[i]);
+        medal->SetPreserveAspect(true);
         medal->entity()->SetActive(false);
         p.medals.push_back(medal->entity());
     }
@@ -64,52 +64,52 @@ RowParts BuildRowFace(UiKit& ui, Entity* row, engine::Sprite* const medals[3]) {
                         Color::White(), false);
     p.name = ui.Label(row, "Name", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 60}, {270, 22}}, "", 40,
                       ui.style().darkText, true);
-    p.name->alignment = engine::TextAnchor::MiddleLeft;
+    p.name->SetAlignment(engine::TextAnchor::MiddleLeft);
     p.country = ui.Label(row, "Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {430, 46}, {270, -30}},
                          "", 30, ui.style().mutedText);
-    p.country->alignment = engine::TextAnchor::MiddleLeft;
+    p.country->SetAlignment(engine::TextAnchor::MiddleLeft);
     p.score = ui.Label(row, "Score", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 80}, {-25, 0}}, "", 42,
                        ui.style().darkText, true);
-    p.score->alignment = engine::TextAnchor::MiddleRight;
+    p.score->SetAlignment(engine::TextAnchor::MiddleRight);
     for (engine::Text* t : {p.rank, p.name, p.country, p.score})
-        t->wrap = false;
+        t->SetWrap(false);
     return p;
 }
 
 std::shared_ptr<const engine::Recipe> ItemViewRecipe(UiKit* ui, const LeaderboardPopupNeeds needs,
                                                      int nameCharacterCount) {
-    return std::make_shared<const engine::Recipe>(
-        [ui, needs, nameCharacterCount](engine::World& world, Entity* parent) {
-            Entity* root = world.CreateEntity("Row", parent);
-            // Configured before anything wakes; the list shows copies as they come into view.
-            root->SetActive(false);
-            auto* rt = root->AddComponent<engine::RectTransform>();
-            rt->anchorMin = rt->anchorMax = {0.5f, 1};
-            rt->sizeDelta = kRow;
-            // Takes presses, so a drag that starts on a row scrolls the list.
-            root->AddComponent<engine::Image>()->color = Color::Clear();
-            auto* item = root->AddComponent<ItemView>();
-            item->leaderboardManager = needs.leaderboard;
-            item->avatarGetter = needs.avatars;
-            item->nameCharacterCount = nameCharacterCount;
-            if (needs.texts) {
-                item->noNameText = needs.texts->Text("LeaderboardNoName");
-                item->youPrefixText = needs.texts->Text("LeaderboardYouPrefix");
-            }
-            item->groupNormal = {
-                ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
-            item->groupPlayer = {
-                ui->Panel(root, "Player", Anchors::Fill(), kRowPlayer, false)->entity()};
-            RowParts p = BuildRowFace(*ui, root, needs.medals);
-            item->top3RankView = p.medals;
-            item->animTopRank = p.anim;
-            item->actionSetRankText.AddListener([t = p.rank](std::string s) { t->text = s; });
-            item->actionSetNameText.AddListener([t = p.name](std::string s) { t->text = s; });
-            item->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
-            item->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
-            item->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
-            return root;
-        });
+    return std::make_shared<const engine::Recipe>([ui, needs, nameCharacterCount](
+                                                      engine::World& world, Entity* parent) {
+        Entity* root = world.CreateEntity("Row", parent);
+        // Configured before anything wakes; the list shows copies as they come into view.
+        root->SetActive(false);
+        auto* rt = root->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 1};
+        rt->sizeDelta = kRow;
+        // Takes presses, so a drag that starts on a row scrolls the list.
+        root->AddComponent<engine::Image>()->SetColor(Color::Clear());
+        auto* item = root->AddComponent<ItemView>();
+        item->leaderboardManager = needs.leaderboard;
+        item->avatarGetter = needs.avatars;
+        item->nameCharacterCount = nameCharacterCount;
+        if (needs.texts) {
+            item->noNameText = needs.texts->Text("LeaderboardNoName");
+            item->youPrefixText = needs.texts->Text("LeaderboardYouPrefix");
+        }
+        item->groupNormal = {
+            ui->Panel(root, "Normal", Anchors::Fill(), kRowNormal, false)->entity()};
+        item->groupPlayer = {
+            ui->Panel(root, "Player", Anchors::Fill(), kRowPlayer, false)->entity()};
+        RowParts p = BuildRowFace(*ui, root, needs.medals);
+        item->top3RankView = p.medals;
+        item->animTopRank = p.anim;
+        item->actionSetRankText.AddListener([t = p.rank](std::string s) { t->SetText(s); });
+        item->actionSetNameText.AddListener([t = p.name](std::string s) { t->SetText(s); });
+        item->actionSetCountryText.AddListener([t = p.country](std::string s) { t->SetText(s); });
+        item->actionSetScoreText.AddListener([t = p.score](std::string s) { t->SetText(s); });
+        item->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->SetSprite(s); });
+        return root;
+    });
 }
 
 }  // namespace
@@ -161,8 +161,10 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
     constexpr Vec2 kTrack{960, 100}, kTab{304, 76};
     engine::Image* track =
         ui.Panel(panel, "Tabs", Anchors::Centered(kTrack, {0, top - 207}), style.inset, false);
-    track->shape = style.Rounded(kTrack.y / 2);
-    track->shape.shade = -0.12f;  // sunken
+    track->SetShape(style.Rounded(kTrack.y / 2));
+    engine::Shape trackShape = track->shape();
+    trackShape.shade = -0.12f;  // sunken
+    track->SetShape(trackShape);
     auto* tabs = track->entity()->AddComponent<ButtonsTabView>();
     parts.group = panel->AddComponent<GroupLeaderboardView>();
     parts.group->leaderboardManager = needs.leaderboard;
@@ -182,7 +184,7 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
                                            Anchors::Centered(kTab, {x, 3}), "", Color::Clear(), {});
         x += kTab.x + 10;
         auto* face = button->entity()->GetComponent<engine::Image>();
-        face->shape = style.Rounded(kTab.y / 2);
+        face->SetShape(style.Rounded(kTab.y / 2));
         auto* span = button->entity()->AddComponent<ButtonTimeSpan>();
         span->type = period.type;
         span->actionClick.AddListener([group](TimeSpanType t) { group->Show(t); });
@@ -190,9 +192,11 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         auto* tab = button->entity()->AddComponent<ButtonTabView>();
         engine::Image* on =
             ui.Panel(button->entity(), "On", Anchors::Fill(), style.secondary, false);
-        on->shape = style.ButtonShape();
-        on->shape.cornerRadius = kTab.y / 2;
-        on->shape.lip = style.buttonLip * 0.6f;
+        on->SetShape(style.ButtonShape());
+        engine::Shape onShape = on->shape();
+        onShape.cornerRadius = kTab.y / 2;
+        onShape.lip = style.buttonLip * 0.6f;
+        on->SetShape(onShape);
         localize(ui.Label(on->entity(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {0, 0}},
                           period.label, 42, style.text, true),
                  period.key);
@@ -296,10 +300,10 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
                                                                          : std::string("No Name"));
     };
     record->actionSetName.AddListener(
-        [t = p.name, ownName](std::string s) { t->text = ownName(s); });
-    record->actionSetCountryText.AddListener([t = p.country](std::string s) { t->text = s; });
-    record->actionSetScoreText.AddListener([t = p.score](std::string s) { t->text = s; });
-    record->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->sprite = s; });
+        [t = p.name, ownName](std::string s) { t->SetText(ownName(s)); });
+    record->actionSetCountryText.AddListener([t = p.country](std::string s) { t->SetText(s); });
+    record->actionSetScoreText.AddListener([t = p.score](std::string s) { t->SetText(s); });
+    record->actionSetAvatar.AddListener([i = p.avatar](engine::Sprite* s) { i->SetSprite(s); });
     mine->entity()->SetActive(false);
 
     // Renaming.
@@ -368,8 +372,8 @@ LeaderboardPopupParts BuildLeaderboardPopup(UiKit& ui, Entity* popups,
         [itemTemplate, name = p.name, nameLength, noName, you](std::string s) {
             itemTemplate->UpdateCurrentPlayerName(s);
             const std::string shown = !s.empty() ? s : noName ? noName->GetText() : "No Name";
-            name->text = (you ? you->GetText() : std::string("(You)")) +
-                         Util::TruncateName(shown, nameLength - 5);
+            name->SetText((you ? you->GetText() : std::string("(You)")) +
+                          Util::TruncateName(shown, nameLength - 5));
         });
     // The old name stays on the player's line; a toast says why the new one is not there.
     TextLocalizeData* renameFailed = needs.texts ? needs.texts->Text("ToastRenameFailed") : nullptr;

@@ -22,7 +22,7 @@ void RankView::Setup(int rank) {
         text = rank <= 3 ? std::string() : std::to_string(rank);
     }
     if (manualRankTextView)
-        manualRankTextView->text = rank < 1000 ? text : std::string("---");
+        manualRankTextView->SetText(rank < 1000 ? text : std::string("---"));
 }
 
 }  // namespace Packs

@@ -38,7 +38,7 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
             root->SetActive(false);
             root->AddComponent<engine::RectTransform>()->sizeDelta = {400, 116};
             auto* face = root->AddComponent<engine::Image>();
-            face->sprite = normal;
+            face->SetSprite(normal);
             auto* press = root->AddComponent<engine::Button>();
             root->AddComponent<ButtonTemplateHelper>()->elements = {zoom, click};
             auto* button = root->AddComponent<ButtonSelectLanguage>();
@@ -53,12 +53,12 @@ std::shared_ptr<const engine::Recipe> LanguageButtonRecipe(UiKit& ui, engine::Sp
             rt->sizeDelta = {-110, -20};
             rt->anchoredPosition = {-35, 0};
             auto* label = labelEntity->AddComponent<engine::Text>();
-            label->fontSize = 44;
-            label->bold = true;
-            label->color = labelColour;
+            label->SetFontSize(44);
+            label->SetBold(true);
+            label->SetColor(labelColour);
 
-            button->actionSetSprite.AddListener([face](engine::Sprite* s) { face->sprite = s; });
-            button->actionSetLabel.AddListener([label](std::string s) { label->text = s; });
+            button->actionSetSprite.AddListener([face](engine::Sprite* s) { face->SetSprite(s); });
+            button->actionSetLabel.AddListener([label](std::string s) { label->SetText(s); });
             press->onClick.AddListener([button] { button->TriggerClick(); });
             return root;
         });

@@ -9,10 +9,10 @@ TextLocalize* Localize(engine::Text* label, TextLocalizeData* text) {
         return nullptr;
     // Right at once too, so a label built under a hidden popup never holds stale words.
     if (text)
-        label->text = text->GetText();
+        label->SetText(text->GetText());
     auto* localize = label->entity()->AddComponent<TextLocalize>();
     localize->data = text;
-    localize->actionSetText.AddListener([label](std::string s) { label->text = std::move(s); });
+    localize->actionSetText.AddListener([label](std::string s) { label->SetText(std::move(s)); });
     return localize;
 }
 

@@ -84,11 +84,11 @@ void CheckLabel(const engine::Text& label, const Candidates& c,
                                               c.what, languages[i]->twoLetterIsoLanguageName, text);
         for (float scale : scales) {
             const int px =
-                static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale));
+                static_cast<int>(std::lround(static_cast<float>(label.fontSize()) * scale));
             const float w = place.x * scale, h = place.y * scale;
             // A label that does not wrap is drawn on one line, however long.
-            const int wrapWidth = label.wrap ? static_cast<int>(std::floor(w)) : 0;
-            const MeasuredText m = measure(text, px, label.bold, wrapWidth);
+            const int wrapWidth = label.wrap() ? static_cast<int>(std::floor(w)) : 0;
+            const MeasuredText m = measure(text, px, label.bold(), wrapWidth);
             if (!m.measured) {
                 problems.push_back(where + ": cannot be measured (no font)");
                 break;

@@ -95,7 +95,7 @@ PopupAllowReminders* BuildPrompt(engine::Installation& installation, engine::Ent
     auto* popup = MakePopup<PopupAllowReminders>(ui, popups, "PopupAllowReminders", {980, 720}, "",
                                                  screens.config.popupCloseSeconds, f);
     // A question rather than a name: smaller than other titles, so it stays on one line.
-    f.title->fontSize = 64;
+    f.title->SetFontSize(64);
     Localize(f.title, texts.Text("RemindersTitle"));
     LocalizedLabel(ui, f.panel, "Why", Anchors::Centered({860, 200}, {0, 90}),
                    texts.Text("RemindersWhy"), 48, ui.style().darkText);

@@ -28,7 +28,9 @@ void Confetti::Play() {
         rt->anchorMin = rt->anchorMax = {0, 0};
         auto* image = e->AddComponent<engine::Image>();
         image->raycastTarget = false;
-        image->shape.cornerRadius = 4;
+        engine::Shape imageShape = image->shape();
+        imageShape.cornerRadius = 4;
+        image->SetShape(imageShape);
         pieces_.push_back({rt});
     }
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
@@ -41,7 +43,7 @@ void Confetti::Play() {
         p.rect->sizeDelta = {p.width, p.width * 0.6f};
         p.rect->anchoredPosition = p.position;
         auto* image = p.rect->entity()->GetComponent<engine::Image>();
-        image->color = colours[i % colours.size()];
+        image->SetColor(colours[i % colours.size()]);
         p.rect->entity()->SetActive(true);
     }
     time_ = 0;
@@ -66,7 +68,7 @@ void Confetti::Update() {
         const float face = std::fabs(std::cos(p.phase * 2 * std::numbers::pi_v<float>));
         p.rect->sizeDelta = {p.width * (0.25f + 0.75f * face), p.width * 0.6f};
         p.rect->anchoredPosition = {p.position.x + 14 * std::sin(p.phase * 3), p.position.y};
-        p.rect->entity()->GetComponent<engine::Image>()->color.a = fade;
+        p.rect->entity()->GetComponent<engine::Image>()->SetAlpha(fade);
     }
 }
 

@@ -46,10 +46,10 @@ void PopupAnimation::Update() {
         return;
     const float fit = FitScale();
     if (shade && shadeAlpha_ < 0)
-        shadeAlpha_ = shade->color.a;
+        shadeAlpha_ = shade->color().a;
     auto setShade = [this](float k) {
         if (shade)
-            shade->color.a = shadeAlpha_ * k;
+            shade->SetAlpha(shadeAlpha_ * k);
     };
     if (phase_ == Phase::Rest) {
         panel->transform().SetLocalScale({fit, fit, 1});

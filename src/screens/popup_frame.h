@@ -31,7 +31,7 @@ P* MakePopup(UiKit& ui, engine::Entity* manager, const std::string& name, engine
     engine::Image* shade = ui.Panel(frame.root, "Shade", Anchors::Fill(), style.shade, true);
     engine::Image* panel =
         ui.Panel(frame.root, "Panel", Anchors::Centered(panelSize), style.panel, true);
-    panel->shape = style.PanelShape();
+    panel->SetShape(style.PanelShape());
     frame.panel = panel->entity();
     frame.title = ui.Label(frame.panel, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -20}},
                            title, style.titleSize, style.darkText, true);
@@ -54,7 +54,9 @@ inline engine::Button* AddCloseButton(UiKit& ui, PopupFrame& frame, std::functio
                                        {{1, 1}, {1, 1}, {0.5f, 0.5f}, {side, side}, {-14, -14}}, "",
                                        ui.style().danger, std::move(close));
     auto* face = button->entity()->GetComponent<engine::Image>();
-    face->shape.cornerRadius = side / 2;
+    engine::Shape faceShape = face->shape();
+    faceShape.cornerRadius = side / 2;
+    face->SetShape(faceShape);
     ui.SetIcon(button, "close");
     return button;
 }

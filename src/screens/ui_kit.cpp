@@ -23,7 +23,7 @@ UiKit::UiKit(engine::World& world, Style style) : world_(world), style_(std::mov
 engine::Entity* UiKit::Canvas(const std::string& name, int sortingOrder, engine::Entity* parent) {
     engine::Entity* e = world_.CreateEntity(name, parent);
     auto* c = e->AddComponent<engine::Canvas>();
-    c->sortingOrder = sortingOrder;
+    c->SetSortingOrder(sortingOrder);
     c->referenceResolution = {1080, 1920};
     c->matchWidthOrHeight = 0.5f;
     return e;
@@ -44,7 +44,7 @@ engine::RectTransform* UiKit::Rect(engine::Entity* parent, const std::string& na
 engine::Image* UiKit::Panel(engine::Entity* parent, const std::string& name, const Anchors& a,
                             engine::Color color, bool blocksPointer) {
     auto* image = Rect(parent, name, a)->entity()->AddComponent<engine::Image>();
-    image->color = color;
+    image->SetColor(color);
     image->raycastTarget = blocksPointer;
     return image;
 }
@@ -52,10 +52,10 @@ engine::Image* UiKit::Panel(engine::Entity* parent, const std::string& name, con
 engine::Text* UiKit::Label(engine::Entity* parent, const std::string& name, const Anchors& a,
                            const std::string& text, int fontSize, engine::Color color, bool bold) {
     auto* label = Rect(parent, name, a)->entity()->AddComponent<engine::Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = bold;
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    label->SetBold(bold);
     return label;
 }
 
@@ -63,7 +63,7 @@ engine::Button* UiKit::Button(engine::Entity* parent, const std::string& name, c
                               const std::string& label, engine::Color color,
                               std::function<void()> onClick, int fontSize) {
     engine::Image* face = Panel(parent, name, a, color, true);
-    face->shape = style_.ButtonShape();
+    face->SetShape(style_.ButtonShape());
     engine::Entity* e = face->entity();
     auto* button = e->AddComponent<engine::Button>();
     if (onClick)
@@ -94,8 +94,8 @@ engine::Image* UiKit::SetIcon(engine::Button* button, const std::string& icon, I
     engine::Image* glyph = nullptr;
     auto makeGlyph = [&](const Anchors& a) {
         glyph = Panel(e, "Icon", a, style_.text, false);
-        glyph->sprite = sprite;
-        glyph->preserveAspect = true;
+        glyph->SetSprite(sprite);
+        glyph->SetPreserveAspect(true);
     };
     if (!label) {
         const float side = std::min(size.y, size.x) * 0.6f;
@@ -111,7 +111,7 @@ engine::Image* UiKit::SetIcon(engine::Button* button, const std::string& icon, I
         lt->pivot = {0.5f, 0};
         lt->sizeDelta = {-style_.gap, size.y * 0.4f};
         lt->anchoredPosition = {0, size.y * 0.06f};
-        label->fontSize = std::min(label->fontSize, static_cast<int>(size.y * 0.3f));
+        label->SetFontSize(std::min(label->fontSize(), static_cast<int>(size.y * 0.3f)));
         return glyph;
     }
     // The label keeps the room right of the glyph's place; the glyph then follows the text's
@@ -130,9 +130,9 @@ engine::Image* UiKit::SetIcon(engine::Button* button, const std::string& icon, I
 }
 
 void IconBesideLabel::Update() {
-    if (!icon || !label || label->text == shown_)
+    if (!icon || !label || label->text() == shown_)
         return;
-    shown_ = label->text;
+    shown_ = label->text();
     auto* lt = label->entity()->GetComponent<engine::RectTransform>();
     auto* bt = entity()->GetComponent<engine::RectTransform>();
     if (!lt || !bt)
@@ -145,7 +145,7 @@ void IconBesideLabel::Update() {
             ++characters;
     const float room = bt->sizeDelta.x + lt->sizeDelta.x;
     const float width = std::min(
-        room, static_cast<float>(characters) * static_cast<float>(label->fontSize) * 0.66f);
+        room, static_cast<float>(characters) * static_cast<float>(label->fontSize()) * 0.66f);
     const float centre = bt->sizeDelta.x / 2 + lt->anchoredPosition.x;
     const float side = icon->sizeDelta.x;
     icon->anchoredPosition.x = std::max(minLeft, centre - width / 2 - gap - side);

@@ -75,7 +75,7 @@ PopupInviteRate* BuildInviteRate(UiKit& ui, TextCatalog& texts, engine::Entity* 
     auto* popup =
         MakePopup<PopupInviteRate>(ui, popups, "PopupInviteRate", {860, 760}, "", closeSeconds, f);
     Localize(f.title, texts.Text("RateTitle"));
-    f.title->fontSize = 62;
+    f.title->SetFontSize(62);
     popup->rated = assets.rated;
     LocalizedLabel(ui, f.panel, "Text", Anchors::Centered({800, 120}, {0, 140}),
                    texts.Text("RateText"), 42, ui.style().darkText);

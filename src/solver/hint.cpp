@@ -128,7 +128,7 @@ bool Hint::Show() {
 
 void Hint::Stop() {
     if (GameComponents::IconCellView* tile = _tile.Get(); tile && tile->view)
-        tile->view->drawScale = 1;
+        tile->view->SetDrawScale(1);
     _tile.Reset();
 }
 
@@ -151,7 +151,7 @@ void Hint::Update() {
     if (tile->view && period > 0) {
         const float phase =
             static_cast<float>(std::fmod(world().time.time, static_cast<double>(period))) / period;
-        tile->view->drawScale = 1 + amount * std::sin(phase * 2 * 3.14159265f);
+        tile->view->SetDrawScale(1 + amount * std::sin(phase * 2 * 3.14159265f));
     }
 }
 

@@ -60,7 +60,7 @@ void StatsInstaller::Wire(engine::Installation& installation, const engine::Scen
             ui.Label(f.panel, names[i], Packs::Anchors::Centered({760, 90}, {0, 230.0f - 105 * i}),
                      "", 54, ui.style().darkText, true);
         auto* format = line->entity()->AddComponent<Packs::TextFormatView>();
-        format->actionSetText.AddListener([line](std::string text) { line->text = text; });
+        format->actionSetText.AddListener([line](std::string text) { line->SetText(text); });
         Packs::LocalizeFormat(format, texts.Text(std::string("Stats") + names[i]));
         popup->lines.push_back(line);
         popup->lineFormats.push_back(format);

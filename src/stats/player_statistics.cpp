@@ -58,7 +58,7 @@ void PopupStatistics::OnOpen() {
     }
     const std::vector<std::string> text = statistics->Describe();
     for (std::size_t i = 0; i < lines.size() && i < text.size(); ++i)
-        lines[i]->text = text[i];
+        lines[i]->SetText(text[i]);
 }
 
 }  // namespace stats

@@ -23,12 +23,14 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime, const Style& s
             rt->sizeDelta = {960, 170};
             auto* back = root->AddComponent<engine::Image>();
             // Opaque, so a newer toast hides the words of one still showing under it.
-            back->color = {0.08f, 0.10f, 0.13f, 1};
+            back->SetColor({0.08f, 0.10f, 0.13f, 1});
             back->raycastTarget = false;
-            back->shape = style.Rounded(85);
-            back->shape.shadowBlur = 30;
-            back->shape.shadowOffset = {0, -10};
-            back->shape.shadowAlpha = 0.35f;
+            back->SetShape(style.Rounded(85));
+            engine::Shape backShape = back->shape();
+            backShape.shadowBlur = 30;
+            backShape.shadowOffset = {0, -10};
+            backShape.shadowAlpha = 0.35f;
+            back->SetShape(backShape);
             auto* view = root->AddComponent<ToastMessageView>();
             view->showTime = showTime;
 
@@ -38,8 +40,8 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime, const Style& s
             lrt->anchorMax = {1, 1};
             lrt->sizeDelta = {-60, -24};
             auto* label = labelEntity->AddComponent<engine::Text>();
-            label->fontSize = 42;
-            label->color = style.text;
+            label->SetFontSize(42);
+            label->SetColor(style.text);
             view->textView = label;
             return root;
         });

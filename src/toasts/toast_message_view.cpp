@@ -4,7 +4,7 @@ namespace Packs {
 
 void ToastMessageView::Setup(const std::string& message) {
     if (textView)
-        textView->text = message;
+        textView->SetText(message);
     Active();
     StartTask(IeHide(showTime));
 }

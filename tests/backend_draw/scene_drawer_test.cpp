@@ -24,7 +24,7 @@ struct Board {
         world.screen.height = 400;
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->transform().SetLocalPosition({0, 0, -10});
-        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        cam->AddComponent<engine::Camera>()->SetOrthographicSize(5);
         auto* atlas = world.CreateAsset<engine::Texture>("atlas");
         atlas->path = "atlas.png";
         engine::Entity* e = world.CreateEntity("Tile");
@@ -159,7 +159,7 @@ TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
         for (int frame = 0; frame < 30; ++frame) {
             engine::Transform& t = board.tile->transform();
             t.SetLocalPosition(t.localPosition() + c.step);
-            board.tile->drawScale += c.grow;
+            board.tile->SetDrawScale(board.tile->drawScale() + c.grow);
             drawer.Build(board.world, 400, 400, list);
         }
         EXPECT_LE(textures.painted - atRest, c.mostPainted);

@@ -26,8 +26,8 @@ struct Board {
         engine::Entity* cam = world.CreateEntity("Camera");
         cam->transform().SetLocalPosition({0, 0, -10});
         auto* camera = cam->AddComponent<engine::Camera>();
-        camera->orthographicSize = 5;
-        camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+        camera->SetOrthographicSize(5);
+        camera->SetBackgroundColor({0.1f, 0.2f, 0.3f, 1});
     }
     engine::MeshRenderer* Tile(const std::string& name, engine::Vec3 at) {
         auto* atlas = world.CreateAsset<engine::Texture>(name);

@@ -81,7 +81,7 @@ engine::MeshRenderer* AddTile(engine::World& world, engine::Material* material, 
     engine::Entity* e = world.CreateEntity("Tile");
     e->transform().SetLocalPosition(at);
     auto* r = e->AddComponent<engine::MeshRenderer>();
-    r->sharedMaterial = material;
+    r->SetSharedMaterial(material);
     engine::MaterialPropertyBlock block;
     block.SetVector("_MinMax",
                     icon == 0 ? engine::Vec4{0, 0, 0.5f, 1} : engine::Vec4{0.5f, 0, 1, 1});
@@ -112,19 +112,21 @@ Scene Build(engine::World& world, const std::string& folder) {
     atlas->height = 256;
     auto* material = world.CreateAsset<engine::Material>("tile");
     material->shader = "Tile";
-    material->properties.SetTexture("_MainTex", atlas);
+    engine::MaterialPropertyBlock properties;
+    properties.SetTexture("_MainTex", atlas);
+    material->SetProperties(properties);
 
     engine::Entity* cam = world.CreateEntity("Camera");
     cam->transform().SetLocalPosition({0, 0, -10});
     s.camera = cam->AddComponent<engine::Camera>();
-    s.camera->orthographicSize = 5;
-    s.camera->backgroundColor = {0.05f, 0.05f, 0.08f, 1};
+    s.camera->SetOrthographicSize(5);
+    s.camera->SetBackgroundColor({0.05f, 0.05f, 0.08f, 1});
 
     engine::Entity* bg = world.CreateEntity("Background");
     bg->transform().SetLocalPosition({0, 0, 5});
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
-    bgSprite->size = {6, 10};
-    bgSprite->color = kBackground;
+    bgSprite->SetSize({6, 10});
+    bgSprite->SetColor(kBackground);
 
     // The tile behind is farther (larger z) and must show under the green one.
     AddTile(world, material, {0.5f, 2.5f, 1}, 0, engine::Color::White());
@@ -142,7 +144,7 @@ Scene Build(engine::World& world, const std::string& folder) {
     se->transform().SetLocalPosition({-1.5f, -1, 0});
     se->transform().SetLocalRotation(20);
     auto* sr = se->AddComponent<engine::SpriteRenderer>();
-    sr->sprite = iconSprite;
+    sr->SetSprite(iconSprite);
 
     engine::Entity* pe = world.CreateEntity("Particles");
     pe->transform().SetLocalPosition({1.5f, -1, 0});
@@ -167,21 +169,21 @@ Scene Build(engine::World& world, const std::string& folder) {
     bar->pivot = {0.5f, 1};
     bar->sizeDelta = {0, 200};
     s.bar = bar->entity()->AddComponent<engine::Image>();
-    s.bar->color = kBar;
+    s.bar->SetColor(kBar);
     engine::RectTransform* title = AddRect(world, "Title", bar->entity());
     title->Stretch();
     s.title = title->entity()->AddComponent<engine::Text>();
-    s.title->text = "Level 12";
-    s.title->fontSize = 96;
-    s.title->bold = true;
+    s.title->SetText("Level 12");
+    s.title->SetFontSize(96);
+    s.title->SetBold(true);
     engine::RectTransform* progress = AddRect(world, "Progress", ui);
     progress->anchorMin = {0, 0};
     progress->anchorMax = {1, 0};
     progress->pivot = {0.5f, 0};
     progress->sizeDelta = {0, 100};
     s.progress = progress->entity()->AddComponent<engine::Image>();
-    s.progress->color = kProgress;
-    s.progress->fillAmount = 0.5f;
+    s.progress->SetColor(kProgress);
+    s.progress->SetFillAmount(0.5f);
     // A window 400 x 200 whose child is twice as wide: only the window's part shows.
     engine::RectTransform* window = AddRect(world, "Window", ui);
     window->sizeDelta = {400, 200};
@@ -190,7 +192,7 @@ Scene Build(engine::World& world, const std::string& folder) {
     engine::RectTransform* wide = AddRect(world, "Wide", window->entity());
     wide->sizeDelta = {800, 100};
     s.masked = wide->entity()->AddComponent<engine::Image>();
-    s.masked->color = kMasked;
+    s.masked->SetColor(kMasked);
     ui->SetActive(true);
 
     s.recorder = world.CreateEntity("Recorder")->AddComponent<InputRecorder>();

@@ -46,7 +46,7 @@ TEST_F(CameraFitTest, FitsForWidthOrHeight) {
         log->Clear();
         view->Init(c.min, c.max);
         EXPECT_TRUE(log->Contains(core::LogLevel::Warning, c.which));
-        EXPECT_NEAR(view->Cam()->orthographicSize, c.size, 1e-4f);
+        EXPECT_NEAR(view->Cam()->orthographicSize(), c.size, 1e-4f);
         float offsetY = (c.spaceBot - c.spaceTop) / 2;
         EXPECT_NEAR(view->Cam()->transform().localPosition().y, -offsetY, 1e-4f);
         EXPECT_FLOAT_EQ(view->Cam()->transform().localPosition().z, -10);
@@ -60,8 +60,8 @@ TEST_F(CameraFitTest, FitsForWidthOrHeight) {
 TEST_F(CameraFitTest, PaddingAndMinWidthWidenTheFramedBoard) {
     view->padding = {1, 0.5f, 0, 0.5f};
     view->minWidth = 8;
-    view->Init({-3, -2}, {3, 2});                             // 6 wide -> 8, padded 9 x 5
-    EXPECT_NEAR(view->Cam()->orthographicSize, 9.0f, 1e-5f);  // vw = 18
+    view->Init({-3, -2}, {3, 2});                               // 6 wide -> 8, padded 9 x 5
+    EXPECT_NEAR(view->Cam()->orthographicSize(), 9.0f, 1e-5f);  // vw = 18
     // Centre of the padded bounds y = 0.5, minus (3.6 - 1.8 + 0 - 1) / 2.
     EXPECT_NEAR(view->Cam()->transform().localPosition().y, 0.5f - 0.4f, 1e-5f);
     EXPECT_NEAR(view->Min().x, -4.5f, 1e-5f);
@@ -70,7 +70,7 @@ TEST_F(CameraFitTest, PaddingAndMinWidthWidenTheFramedBoard) {
 
 TEST_F(CameraFitTest, MovingAMarkerRefits) {
     view->Init({-2, -6}, {2, 6});
-    float before = view->Cam()->orthographicSize;
+    float before = view->Cam()->orthographicSize();
     engine::Entity* canvas = world.CreateEntity("canvas");
     canvas->AddComponent<engine::Canvas>();
     engine::Entity* marker = world.CreateEntity("marker", canvas);
@@ -79,14 +79,14 @@ TEST_F(CameraFitTest, MovingAMarkerRefits) {
     marker->transform().SetPosition({250, 300, 0});
     marker->SetActive(true);
     EXPECT_NEAR(topOfBot->ViewPort().y, 0.3f, 1e-6f);
-    EXPECT_NEAR(view->Cam()->orthographicSize, 12.0f / 0.6f / 2, 1e-4f);
-    EXPECT_NE(view->Cam()->orthographicSize, before);
+    EXPECT_NEAR(view->Cam()->orthographicSize(), 12.0f / 0.6f / 2, 1e-4f);
+    EXPECT_NE(view->Cam()->orthographicSize(), before);
     log->Clear();
     backend.Step();
     EXPECT_FALSE(log->Contains("Changed!")) << "a marker that did not move stays quiet";
     marker->transform().SetPosition({250, 200, 0});
     backend.Step();
-    EXPECT_NEAR(view->Cam()->orthographicSize, before, 1e-4f);
+    EXPECT_NEAR(view->Cam()->orthographicSize(), before, 1e-4f);
 }
 
 TEST_F(CameraFitTest, ShakeRunsItsCountOfFramesAndReturnsHome) {

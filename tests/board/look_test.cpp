@@ -50,13 +50,13 @@ TEST_F(TileLookTest, EveryTileClipButTheShrinkEndsWhereItBegan) {
         MeshRenderer* r = cell->meshRenderer;
         cell->anim->SetTrigger(c.trigger);
         backend.RunFrames(4);
-        EXPECT_EQ(r->drawOffset.x != 0, c.moves) << c.trigger;
-        EXPECT_EQ(r->drawTint != Color::White(), c.tinted) << c.trigger;
+        EXPECT_EQ(r->drawOffset().x != 0, c.moves) << c.trigger;
+        EXPECT_EQ(r->drawTint() != Color::White(), c.tinted) << c.trigger;
         backend.RunSeconds(1);
-        EXPECT_FLOAT_EQ(r->drawScale, c.endScale) << c.trigger;
-        EXPECT_EQ(r->drawOffset, (Vec2{0, 0})) << c.trigger;
+        EXPECT_FLOAT_EQ(r->drawScale(), c.endScale) << c.trigger;
+        EXPECT_EQ(r->drawOffset(), (Vec2{0, 0})) << c.trigger;
         if (c.endScale == 1) {
-            EXPECT_EQ(r->drawTint, Color::White()) << c.trigger;
+            EXPECT_EQ(r->drawTint(), Color::White()) << c.trigger;
         }
         world.Destroy(cell->entity());
     }
@@ -69,7 +69,7 @@ TEST_F(TileLookTest, ALandingTileSparklesOnceAndThenKeepsStill) {
     EXPECT_FALSE(cell->ps->isPlaying()) << "no sparkle keeps coming";
     backend.RunSeconds(1.5f);
     EXPECT_TRUE(cell->ps->particles().empty());
-    EXPECT_FLOAT_EQ(cell->meshRenderer->drawScale, 1);
+    EXPECT_FLOAT_EQ(cell->meshRenderer->drawScale(), 1);
 }
 
 }  // namespace

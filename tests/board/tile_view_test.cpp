@@ -68,7 +68,7 @@ TEST_F(BoardTest, TilesOfOneTextureShareAMaterialWithTheirOwnRectangles) {
     SetIcons({0, 1, 5});
     EXPECT_EQ(Tile(0)->SharedMaterial(), Tile(2)->SharedMaterial());
     EXPECT_EQ(assets.materialCache->CachedCount(), 1u);
-    EXPECT_EQ(Tile(0)->SharedMaterial()->properties.GetTexture("_MainTex"), texture);
+    EXPECT_EQ(Tile(0)->SharedMaterial()->properties().GetTexture("_MainTex"), texture);
     auto minMax = [](IconCellView* t) { return t->view->propertyBlock().GetVector("_MinMax"); };
     EXPECT_NE(minMax(Tile(0)), minMax(Tile(1)));
     EXPECT_EQ(minMax(Tile(1)), (engine::Vec4{0.25f, 0, 0.5f, 0.25f}));
@@ -77,10 +77,10 @@ TEST_F(BoardTest, TilesOfOneTextureShareAMaterialWithTheirOwnRectangles) {
 
 TEST_F(BoardTest, DownScaleFactorFollowsPixelsPerUnit) {
     StartBoard(LevelTable({{1, 1}}), {RowMap(3)});
-    Cam()->orthographicSize = 5;
+    Cam()->SetOrthographicSize(5);
     world.screen = {1080, 1920, {0, 0, 1080, 1920}};
     EXPECT_FLOAT_EQ(Tile(0)->DownScaleFactor(), 0.75f);
-    Cam()->orthographicSize = 1;
+    Cam()->SetOrthographicSize(1);
     EXPECT_FLOAT_EQ(Tile(0)->DownScaleFactor(), 1.0f) << "clamped";
     Tile(0)->Setup();
     EXPECT_FLOAT_EQ(Tile(0)->view->propertyBlock().GetFloat("_DownScaleFactor"), 1.0f);

@@ -90,7 +90,7 @@ TEST_F(TouchTest, ReleaseInsideOrOutsideAndTheEdgeIsOutside) {
                                                "t outside"}));
     calls.clear();
     // Exactly on the right edge (x = 0.5): outside, no press.
-    cam->orthographicSize = 1;
+    cam->SetOrthographicSize(1);
     world.screen = {1000, 1000, {0, 0, 1000, 1000}};
     backend.Press({750, 500});
     EXPECT_TRUE(calls.empty());

@@ -27,7 +27,7 @@ TEST_F(AnimatorClipTest, AClipPlaysFromANormalisedTimeAndPosesTheNamedChild) {
     EXPECT_EQ(anim->GetCurrentStateInfo(0).name, "Pulse");
     EXPECT_FLOAT_EQ(anim->GetCurrentStateInfo(0).normalizedTime, 0.75f);
     EXPECT_FLOAT_EQ(badge->transform().localScale().x, 1.75f) << "posed at once";
-    EXPECT_FLOAT_EQ(shine->GetComponent<Image>()->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(shine->GetComponent<Image>()->color().a, 0.75f);
 
     backend.RunFrames(30);  // half a second
     EXPECT_NEAR(anim->GetCurrentStateInfo(0).normalizedTime, 1.0f, 1e-4f);

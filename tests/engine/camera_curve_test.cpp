@@ -17,7 +17,7 @@ TEST(CameraTest, ScreenViewportWorldRoundTrip) {
     Entity* e = world.CreateEntity("cam");
     e->transform().SetLocalPosition({1, 2, -10});
     auto* cam = e->AddComponent<Camera>();
-    cam->orthographicSize = 5;
+    cam->SetOrthographicSize(5);
     EXPECT_FLOAT_EQ(cam->aspect(), 0.5625f);
     Vec3 s = cam->WorldToScreenPoint({1, 2, 0});
     EXPECT_FLOAT_EQ(s.x, 540);

@@ -22,7 +22,7 @@ class ScrollAreaTest : public testing_support::EngineTest {
         viewport->pivot = {0.5f, 1};
         viewport->sizeDelta = {600, 1000};
         viewport->anchoredPosition = {0, 500};
-        view->AddComponent<Image>()->color = Color::Clear();
+        view->AddComponent<Image>()->SetColor(Color::Clear());
         view->AddComponent<RectMask>();
         Entity* c = world.CreateEntity("Content", view);
         content = c->AddComponent<RectTransform>();

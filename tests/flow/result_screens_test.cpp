@@ -39,7 +39,7 @@ class ResultScreensTest : public FlowTest {
         increase->percentBonusScore = bonus;
         increase->percentRank = rank;
         backend.Step();
-        return {textScore->text, textRank->text};
+        return {textScore->text(), textRank->text()};
     }
 };
 
@@ -223,8 +223,8 @@ TEST_F(ResultScreensTest, BonusAndRankLabelsRoundHalfToEven) {
         anim->percentBonusScore = c.bonusPercent;
         anim->percentRank = c.rankPercent;
         backend.Step();
-        EXPECT_EQ(anim->textScore->text, c.score);
-        EXPECT_EQ(anim->textRank->text, c.rank);
+        EXPECT_EQ(anim->textScore->text(), c.score);
+        EXPECT_EQ(anim->textRank->text(), c.rank);
     }
 }
 

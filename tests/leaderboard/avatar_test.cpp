@@ -49,7 +49,7 @@ class AvatarTest : public testing_support::EngineTest {
         return cells;
     }
     static engine::Sprite* Picture(AvatarItem* item) {
-        return item->entity()->FindChild("Picture")->GetComponent<engine::Image>()->sprite;
+        return item->entity()->FindChild("Picture")->GetComponent<engine::Image>()->sprite();
     }
     static bool Selected(AvatarItem* item) {
         return item->entity()->FindChild("Active")->activeSelf() &&

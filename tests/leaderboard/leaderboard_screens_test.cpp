@@ -200,7 +200,7 @@ TEST_F(LeaderboardScreensTest, ARankBadgeShowsMedalsNumbersOrDashes) {
                  {1234, "---", -1}, {0, "", -1}, {-7, "", -1}};
     for (const auto& c : cases) {
         view->Setup(c.rank);
-        EXPECT_EQ(view->manualRankTextView->text, c.text) << c.rank;
+        EXPECT_EQ(view->manualRankTextView->text(), c.text) << c.rank;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(view->top3RankView[i]->activeSelf(), i == c.medal) << c.rank;
     }

@@ -88,13 +88,13 @@ TEST_F(LocalizedViewsTest, AFormattedLabelKeepsItsNumberAcrossALanguageChange) {
     e->SetActive(false);
     auto* label = e->AddComponent<engine::Text>();
     auto* format = e->AddComponent<TextFormatView>();
-    format->actionSetText.AddListener([label](std::string s) { label->text = s; });
+    format->actionSetText.AddListener([label](std::string s) { label->SetText(s); });
     LocalizeFormat(format, Text({{en, "Level {0}"}, {fr, "Niveau {0}"}}, en));
     e->SetActive(true);
     format->SetAString("12");
-    EXPECT_EQ(label->text, "Level 12");
+    EXPECT_EQ(label->text(), "Level 12");
     CurrentLanguage::SetSelectedLanguage("fr");
-    EXPECT_EQ(label->text, "Niveau 12");
+    EXPECT_EQ(label->text(), "Niveau 12");
 }
 
 TEST_F(LocalizedViewsTest, ALocalisedLabelHoldsTheCurrentWordsEvenBeforeItIsShown) {
@@ -103,7 +103,7 @@ TEST_F(LocalizedViewsTest, ALocalisedLabelHoldsTheCurrentWordsEvenBeforeItIsShow
     hidden->SetActive(false);
     auto* label = world.CreateEntity("Label", hidden)->AddComponent<engine::Text>();
     Localize(label, next);
-    EXPECT_EQ(label->text, "Suivant");
+    EXPECT_EQ(label->text(), "Suivant");
 }
 
 TEST_F(LocalizedViewsTest, AViewWithoutTextSaysSoAndShowsNothing) {

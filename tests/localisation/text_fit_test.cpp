@@ -35,7 +35,7 @@ class TextFitTest : public testing_support::LanguageTest {
     engine::Entity* Label(const char* name, engine::Vec2 size, int fontSize) {
         engine::Entity* e = world.CreateEntity(name, canvas);
         e->AddComponent<engine::RectTransform>()->sizeDelta = size;
-        e->AddComponent<engine::Text>()->fontSize = fontSize;
+        e->AddComponent<engine::Text>()->SetFontSize(fontSize);
         return e;
     }
     std::vector<std::string> Check() {

@@ -129,40 +129,40 @@ TEST_F(LookTest, ButtonFaceShowsPressedDisabledAndDimmedAndKeepsAColourGivenLate
         ui->Button(canvas, "B", Anchors::Centered({300, 120}), "Go", {0.2f, 0.4f, 0.8f, 1}, {});
     auto* face = button->entity()->GetComponent<Image>();
     auto* look = button->entity()->GetComponent<ButtonLook>();
-    const Color rest = face->color;
-    const float lip = face->shape.lip;
+    const Color rest = face->color();
+    const float lip = face->shape().lip;
     ASSERT_GT(lip, 0);
     backend.Step();
 
     look->OnPointerDown({});
     backend.Step();
-    EXPECT_LT(face->color.b, rest.b) << "pressed is darker";
-    EXPECT_LT(face->shape.lip, lip) << "pressed pushes the lip in";
+    EXPECT_LT(face->color().b, rest.b) << "pressed is darker";
+    EXPECT_LT(face->shape().lip, lip) << "pressed pushes the lip in";
     look->OnPointerUp({});
     backend.Step();
-    EXPECT_EQ(face->color, rest);
-    EXPECT_EQ(face->shape.lip, lip);
+    EXPECT_EQ(face->color(), rest);
+    EXPECT_EQ(face->shape().lip, lip);
 
     button->interactable = false;
     backend.Step();
-    EXPECT_TRUE(Near(face->color, ui->style().disabled));
+    EXPECT_TRUE(Near(face->color(), ui->style().disabled));
     button->interactable = true;
     look->dimmed = true;
     backend.Step();
-    EXPECT_TRUE(Near(face->color, ui->style().disabled)) << "dimmed looks disabled";
+    EXPECT_TRUE(Near(face->color(), ui->style().disabled)) << "dimmed looks disabled";
     look->dimmed = false;
     backend.Step();
-    EXPECT_EQ(face->color, rest);
+    EXPECT_EQ(face->color(), rest);
 
     // A view that recolours the face makes that its resting colour.
     const Color red{0.9f, 0.1f, 0.1f, 1};
-    face->color = red;
+    face->SetColor(red);
     backend.Step();
     look->OnPointerDown({});
     backend.Step();
     look->OnPointerUp({});
     backend.Step();
-    EXPECT_EQ(face->color, red);
+    EXPECT_EQ(face->color(), red);
 }
 
 // A closing dialog takes no more presses, through the canvas group above its buttons; the
@@ -180,15 +180,15 @@ TEST_F(LookTest, AClosingDialogsButtonsKeepTheirColoursAndOnlyTheirOwnFlagGreysT
     auto* offFace = off->entity()->GetComponent<Image>();
     popup->Open();
     backend.RunSeconds(0.5f);
-    const Color rest = goFace->color;
+    const Color rest = goFace->color();
     EXPECT_TRUE(Near(rest, ui->style().confirm));
-    EXPECT_TRUE(Near(offFace->color, ui->style().disabled));
+    EXPECT_TRUE(Near(offFace->color(), ui->style().disabled));
 
     popup->Close();
     for (int frame = 0; frame < 6 && popup->closing(); ++frame) {
         backend.Step();
-        EXPECT_EQ(goFace->color, rest) << "frame " << frame << " of the close";
-        EXPECT_TRUE(Near(offFace->color, ui->style().disabled)) << "frame " << frame;
+        EXPECT_EQ(goFace->color(), rest) << "frame " << frame << " of the close";
+        EXPECT_TRUE(Near(offFace->color(), ui->style().disabled)) << "frame " << frame;
     }
     ASSERT_TRUE(popup->closing()) << "the close lasts longer than the frames looked at";
     go->Press();
@@ -200,7 +200,7 @@ TEST_F(LookTest, AClosingDialogsButtonsKeepTheirColoursAndOnlyTheirOwnFlagGreysT
     backend.Step();
     go->Press();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(goFace->color, rest);
+    EXPECT_EQ(goFace->color(), rest);
 }
 
 TEST_F(LookTest, IconSitsBesideALabelAboveOneOrAloneAndAnUnknownOneIsNone) {

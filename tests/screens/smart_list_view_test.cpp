@@ -32,7 +32,7 @@ class SmartListViewTest : public testing_support::EngineTest {
         viewport->pivot = {0.5f, 1};
         viewport->sizeDelta = {600, 1000};
         viewport->anchoredPosition = {0, 500};
-        view->AddComponent<Image>()->color = Color::Clear();
+        view->AddComponent<Image>()->SetColor(Color::Clear());
         view->AddComponent<RectMask>();
         content = world.CreateEntity("Content", view)->AddComponent<RectTransform>();
         content->anchorMin = content->anchorMax = {0.5f, 1};

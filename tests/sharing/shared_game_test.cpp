@@ -73,7 +73,7 @@ class SharedGameTest : public testing_support::EngineTest {
         Packs::ToastView* view = installation.Get<Packs::ToastsInstaller>().assets.toastView;
         for (auto* m : view->entity()->GetComponentsInChildren<Packs::ToastMessageView>(false))
             if (m->entity()->activeInHierarchy())
-                out.push_back(m->textView->text);
+                out.push_back(m->textView->text());
         return out;
     }
     std::string Says(const std::string& key) {

@@ -60,8 +60,8 @@ TEST_F(ToastsTest, TwoToastsInOneFrameBothShowInPlaceAndEachHidesAfterShowTime) 
     std::vector<ToastMessageView*> shown = Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0], shown[1]);
-    EXPECT_EQ(shown[0]->textView->text, "first");
-    EXPECT_EQ(shown[1]->textView->text, "second");
+    EXPECT_EQ(shown[0]->textView->text(), "first");
+    EXPECT_EQ(shown[1]->textView->text(), "second");
     for (ToastMessageView* m : shown) {
         EXPECT_EQ(m->transform().localPosition().y, 300) << "where the template lies";
         EXPECT_EQ(m->transform().localScale().x, 1);
@@ -82,13 +82,13 @@ TEST_F(ToastsTest, EachToastKeepsItsOwnTimeAndHiddenOnesAreReused) {
     channel->InvokeEventShowToast("second");
     backend.RunSeconds(0.6f);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0]->textView->text, "second");
+    EXPECT_EQ(Shown()[0]->textView->text(), "second");
     backend.RunSeconds(1.0f);
     EXPECT_TRUE(Shown().empty());
 
     channel->InvokeEventShowToast("third");
     EXPECT_EQ(Shown().at(0), first) << "the pool hands the first hidden message out again";
-    EXPECT_EQ(first->textView->text, "third");
+    EXPECT_EQ(first->textView->text(), "third");
 }
 
 TEST_F(ToastsTest, TheNewestToastIsDrawnOverTheOlderOnes) {
@@ -99,8 +99,8 @@ TEST_F(ToastsTest, TheNewestToastIsDrawnOverTheOlderOnes) {
     channel->InvokeEventShowToast("third");
     std::vector<ToastMessageView*> shown = Shown();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0]->textView->text, "second");
-    EXPECT_EQ(shown[1]->textView->text, "third") << "a reused object is drawn last, on top";
+    EXPECT_EQ(shown[0]->textView->text(), "second");
+    EXPECT_EQ(shown[1]->textView->text(), "third") << "a reused object is drawn last, on top";
 }
 
 TEST_F(ToastsTest, AToastWithNoControllerEnabledIsLostQuietly) {
@@ -124,7 +124,7 @@ TEST_F(ToastsTest, ALocalisedToastIsInTheSelectedLanguage) {
     CurrentLanguage::SetSelectedLanguage("de");
     channel->InvokeEventShowToastLocalize(offline);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0]->textView->text, "Keine Verbindung");
+    EXPECT_EQ(Shown()[0]->textView->text(), "Keine Verbindung");
 }
 
 }  // namespace

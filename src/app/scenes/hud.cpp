@@ -60,8 +60,8 @@ Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* paren
     auto label = [&](const char* n, Packs::Anchors a, int size, engine::Color c, bool bold,
                      engine::TextAnchor align) {
         engine::Text* t = ui.Label(e, n, a, "", size, c, bold);
-        t->alignment = align;
-        t->wrap = false;
+        t->SetAlignment(align);
+        t->SetWrap(false);
         return t;
     };
     const engine::Color dim{0.80f, 0.88f, 0.90f, 1};
@@ -74,11 +74,11 @@ Packs::UserElementView* BuildUserElement(Packs::UiKit& ui, engine::Entity* paren
     engine::Text* country =
         label("Country", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {215, 50}, {255, -30}}, 26, dim, false,
               engine::TextAnchor::MiddleLeft);
-    view->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
-    view->actionSetRankString.AddListener([rank](std::string s) { rank->text = s; });
-    view->actionSetNameString.AddListener([who](std::string s) { who->text = s; });
-    view->actionSetScoreString.AddListener([score](std::string s) { score->text = s; });
-    view->actionSetLocationString.AddListener([country](std::string s) { country->text = s; });
+    view->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->SetSprite(s); });
+    view->actionSetRankString.AddListener([rank](std::string s) { rank->SetText(s); });
+    view->actionSetNameString.AddListener([who](std::string s) { who->SetText(s); });
+    view->actionSetScoreString.AddListener([score](std::string s) { score->SetText(s); });
+    view->actionSetLocationString.AddListener([country](std::string s) { country->SetText(s); });
     e->SetActive(false);
     return view;
 }
@@ -97,8 +97,10 @@ engine::Entity* BuildRankArea(engine::Installation& installation, engine::Entity
     engine::Entity* e = area->entity();
     // A strip across the window, not a key: flat, shaded a little towards the board.
     auto* face = e->GetComponent<engine::Image>();
-    face->shape = {};
-    face->shape.shade = 0.25f;
+    face->SetShape({});
+    engine::Shape faceShape = face->shape();
+    faceShape.shade = 0.25f;
+    face->SetShape(faceShape);
     auto* view = e->AddComponent<Packs::RankAreaView>();
     view->levelGeneratorInstance = flow.levelGenerator;
     view->topScoreDataObject = leaderboard.topScore;
@@ -131,10 +133,12 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     engine::Image* top =
         ui.Panel(canvas, "TopBand", {{0, topEdge}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 0}},
                  ui.style().band, true);
-    top->shape.shade = -0.35f;  // lit from below, where it meets the board
-    top->shape.shadowBlur = 28;
-    top->shape.shadowOffset = {0, -8};
-    top->shape.shadowAlpha = 0.35f;
+    engine::Shape topShape = top->shape();
+    topShape.shade = -0.35f;  // lit from below, where it meets the board
+    topShape.shadowBlur = 28;
+    topShape.shadowOffset = {0, -8};
+    topShape.shadowAlpha = 0.35f;
+    top->SetShape(topShape);
     // The rank area hangs under the band; the board fits below both.
     Packs::PopupEvent* popupChannel = screens.assets.popupEvent;
     engine::Entity* rankArea = BuildRankArea(installation, canvas, topEdge, popupChannel);
@@ -153,10 +157,10 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         Packs::Localize(level, texts.Text("DailyChallenge"));
         // A name where a short "Level 12" stands: smaller, and on two lines where the bar
         // gives it a row's narrow place.
-        level->fontSize = 42;
+        level->SetFontSize(42);
     } else {
         auto* format = level->entity()->AddComponent<Packs::TextFormatView>();
-        format->actionSetText.AddListener([level](std::string s) { level->text = s; });
+        format->actionSetText.AddListener([level](std::string s) { level->SetText(s); });
         Packs::LocalizeFormat(format, texts.Text("HudLevel"));
         auto* levelView = level->entity()->AddComponent<Packs::SavedIntObjectView>();
         levelView->targets = {flow.levelIndex};
@@ -170,7 +174,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
                                    44, ui.style().accent, true);
     auto* scoreFormat = score->entity()->AddComponent<Packs::TextFormatView>();
     scoreFormat->format = "\u2605 {0}";
-    scoreFormat->actionSetText.AddListener([score](std::string s) { score->text = s; });
+    scoreFormat->actionSetText.AddListener([score](std::string s) { score->SetText(s); });
     auto* scoreView = score->entity()->AddComponent<Packs::SavedIntObjectView>();
     scoreView->targets = {leaderboard.totalScore};
     // Thousands grouped the way the device writes numbers.
@@ -194,7 +198,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
     auto* avatarView = avatar->entity()->AddComponent<Packs::CurrentAvatarView>();
     avatarView->leaderboardManager = leaderboard.leaderboard;
     avatarView->avatarGetter = leaderboard.avatars;
-    avatarView->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->sprite = s; });
+    avatarView->actionSetAvatar.AddListener([avatar](engine::Sprite* s) { avatar->SetSprite(s); });
     // A gear on the avatar's corner says what the button opens; it is drawn after the
     // picture, on a disc of the button's own colour so that it reads on any avatar.
     if (engine::Sprite* gear = ui.Icon("gear")) {
@@ -202,15 +206,17 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         engine::Image* disc = ui.Panel(settings->entity(), "Gear",
                                        {{1, 0}, {1, 0}, {0.5f, 0.5f}, {side, side}, {-10, 10}},
                                        ui.style().primary, false);
-        disc->shape = ui.style().Rounded(side / 2);
-        disc->shape.shadowBlur = 8;
-        disc->shape.shadowOffset = {0, -3};
-        disc->shape.shadowAlpha = 0.35f;
+        disc->SetShape(ui.style().Rounded(side / 2));
+        engine::Shape discShape = disc->shape();
+        discShape.shadowBlur = 8;
+        discShape.shadowOffset = {0, -3};
+        discShape.shadowAlpha = 0.35f;
+        disc->SetShape(discShape);
         engine::Image* glyph =
             ui.Panel(disc->entity(), "Glyph", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-14, -14}, {0, 0}},
                      ui.style().text, false);
-        glyph->sprite = gear;
-        glyph->preserveAspect = true;
+        glyph->SetSprite(gear);
+        glyph->SetPreserveAspect(true);
     }
 
     engine::RectTransform* bottom =
@@ -242,13 +248,17 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
             button->entity(), "Badge",
             {{1, 1}, {1, 1}, {0.5f, 0.5f}, {92, 72}, {kBadgeBeside - 46, kBadgeAbove - 36}},
             style.text, false);
-        ring->shape = style.BadgeShape();
-        ring->shape.cornerRadius = 36;
+        ring->SetShape(style.BadgeShape());
+        engine::Shape ringShape = ring->shape();
+        ringShape.cornerRadius = 36;
+        ring->SetShape(ringShape);
         engine::Image* back =
             ui.Panel(ring->entity(), "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {0, 0}},
                      style.danger, false);
-        back->shape = style.Rounded(31);
-        back->shape.shade = 0.2f;
+        back->SetShape(style.Rounded(31));
+        engine::Shape backShape = back->shape();
+        backShape.shade = 0.2f;
+        back->SetShape(backShape);
         return ui.Label(back->entity(), "Count", Anchors::Fill(), "", style.badgeSize, style.text,
                         true);
     };
@@ -267,13 +277,15 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         const Packs::Style& style = ui.style();
         engine::Image* plate = ui.Panel(canvas, "LevelBanner",
                                         Anchors::Centered({720, 200}, {0, 80}), style.band, false);
-        plate->shape = style.PanelShape();
-        plate->shape.cornerRadius = 100;
+        plate->SetShape(style.PanelShape());
+        engine::Shape plateShape = plate->shape();
+        plateShape.cornerRadius = 100;
+        plate->SetShape(plateShape);
         engine::Text* words =
             ui.Label(plate->entity(), "Label", Anchors::Fill(), "", 96, style.accent, true);
-        words->wrap = false;
+        words->SetWrap(false);
         if (dailyRun)
-            words->fontSize = 60;  // the daily challenge's name is longer than "Level 12"
+            words->SetFontSize(60);  // the daily challenge's name is longer than "Level 12"
         auto* banner = canvas->AddComponent<GameComponents::LevelBanner>();
         banner->levelGenerator = flow.levelGenerator;
         banner->source = level;

@@ -34,29 +34,33 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
     // The names of the rows stand in one column, flush left.
     Packs::LocalizedLabel(ui, parent, name + "Label", Anchors::Centered({400, 110}, {-170, y}),
                           texts.Text(name), style.headingSize, style.darkText, true)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
     const engine::Vec2 track{230, 100};
     const float knob = 80, inset = (track.y - knob) / 2;
     engine::Image* face =
         ui.Panel(parent, name, Anchors::Centered(track, {230, y}), style.switchOff, true);
-    face->shape = style.Rounded(track.y / 2);
+    face->SetShape(style.Rounded(track.y / 2));
     face->entity()->AddComponent<engine::Selectable>();
     auto* helper = face->entity()->AddComponent<Packs::ButtonTemplateHelper>();
     helper->elements = {ui.zoom, ui.clickSound};
     auto state = [&](const char* viewName, engine::Color colour, bool on, const char* text) {
         engine::Image* view = ui.Panel(face->entity(), viewName, Anchors::Fill(), colour, false);
-        view->shape = style.Rounded(track.y / 2);
-        view->shape.shade = -0.22f;  // sunken
+        view->SetShape(style.Rounded(track.y / 2));
+        engine::Shape viewShape = view->shape();
+        viewShape.shade = -0.22f;  // sunken
+        view->SetShape(viewShape);
         const float side = on ? 1.0f : 0.0f;
         engine::Image* thumb = ui.Panel(
             view->entity(), "Knob",
             {{side, 0.5f}, {side, 0.5f}, {side, 0.5f}, {knob, knob}, {on ? -inset : inset, 0}},
             engine::Color::White(), false);
-        thumb->shape = style.Rounded(knob / 2);
-        thumb->shape.shade = 0.12f;
-        thumb->shape.shadowBlur = 10;
-        thumb->shape.shadowOffset = {0, -3};
-        thumb->shape.shadowAlpha = 0.35f;
+        thumb->SetShape(style.Rounded(knob / 2));
+        engine::Shape thumbShape = thumb->shape();
+        thumbShape.shade = 0.12f;
+        thumbShape.shadowBlur = 10;
+        thumbShape.shadowOffset = {0, -3};
+        thumbShape.shadowAlpha = 0.35f;
+        thumb->SetShape(thumbShape);
         Packs::LocalizedLabel(ui, view->entity(), "Text",
                               {{0, 0},
                                {1, 1},
@@ -79,7 +83,7 @@ void LanguageRow(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* pa
                  Packs::PopupEvent* channel) {
     Packs::LocalizedLabel(ui, parent, "LanguageLabel", Anchors::Centered({400, 110}, {-170, y}),
                           texts.Text("Language"), ui.style().headingSize, ui.style().darkText, true)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
     engine::Button* button = ui.Button(
         parent, "Language", Anchors::Centered({320, 100}, {190, y}), "", ui.style().secondary,
         [channel] { OpenPopup<Packs::PopupSelectLanguage>(channel); });
@@ -87,7 +91,7 @@ void LanguageRow(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* pa
         ui.Label(button->entity(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {0, 0}}, "",
                  44, ui.style().text, true);
     auto* helper = name->entity()->AddComponent<Packs::CurrentLanguageHelper>();
-    helper->actionUpdateLanguageName.AddListener([name](std::string s) { name->text = s; });
+    helper->actionUpdateLanguageName.AddListener([name](std::string s) { name->SetText(s); });
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ void BuildStartupScene(engine::Installation& installation, int gameSceneIndex) {
     root->SetActive(false);
 
     auto* cam = world.CreateEntity("StartupCamera", root)->AddComponent<engine::Camera>();
-    cam->backgroundColor = ui.style().background;
-    cam->cullingMask = 0;
+    cam->SetBackgroundColor(ui.style().background);
+    cam->SetCullingMask(0);
 
     auto* settings = root->AddComponent<Packs::StartupConfig>();
     settings->targetFrameRate = config.targetFrameRate;

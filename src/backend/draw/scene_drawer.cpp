@@ -68,7 +68,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     stillTaken_ = false;
     std::vector<engine::Camera*> cameras = world.allCameras();
     std::stable_sort(cameras.begin(), cameras.end(),
-                     [](auto* a, auto* b) { return a->depth < b->depth; });
+                     [](auto* a, auto* b) { return a->depth() < b->depth(); });
     for (engine::Camera* cam : cameras)
         if (cam->isActiveAndEnabled())
             DrawCamera(world, *cam);
@@ -76,7 +76,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     out.SetClip({0, 0, width, height});
     auto canvases = world.FindObjectsOfType<engine::Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
-                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](auto* a, auto* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (engine::Canvas* canvas : canvases)
         DrawCanvas(*canvas);
     if (const engine::TextEntry* entry = engine::TextEntry::Visible(world)) {
@@ -88,7 +88,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
 }
 
 void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
-    const engine::Rect& vr = cam.rect;
+    const engine::Rect& vr = cam.rect();
     engine::DrawRect clip{static_cast<int>(std::lround(vr.x * width_)),
                           static_cast<int>(std::lround(height_ - (vr.y + vr.height) * height_)),
                           static_cast<int>(std::lround(vr.width * width_)),
@@ -98,7 +98,7 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     // An opaque background covers the camera's rectangle, so the layer can stand for it.
     engine::DrawList* const direct = out_;
     const bool layered =
-        !stillTaken_ && still_.usable() && cam.clearColor && cam.backgroundColor.a >= 1;
+        !stillTaken_ && still_.usable() && cam.clearColor() && cam.backgroundColor().a >= 1;
     if (layered) {
         stillTaken_ = true;
         staged_.Clear();
@@ -107,21 +107,21 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
         spans_.push_back(StillLayer::Start(&cam, staged_));
     }
     out_->SetClip(clip);
-    if (cam.clearColor) {
+    if (cam.clearColor()) {
         engine::DrawFRect r{static_cast<float>(clip.x), static_cast<float>(clip.y),
                             static_cast<float>(clip.w), static_cast<float>(clip.h)};
-        if (cam.backgroundShade > 0)
-            FillGradient(*out_, r, ToDrawColor(cam.backgroundColor),
-                         ToDrawColor(Scaled(cam.backgroundColor, 1 - cam.backgroundShade)));
+        if (cam.backgroundShade() > 0)
+            FillGradient(*out_, r, ToDrawColor(cam.backgroundColor()),
+                         ToDrawColor(Scaled(cam.backgroundColor(), 1 - cam.backgroundShade())));
         else
-            out_->FillRect(r, ToDrawColor(cam.backgroundColor));
+            out_->FillRect(r, ToDrawColor(cam.backgroundColor()));
     }
 
     const float camZ = cam.transform().position().z;
     std::vector<Item> items;
     auto consider = [&](const engine::Component* c, int order, int kind) {
         const engine::Entity* e = c->entity();
-        if (!cam.RendersLayer(e->layer))
+        if (!cam.RendersLayer(e->layer()))
             return;
         float z = c->transform().position().z;
         if (z < camZ)
@@ -129,11 +129,11 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
         items.push_back({z, order, kind, items.size(), c});
     };
     for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>())
-        if (r->visible)
-            consider(r, r->sortingOrder, 0);
+        if (r->visible())
+            consider(r, r->sortingOrder(), 0);
     for (auto* r : world.FindObjectsOfType<engine::SpriteRenderer>())
-        if (r->visible)
-            consider(r, r->sortingOrder, 0);
+        if (r->visible())
+            consider(r, r->sortingOrder(), 0);
     for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
         if (!ps->particles().empty())
             consider(ps, 0, 1);
@@ -167,7 +167,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     // The tile's own parameters win over its shared material's.
     const engine::MaterialPropertyBlock& own = tile.propertyBlock();
     const engine::MaterialPropertyBlock* shared =
-        tile.sharedMaterial ? &tile.sharedMaterial->properties : nullptr;
+        tile.sharedMaterial() ? &tile.sharedMaterial()->properties() : nullptr;
     auto from = [&](const char* name) -> const engine::MaterialPropertyBlock* {
         if (own.Has(name))
             return &own;
@@ -180,7 +180,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const auto* pm = from("_MinMax");
     const auto* pt = from("_MainTex");
     const Color own_tint = pc ? pc->GetColor("_Color") : Color::White();
-    const Color dt = tile.drawTint;
+    const Color dt = tile.drawTint();
     const Color tint{own_tint.r * dt.r, own_tint.g * dt.g, own_tint.b * dt.b, own_tint.a * dt.a};
     const float brightness = pb ? pb->GetFloat("_Brightness", 1) : 1.0f;
     const engine::Vec4 uv = pm ? pm->GetVector("_MinMax", {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
@@ -189,14 +189,14 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         return;
 
     const engine::Transform& t = tile.transform();
-    const float ds = tile.drawScale;
-    const Vec2 dof = tile.drawOffset;
+    const float ds = tile.drawScale();
+    const Vec2 dof = tile.drawOffset();
     ToPixelsOf toPixels = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
-    const float hx = tile.size.x / 2, hy = tile.size.y / 2;
-    const float m = std::min(tile.size.x, tile.size.y);
+    const float hx = tile.size().x / 2, hy = tile.size().y / 2;
+    const float m = std::min(tile.size().x, tile.size().y);
     const float radius = 0.17f * m;
     float sy = 0.07f * m;
     float fx0 = -hx + 0.04f * m, fx1 = hx - 0.04f * m;
@@ -356,50 +356,50 @@ bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, floa
 }
 
 void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& sr) {
-    if (sr.color.a <= 0)
+    if (sr.color().a <= 0)
         return;
     const engine::Transform& t = sr.transform();
-    float hx = sr.size.x / 2, hy = sr.size.y / 2;
-    const float ds = sr.drawScale;
-    const Vec2 dof = sr.drawOffset;
+    float hx = sr.size().x / 2, hy = sr.size().y / 2;
+    const float ds = sr.drawScale();
+    const Vec2 dof = sr.drawOffset();
     auto toPixels = [&](float x, float y) {
         return ToPixels(
             cam.WorldToScreenPoint(t.TransformPoint({x * ds + dof.x, y * ds + dof.y, 0})));
     };
     engine::DrawPoint q[4] = {toPixels(-hx, -hy), toPixels(hx, -hy), toPixels(hx, hy),
                               toPixels(-hx, hy)};
-    if (!sr.sprite && !sr.shape.Plain()) {
+    if (!sr.sprite() && !sr.shape().Plain()) {
         FillShape(*out_, q[0], {q[1].x - q[0].x, q[1].y - q[0].y},
-                  {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size, sr.color, sr.shape);
+                  {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size(), sr.color(), sr.shape());
         return;
     }
     const engine::DrawTexture* tex = nullptr;
     engine::Vec4 uv{0, 0, 1, 1};
-    if (sr.sprite && sr.sprite->texture && !sr.sprite->texture->path.empty()) {
-        uv = sr.sprite->UvMinMax();
-        TextureSize size = textures_.ImageSize(sr.sprite->texture->path);
+    if (sr.sprite() && sr.sprite()->texture && !sr.sprite()->texture->path.empty()) {
+        uv = sr.sprite()->UvMinMax();
+        TextureSize size = textures_.ImageSize(sr.sprite()->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
-        tex = textures_.Image(sr.sprite->texture->path, px > 0 ? texels / px : kNothingShown);
+        tex = textures_.Image(sr.sprite()->texture->path, px > 0 ? texels / px : kNothingShown);
         if (!tex)
             return;
     }
     // Without a picture the sprite shows as a plain rectangle of its colour; upright and
     // opaque it takes the fast fill.
-    if (!tex && sr.color.a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
+    if (!tex && sr.color().a >= 1 && q[0].y == q[1].y && q[0].x == q[3].x) {
         float x0 = std::min(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y);
         out_->FillRect({x0, y0, std::fabs(q[2].x - q[0].x), std::fabs(q[2].y - q[0].y)},
-                       ToDrawColor(sr.color));
+                       ToDrawColor(sr.color()));
         return;
     }
     engine::DrawPoint st[4] = {
         {uv.x, 1 - uv.y}, {uv.z, 1 - uv.y}, {uv.z, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(tex, q, st, ToDrawColor(sr.color));
+    out_->Quad(tex, q, st, ToDrawColor(sr.color()));
 }
 
 void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {
     float pixelsPerUnit =
-        cam.orthographicSize > 0 ? cam.pixelHeight() / (2 * cam.orthographicSize) : 1;
+        cam.orthographicSize() > 0 ? cam.pixelHeight() / (2 * cam.orthographicSize()) : 1;
     std::vector<engine::DrawPoint> pts;
     std::vector<engine::DrawColor> cols;
     for (const engine::Particle& p : ps.particles()) {
@@ -427,6 +427,12 @@ engine::DrawRect SceneDrawer::ToDrawRect(const engine::Rect& r) const {
     int top = static_cast<int>(std::lround(height_ - (r.y + r.height)));
     int bottom = static_cast<int>(std::lround(height_ - r.y));
     return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+std::uint64_t SceneDrawer::SceneVersion(engine::World& world) {
+    for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>())
+        canvas->Layout();
+    return world.changeCount();
 }
 
 void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
@@ -457,7 +463,7 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
 }
 
 void SceneDrawer::DrawImage(const engine::Image& image) {
-    if (image.color.a <= 0)
+    if (image.color().a <= 0)
         return;
     auto* rt = image.entity()->GetComponent<engine::RectTransform>();
     if (!rt)
@@ -468,14 +474,14 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     float w = ex.Magnitude(), h = ey.Magnitude();
     if (w <= 0 || h <= 0)
         return;
-    const engine::Sprite* sprite = image.sprite;
+    const engine::Sprite* sprite = image.sprite();
     const bool pictured = sprite && sprite->texture && !sprite->texture->path.empty();
-    if (!pictured && !image.shape.Plain()) {
-        float fill = engine::Clamp01(image.fillAmount);
+    if (!pictured && !image.shape().Plain()) {
+        float fill = engine::Clamp01(image.fillAmount());
         engine::DrawPoint o = ToPixels(c[0]), x = ToPixels(c[3]), y = ToPixels(c[1]);
         Vec2 size = rt->size();
         FillShape(*out_, o, {(x.x - o.x) * fill, (x.y - o.y) * fill}, {y.x - o.x, y.y - o.y},
-                  {size.x * fill, size.y}, image.color, image.shape);
+                  {size.x * fill, size.y}, image.color(), image.shape());
         return;
     }
     float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
@@ -486,7 +492,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
         TextureSize size = textures_.ImageSize(sprite->texture->path);
         float sw = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
         float sh = std::fabs(uv.w - uv.y) * static_cast<float>(size.y);
-        if (image.preserveAspect && sw > 0 && sh > 0) {
+        if (image.preserveAspect() && sw > 0 && sh > 0) {
             float want = sw / sh;
             if (w / h > want) {
                 float f = want * h / w;
@@ -510,7 +516,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
             uv = part.uv;
         }
     }
-    float fill = engine::Clamp01(image.fillAmount);
+    float fill = engine::Clamp01(image.fillAmount());
     if (fill <= 0)
         return;
     s1 = s0 + (s1 - s0) * fill;
@@ -518,11 +524,11 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
     auto at = [&](float s, float t) { return ToPixels(c[0] + ex * s + ey * t); };
     engine::DrawPoint q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
     engine::DrawPoint st[4] = {{uv.x, 1 - uv.y}, {u1, 1 - uv.y}, {u1, 1 - uv.w}, {uv.x, 1 - uv.w}};
-    out_->Quad(tex, q, st, ToDrawColor(image.color));
+    out_->Quad(tex, q, st, ToDrawColor(image.color()));
 }
 
 void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
-    if (text.text.empty() || text.color.a <= 0 || canvasScale <= 0)
+    if (text.text().empty() || text.color().a <= 0 || canvasScale <= 0)
         return;
     auto* rt = text.entity()->GetComponent<engine::RectTransform>();
     if (!rt)
@@ -533,15 +539,15 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     float scale = std::fabs(text.transform().lossyScale().y) / canvasScale;
     if (scale <= 0)
         return;
-    int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
+    int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * canvasScale));
     using A = engine::TextAnchor;
     TextAlign align = TextAlign::Center;
-    if (text.alignment == A::UpperLeft || text.alignment == A::MiddleLeft)
+    if (text.alignment() == A::UpperLeft || text.alignment() == A::MiddleLeft)
         align = TextAlign::Left;
-    else if (text.alignment == A::MiddleRight)
+    else if (text.alignment() == A::MiddleRight)
         align = TextAlign::Right;
-    int wrap = text.wrap ? static_cast<int>(std::floor(r.width / scale)) : 0;
-    const engine::DrawTexture* tex = textures_.Text(text.text, px, text.bold, wrap, align);
+    int wrap = text.wrap() ? static_cast<int>(std::floor(r.width / scale)) : 0;
+    const engine::DrawTexture* tex = textures_.Text(text.text(), px, text.bold(), wrap, align);
     if (!tex)
         return;
     float w = static_cast<float>(tex->width) * scale, h = static_cast<float>(tex->height) * scale;
@@ -551,15 +557,15 @@ void SceneDrawer::DrawText(const engine::Text& text, float canvasScale) {
     if (align == TextAlign::Right)
         left = r.x + r.width - w;
     float top = height_ - (r.y + r.height);  // the draw list's y of the rectangle's upper edge
-    if (text.alignment == A::MiddleLeft || text.alignment == A::MiddleCenter ||
-        text.alignment == A::MiddleRight)
+    if (text.alignment() == A::MiddleLeft || text.alignment() == A::MiddleCenter ||
+        text.alignment() == A::MiddleRight)
         top += (r.height - h) / 2;
-    else if (text.alignment == A::LowerCenter)
+    else if (text.alignment() == A::LowerCenter)
         top += r.height - h;
     left = std::round(left);
     top = std::round(top);
     engine::DrawPoint q[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
-    PutText(text.text, tex, q, text.color);
+    PutText(text.text(), tex, q, text.color());
 }
 
 void SceneDrawer::PutText(const std::string& text, const engine::DrawTexture* texture,

@@ -1,6 +1,7 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,10 @@ class SceneDrawer {
     // Fills `out` with the frame for an output of `width` x `height` pixels.
     void Build(engine::World& world, int width, int height, engine::DrawList& out);
     const StillLayer& still() const { return still_; }
+    // Lays the interface out, then tells how far the world's picture has come
+    // (World::changeCount): a frame of the same count and size as the last one drawn shows
+    // the same picture, so it need not be built at all.
+    static std::uint64_t SceneVersion(engine::World& world);
 
     // A text the frame draws: what it says, where, in which colour, and the place in the
     // draw list's indices where its quad begins (everything before it is behind it).

@@ -1,5 +1,4 @@
 #include "backend/sdl/sdl_backend.h"
-#include "backend/draw/scene_fingerprint.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -301,7 +300,7 @@ void SdlBackend::Adopt(engine::World& world) {
         return;
     UpdateScreenSize(world);
     world.screen.fullScreen = fullScreen_;
-    lastSceneFingerprint_ = 0;
+    drawnWorld_ = nullptr;
     quietFrames_ = 0;
     if (g_wakeEvent != static_cast<Uint32>(-1))
         world.SetWakeHandler(&PushWakeEvent);
@@ -556,11 +555,12 @@ bool SdlBackend::Frame(engine::World& world) {
 
 void SdlBackend::Draw(engine::World& world) {
     // Nothing that drawing reads has changed: the frame on screen is still right.
-    std::uint64_t scene = SceneFingerprint(world, outputW_, outputH_);
+    const std::uint64_t version = SceneDrawer::SceneVersion(world);
     const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
-    if (!redraw_ && !asked && scene == lastSceneFingerprint_ && !firstFrame_)
+    if (!redraw_ && !asked && &world == drawnWorld_ && version == drawnVersion_ && !firstFrame_)
         return;
-    lastSceneFingerprint_ = scene;
+    drawnWorld_ = &world;
+    drawnVersion_ = version;
     // Restoring the window draws it whole again.
     if (minimized_ && !asked)
         return;

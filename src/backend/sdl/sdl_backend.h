@@ -130,7 +130,9 @@ class SdlBackend {
     std::unique_ptr<engine::DrawList> shown_;
     std::optional<bool> probedSoftwareGl_;
     bool softwarePresent_ = false;
-    std::uint64_t lastSceneFingerprint_ = 0;
+    // The world and its change count (World::changeCount) the frame on screen was built from.
+    const engine::World* drawnWorld_ = nullptr;
+    std::uint64_t drawnVersion_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     std::string error_;

@@ -9,7 +9,6 @@
 
 #include "backend/draw/pointer_queue.h"
 #include "backend/draw/scene_drawer.h"
-#include "backend/draw/scene_fingerprint.h"
 #include "backend/web/page_calls.h"
 #include "backend/web/page_texture.h"
 #include "backend/web/page_textures.h"
@@ -295,10 +294,10 @@ void WebBackend::Frame() {
 }
 
 void WebBackend::Draw() {
-    const std::uint64_t scene = SceneFingerprint(world_, outputW_, outputH_);
-    if (!redraw_ && scene == lastSceneFingerprint_)
+    const std::uint64_t version = SceneDrawer::SceneVersion(world_);
+    if (!redraw_ && version == drawnVersion_)
         return;
-    lastSceneFingerprint_ = scene;
+    drawnVersion_ = version;
     drawer_->Build(world_, outputW_, outputH_, *list_);
     ++framesDrawn_;
     const std::uint64_t fp = list_->Fingerprint();

@@ -69,7 +69,8 @@ class WebBackend {
     std::unique_ptr<engine::DrawList> list_;
     std::function<void()> afterFrame_;
     std::uint64_t lastFingerprint_ = 0;
-    std::uint64_t lastSceneFingerprint_ = 0;
+    // The world's change count (World::changeCount) the frame on screen was built from.
+    std::uint64_t drawnVersion_ = 0;
     int outputW_ = 0, outputH_ = 0;
     float cssW_ = 0, cssH_ = 0;
     bool redraw_ = true;

@@ -1,4 +1,4 @@
-#include "backend/draw/scene_fingerprint.h"
+#include "scene_fingerprint.h"
 
 #include <cstring>
 #include <string>
@@ -13,7 +13,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 
-namespace backend {
+namespace test_support {
 
 namespace {
 
@@ -69,15 +69,15 @@ class Hasher {
         Add(s.shadowAlpha);
     }
     void Add(const engine::Renderer& r) {  // NOLINT: called with the base type on purpose
-        Add(r.entity()->layer);
+        Add(r.entity()->layer());
         Add(r.transform());
-        Add(r.sortingOrder);
-        Add(r.drawScale);
-        Add(r.drawOffset);
-        Add(r.drawTint);
-        Add(r.visible);
-        if (r.sharedMaterial)
-            Add(r.sharedMaterial->properties);
+        Add(r.sortingOrder());
+        Add(r.drawScale());
+        Add(r.drawOffset());
+        Add(r.drawTint());
+        Add(r.visible());
+        if (r.sharedMaterial())
+            Add(r.sharedMaterial()->properties());
         Add(r.propertyBlock());
     }
     std::uint64_t value() const { return h_; }
@@ -94,24 +94,24 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
     h.Add(height);
     for (engine::Camera* cam : world.allCameras()) {
         h.Add(cam->transform());
-        h.Add(cam->orthographicSize);
-        h.Add(cam->cullingMask);
-        h.Add(cam->depth);
-        h.Add(cam->backgroundColor);
-        h.Add(cam->clearColor);
-        h.Add(cam->backgroundShade);
-        h.Add(cam->rect);
+        h.Add(cam->orthographicSize());
+        h.Add(cam->cullingMask());
+        h.Add(cam->depth());
+        h.Add(cam->backgroundColor());
+        h.Add(cam->clearColor());
+        h.Add(cam->backgroundShade());
+        h.Add(cam->rect());
     }
     for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
         h.Add(static_cast<const engine::Renderer&>(*r));
-        h.Add(r->size);
+        h.Add(r->size());
     }
     for (auto* r : world.FindObjectsOfType<engine::SpriteRenderer>()) {
         h.Add(static_cast<const engine::Renderer&>(*r));
-        h.Add(r->sprite);
-        h.Add(r->color);
-        h.Add(r->size);
-        h.Add(r->shape);
+        h.Add(r->sprite());
+        h.Add(r->color());
+        h.Add(r->size());
+        h.Add(r->shape());
     }
     for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
         for (const engine::Particle& p : ps->particles()) {
@@ -126,7 +126,7 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
         h.Add(entry->compositionCursor());
     }
     for (auto* canvas : world.FindObjectsOfType<engine::Canvas>()) {
-        h.Add(canvas->sortingOrder);
+        h.Add(canvas->sortingOrder());
         for (auto* g : canvas->entity()->GetComponentsInChildren<engine::Graphic>(false)) {
             auto* rt = g->entity()->GetComponent<engine::RectTransform>();
             if (!rt)
@@ -134,22 +134,22 @@ std::uint64_t SceneFingerprint(engine::World& world, int width, int height) {
             h.Add(g->isActiveAndEnabled());
             h.Add(rt->ScreenRect());
             h.Add(g->transform().rotation());
-            h.Add(g->color);
+            h.Add(g->color());
             if (auto* image = dynamic_cast<engine::Image*>(g)) {
-                h.Add(image->sprite);
-                h.Add(image->fillAmount);
-                h.Add(image->preserveAspect);
-                h.Add(image->shape);
+                h.Add(image->sprite());
+                h.Add(image->fillAmount());
+                h.Add(image->preserveAspect());
+                h.Add(image->shape());
             } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
-                h.Add(text->text);
-                h.Add(text->fontSize);
-                h.Add(text->bold);
-                h.Add(text->alignment);
-                h.Add(text->wrap);
+                h.Add(text->text());
+                h.Add(text->fontSize());
+                h.Add(text->bold());
+                h.Add(text->alignment());
+                h.Add(text->wrap());
             }
         }
     }
     return h.value();
 }
 
-}  // namespace backend
+}  // namespace test_support
