@@ -89,8 +89,15 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The pixels a batch may touch: its vertices' bounds, widened by a pixel for edges that
-// rasterise into the next one, within its clip.
+// Bounds widened by a pixel for edges that rasterise into the next one, within `clip`.
+DrawRect WidenedWithin(float x0, float y0, float x1, float y1, const DrawRect& clip) {
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, clip);
+}
+
+// The pixels a batch may touch: its vertices' bounds, widened, within its clip.
 DrawRect BatchReach(const DrawList::Batch& b, const std::vector<DrawVertex>& vertices) {
     float x0, y0, x1, y1;
     if (b.fill) {
@@ -111,10 +118,7 @@ DrawRect BatchReach(const DrawList::Batch& b, const std::vector<DrawVertex>& ver
             y1 = std::max(y1, v[i].position.y);
         }
     }
-    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
-              iy0 = static_cast<int>(std::floor(y0)) - 1;
-    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
-    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
+    return WidenedWithin(x0, y0, x1, y1, b.clip);
 }
 
 bool SameBatch(const DrawList::Batch& a, const std::vector<DrawVertex>& av,
@@ -156,10 +160,7 @@ DrawRect TrianglesReach(const DrawList::Batch& b, const std::vector<DrawVertex>&
             y1 = std::max(y1, p.y);
         }
     }
-    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
-              iy0 = static_cast<int>(std::floor(y0)) - 1;
-    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
-    return Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, b.clip);
+    return WidenedWithin(x0, y0, x1, y1, b.clip);
 }
 
 // Two batches of one texture and clip that differ (one shape among many moved): the

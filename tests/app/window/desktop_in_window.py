@@ -25,8 +25,8 @@ import sys
 import tempfile
 import time
 
-from window_game import Game, ScoreServer, fail, for_docs, is_tile_face, pixel, play_level, \
-    settle, setup, xdotool
+from window_game import Game, ScoreServer, at_rest, fail, for_docs, is_tile_face, pixel, \
+    play_level, settle, setup, xdotool
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
 setup(TILETRIO, OUTDIR)
@@ -150,7 +150,7 @@ def mode_resize(data, url):
     # Its flight takes a moment, longer in a slow (sanitizer) build: look until it has landed.
     end = time.time() + 6
     while True:
-        settle(game, 0.5)
+        game.wait("the tile on its slot", at_rest, 10)
         if tray_slot_shows_tile(game, game.capture("landscape-tap.png")):
             break
         if time.time() > end:
@@ -185,7 +185,7 @@ def mode_keys(data, url):
     tile = s["free"][0]
     game.click(tile["x"], tile["y"])
     game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
-    settle(game, 0.6)
+    game.wait("the tray at rest", at_rest, 10)
     game.key("ctrl+z")
     game.wait("Ctrl+Z to bring it back", lambda n: not n["tray"] and not n["restoring"] and
               n["boardTiles"] == tiles)
@@ -193,7 +193,7 @@ def mode_keys(data, url):
     tile = game.state()["free"][0]
     game.click(tile["x"], tile["y"])
     game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
-    settle(game, 0.6)
+    game.wait("the tray at rest", at_rest, 10)
     progress = os.path.join(data, "progress.dat")
     if os.path.exists(progress):
         os.remove(progress)
@@ -303,9 +303,10 @@ def mode_shuffle_tap(data, url):
     # A press on Shuffle, then a tile within a tenth of a second.
     xdotool("mousemove", "--window", game.window, shuffle["x"], shuffle["y"], "click", 1,
             "sleep", 0.04, "mousemove", "--window", game.window, tile["x"], tile["y"], "click", 1)
-    s = game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
-    settle(game, 1.2)
-    s = game.state()
+    game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
+    game.wait("the tray at rest", at_rest, 10)
+    s = game.wait_still("the shuffle and the tap played out",
+                        lambda n: (n["trayTiles"], n["free"]), 10)
     t = s["trayTiles"][0]
     if t["icon"] != t["picture"]:
         fail("the tray tile counts as icon %d but shows icon %d" % (t["icon"], t["picture"]))
@@ -318,7 +319,7 @@ def mode_shuffle_tap(data, url):
         count = len(s["tray"])
         game.click(same[0]["x"], same[0]["y"])
         game.wait("the tile in the tray", lambda n: len(n["tray"]) != count)
-        settle(game, 0.5)
+        game.wait("the tray at rest", at_rest, 10)
     game.wait("the three to clear", lambda n: not n["tray"], 10)
     game.quit()
 

@@ -55,8 +55,11 @@ def lose(game):
             break
         icons = set(s["tray"])
         fresh = [t for t in s["free"] if t["icon"] not in icons] or s["free"]
+        before = (s["boardTiles"], len(s["tray"]))
         game.click(fresh[0]["x"], fresh[0]["y"])
-        w.settle(game, 0.5)
+        game.wait("the tap to land",
+                  lambda n: (n["boardTiles"], len(n["tray"])) != before or n["popups"], 10)
+        game.wait("the tray at rest", w.at_rest, 10)
     game.wait("the game-over popup", lambda n: "PopupGameOver" in n["popups"])
     # Its buttons are compared between two losses: both read once the dialog has opened.
     return game.wait_still("the game-over popup", lambda n: (n["panels"], n["buttons"]))

@@ -23,7 +23,7 @@ import tempfile
 import time
 import urllib.request
 
-from window_game import fail, for_docs, free_port, pick, pixel, setup
+from window_game import fail, for_docs, free_port, pixel, setup
 import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
@@ -128,20 +128,10 @@ def shown(state, text):
 
 
 def win_level(game):
-    for _ in range(60):
-        s = game.state()
-        if "PopupLevelCompleted" in s.get("popups", []):
-            return s
-        if not s.get("free"):
-            time.sleep(0.2)
-            continue
-        before = (s["boardTiles"], len(s["tray"]))
-        t = pick(s)
-        game.click(t["x"], t["y"])
-        game.wait("the tap to land",
-                  lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
-        time.sleep(0.45)
-    fail("the level did not end in a win")
+    s = window_game.play_level(game)
+    if "PopupLevelCompleted" not in s["popups"]:
+        fail("the level did not end in a win: %s" % s["popups"])
+    return s
 
 
 def board(s):
@@ -361,8 +351,9 @@ def main():
             with open(game.log_path) as f:
                 logged_before = len(f.read())
             # A win asks for a fresh list, from a server that is gone.
-            s = win_level(game)
-            time.sleep(2.5)
+            win_level(game)
+            game.wait("the win's leaderboard button", lambda s: "Leaderboard" in s["buttons"])
+            game.wait_still("the win's dialog opened", lambda s: (s["panels"], s["buttons"]))
             game.press("Leaderboard")
             # The toast comes with the panel and shows for its few seconds: looked for in every
             # state from the press on, so a slow start of the popup cannot hide it.
@@ -391,10 +382,19 @@ def main():
                 fail("a failed rename changed the player's line: %s" % board(s).get("player"))
             time.sleep(0.4)  # the toast's fade
             game.capture("leaderboard-rename-failed.png")
+            with open(game.log_path) as f:
+                closed_at = len(f.read())
             game.press("Close")
             game.wait("the leaderboard closed", lambda s: "PopupLeaderboard" not in s["popups"])
-            time.sleep(11)  # one retry of the cache's fetch
-            s = game.state()
+
+            # The cache tries again a while later; a failed try leaves the rank area's rows.
+            def failed_again(s):
+                with open(game.log_path) as f:
+                    since = f.read()[closed_at:]
+                start = since.find("[Warning] Start Fetch!")
+                return start >= 0 and "Cannot Get TopScore" in since[start:]
+            game.wait("one more failed fetch of the list", failed_again, 40)
+            s = game.wait_still("the rank area after it", lambda s: s.get("rankArea"), 10)
             for row in ("higher", "lower"):
                 r = s["rankArea"].get(row)
                 if row == "higher" and (not r or r["name"] in ("", "Loading...")):

@@ -35,8 +35,8 @@ import sys
 import tempfile
 import time
 
-from window_game import fail, for_docs, free_port, is_tile_face, pick, pixel, play_level, \
-    settle, setup
+from window_game import at_rest, fail, for_docs, free_port, is_tile_face, pick, pixel, \
+    play_level, settle, setup
 import window_game
 
 TILETRIO, SERVER, OUTDIR, MODE = sys.argv[1:5]
@@ -110,11 +110,12 @@ def win_level(game):
     """Plays the level on the board until it is won; a loss is replayed."""
     for _ in range(4):
         s = play_level(game)
-        if "PopupLevelCompleted" in s["popups"]:
-            settle(game, 2.0)
-            return game.state()
-        settle(game, 0.8)
-        s = game.state()
+        # The dialog's buttons are listed once it has them, and move while it opens.
+        button = "Next" if "PopupLevelCompleted" in s["popups"] else "Replay"
+        game.wait("the " + button + " button", lambda n: button in n["buttons"], 10)
+        s = game.wait_still("the dialog opened", lambda n: (n["panels"], n["buttons"]))
+        if button == "Next":
+            return s
         game.click(s["buttons"]["Replay"]["x"], s["buttons"]["Replay"]["y"])
         game.wait("the replay", lambda n: not n["popups"] and n["free"])
         settle(game, 1.0)
@@ -363,7 +364,7 @@ def follow_hints(game):
         game.wait("the hinted tap to land",
                   lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
         game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
-        settle(game, 0.4)
+        game.wait("the tray at rest", at_rest, 10)
     return game.wait("the board won", lambda n: "PopupLevelCompleted" in n["popups"], 10)
 
 
@@ -382,7 +383,7 @@ def daily_mode(url, work):
         t = pick(s)
         game.click(t["x"], t["y"])
         game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
-        settle(game, 0.5)
+        game.wait("the tray at rest", at_rest, 10)
     levels = settle(game, 1.0)
     game.quit()
 
@@ -512,7 +513,7 @@ def main():
                 fail("the tray's first slot is not empty before the tap")
             game.click(tile["x"], tile["y"])
             game.wait("the tile in the tray", lambda n: len(n["tray"]) == 1)
-            settle(game, 1.0)
+            game.wait("the tile on its slot", at_rest, 10)
             after = game.capture("after-tap.png")
             if not is_tile_face(pixel(after, slot["x"], slot["y"] - 25)):
                 fail("no tile in the tray's first slot after the tap: %s" %
@@ -739,7 +740,7 @@ def main():
                 t = pick(s)
                 game.click(t["x"], t["y"])
                 game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
-                settle(game, 0.5)
+                game.wait("the tray at rest", at_rest, 10)
             settle(game, 1.0)
             mid = game.state()
             if not mid["tray"] or mid["popups"]:
@@ -818,7 +819,7 @@ def main():
                           lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"),
                           10)
                 game.wait("the pulse to end with the move", lambda n: "hint" not in n, 2)
-                settle(game, 0.45)
+                game.wait("the tray at rest", at_rest, 10)
             game.wait("the level completed", lambda n: "PopupLevelCompleted" in n["popups"], 10)
             game.quit()
         elif MODE == "language":

@@ -200,6 +200,23 @@ def is_tile_face(rgb):
     return min(rgb) > 170
 
 
+def at_rest(state):
+    """Whether a tap has played out: every tile in the tray stands on its slot, no triple is
+    still going and no tile is on its way back to the board; or a dialog has come. A pause
+    of a fixed time comes too early in a slow (sanitizer) build and wastes time in a fast one."""
+    if state.get("popups"):
+        return True
+    tray = state.get("tray", [])
+    if state.get("restoring") or any(tray.count(icon) >= 3 for icon in tray):
+        return False
+    # A full tray with no triple ends in the game-over dialog: a tap meant for the board
+    # would land on the dialog's buttons.
+    if tray and len(tray) >= len(state.get("slots", [])):
+        return False
+    return all(abs(t["x"] - p["x"]) <= 2 and abs(t["y"] - p["y"]) <= 2
+               for t, p in zip(state.get("trayTiles", []), state.get("slots", [])))
+
+
 def settle(game, seconds=0.6):
     time.sleep(seconds)
     return game.state()
@@ -218,19 +235,17 @@ def pick(state):
 
 def play_level(game, shots=None):
     for _ in range(60):
-        s = game.wait("the tray at rest", lambda s: True)
+        s = game.wait("the tray at rest and a free tile or a dialog",
+                      lambda s: at_rest(s) and (s["free"] or s["popups"]))
         if "PopupLevelCompleted" in s.get("popups", []) or "PopupGameOver" in s.get("popups", []):
             return s
-        if not s["free"]:
-            settle(game, 0.2)
-            continue
         before = (s["boardTiles"], len(s["tray"]))
         t = pick(s)
         game.click(t["x"], t["y"])
         game.wait("the tap to land",
                   lambda n: (n["boardTiles"], len(n["tray"])) != before or n.get("popups"), 10)
-        settle(game, 0.45)
         if shots is not None and len(shots) == 0:
+            game.wait("the tray at rest", at_rest, 10)
             shots.append(game.capture("board-in-play.png"))
     fail("level did not end")
 
