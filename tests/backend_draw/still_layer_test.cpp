@@ -87,11 +87,11 @@ TEST(StillLayerTest, StillBoardIsTheLayerAlone) {
     EXPECT_EQ(f.LayerBatches(), 0) << "nothing is still yet";
     EXPECT_NE(f.BatchOf(f.textures.ImageId("t0")), -1);
     f.Run(board, 12);
-    EXPECT_EQ(f.LayerBatches(), 16) << "400 x 400 pixels in squares of 128";
+    EXPECT_EQ(f.LayerBatches(), 49) << "400 x 400 pixels in squares of 64";
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(f.BatchOf(f.textures.ImageId("t" + std::to_string(i))), -1);
     const std::size_t painted = f.textures.repainted.size();
-    EXPECT_EQ(painted, 16u);
+    EXPECT_EQ(painted, 49u);
     f.Run(board, 5);
     EXPECT_EQ(f.textures.repainted.size(), painted) << "nothing changed, nothing painted";
 }
@@ -122,7 +122,7 @@ TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerAndTheStillOnesStayInIt) {
     EXPECT_FALSE(Touches(f.textures.repainted, 40, 40));
     EXPECT_LE(f.textures.repainted.size(), 4u) << "the squares it left, once";
     for (const auto& r : f.textures.repainted)
-        EXPECT_TRUE(r.w <= 128 && r.h <= 128);
+        EXPECT_TRUE(r.w <= 64 && r.h <= 64);
 }
 
 // A tile that goes leaves no picture of itself in the layer, and one that changes its colour

@@ -30,6 +30,7 @@ constexpr float kNothingShown = 1e9f;
 // Sizes of a tile's look while it moves: four an octave, each drawn at most 19 % smaller.
 constexpr float kLookStepsPerOctave = 4;
 constexpr float kSmallestIconPixels = 8;
+constexpr long kForgetLooksEvery = 256;
 
 Color Tinted(Color base, Color tint, float brightness) {
     return {base.r * tint.r * brightness, base.g * tint.g * brightness,
@@ -46,11 +47,13 @@ float Distance(engine::DrawPoint a, engine::DrawPoint b) {
 
 // What a camera draws, in drawing order: larger z is farther and goes first.
 struct Item {
+    enum class What { Tile, Sprite, Particles };
     float z;
     int order;
     int kind;  // renderers before particles at equal depth and order
     std::size_t sequence;
     const engine::Component* component;
+    What what;  // which of the three `component` is, known from the list it came from
 };
 
 }  // namespace
@@ -58,8 +61,10 @@ struct Item {
 void SceneDrawer::Build(engine::World& world, int width, int height, engine::DrawList& out) {
     textures_.BeginFrame();
     looks_.BeginFrame();
-    lastLookKeys_.swap(lookKeys_);
-    lookKeys_.clear();
+    ++built_;
+    // Now and then the tiles not drawn for a while are forgotten.
+    if (built_ % kForgetLooksEvery == 0)
+        std::erase_if(lookSeen_, [this](const auto& e) { return e.second.built + 1 < built_; });
     out_ = &out;
     marks_.clear();
     width_ = static_cast<float>(width);
@@ -119,24 +124,24 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
 
     const float camZ = cam.transform().position().z;
     std::vector<Item> items;
-    auto consider = [&](const engine::Component* c, int order, int kind) {
+    auto consider = [&](const engine::Component* c, int order, int kind, Item::What what) {
         const engine::Entity* e = c->entity();
         if (!cam.RendersLayer(e->layer()))
             return;
         float z = c->transform().position().z;
         if (z < camZ)
             return;  // behind the camera
-        items.push_back({z, order, kind, items.size(), c});
+        items.push_back({z, order, kind, items.size(), c, what});
     };
     for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>())
         if (r->visible())
-            consider(r, r->sortingOrder(), 0);
+            consider(r, r->sortingOrder(), 0, Item::What::Tile);
     for (auto* r : world.FindObjectsOfType<engine::SpriteRenderer>())
         if (r->visible())
-            consider(r, r->sortingOrder(), 0);
+            consider(r, r->sortingOrder(), 0, Item::What::Sprite);
     for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
         if (!ps->particles().empty())
-            consider(ps, 0, 1);
+            consider(ps, 0, 1, Item::What::Particles);
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.z != b.z)
             return a.z > b.z;
@@ -149,12 +154,17 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     for (const Item& it : items) {
         if (layered)
             spans_.push_back(StillLayer::Start(it.component, staged_));
-        if (auto* tile = dynamic_cast<const engine::MeshRenderer*>(it.component))
-            DrawTile(cam, *tile);
-        else if (auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(it.component))
-            DrawSprite(cam, *sprite);
-        else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(it.component))
-            DrawParticles(cam, *ps);
+        switch (it.what) {
+            case Item::What::Tile:
+                DrawTile(cam, *static_cast<const engine::MeshRenderer*>(it.component));
+                break;
+            case Item::What::Sprite:
+                DrawSprite(cam, *static_cast<const engine::SpriteRenderer*>(it.component));
+                break;
+            case Item::What::Particles:
+                DrawParticles(cam, *static_cast<const engine::ParticleSystem*>(it.component));
+                break;
+        }
     }
     if (layered) {
         out_ = direct;
@@ -301,9 +311,10 @@ bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, floa
     // A tile on the move (flying, swelling, turned) would want a look of its own at every
     // step, each painted twice: it takes the look of the next larger size of a few per octave,
     // stretched onto its corners, until it keeps still as it is for a frame.
-    const auto before = lastLookKeys_.find(who);
-    const bool moving = !upright || (before != lastLookKeys_.end() && before->second != key);
-    lookKeys_[who] = key;
+    auto [seen, added] = lookSeen_.try_emplace(who);
+    const bool moving =
+        !upright || (!added && seen->second.built + 1 >= built_ && seen->second.key != key);
+    seen->second = {key, built_};
     if (moving) {
         const float step = std::ceil(std::log2(pixelsPerUnit) * kLookStepsPerOctave);
         const float ladder = std::exp2(step / kLookStepsPerOctave);

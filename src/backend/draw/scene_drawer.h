@@ -79,8 +79,14 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
-    // Each tile's look this frame and the last, to tell a tile that moves from one at rest.
-    std::unordered_map<const void*, TileLooks::Key> lookKeys_, lastLookKeys_;
+    // Each tile's look when last drawn, to tell a tile that moves from one at rest; kept in
+    // place from frame to frame, which a map built anew each frame is not.
+    struct LookSeen {
+        TileLooks::Key key;
+        long built = 0;  // the Build that drew it
+    };
+    std::unordered_map<const void*, LookSeen> lookSeen_;
+    long built_ = 0;
     // The first camera whose background is opaque keeps what stays still in a layer; its
     // drawing goes to `staged_` first, in pieces marked by `spans_`.
     StillLayer still_;

@@ -8,10 +8,11 @@ namespace backend {
 
 namespace {
 
-constexpr int kSquare = 128;
+constexpr int kSquare = 64;
 // Frames a piece must stay as it is before it joins the layer: a tile settling from a move
 // or a fade is not painted at every step of it.
 constexpr int kStillFrames = 10;
+constexpr long kForgetEvery = 256;
 
 using engine::DrawList;
 using engine::DrawRect;
@@ -234,26 +235,27 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // over it, so a still piece keeps its place in the layer while something that moves passes
     // over or under it; the layer is painted again only where a piece of it comes or goes.
     // The background holds the layer up: while it changes, everything is drawn as it is.
-    std::unordered_map<const void*, Seen> seen;
-    seen.reserve(spans.size());
+    ++composed_;
     inLayer_.assign(spans.size(), 0);
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
-        Seen now{piece.hash, 0, false};
-        auto before = seen_.find(spans[k].who);
-        if (before != seen_.end() && before->second.hash == piece.hash)
-            now.stillFrames = before->second.stillFrames + 1;
-        const bool wasIn =
-            before != seen_.end() && before->second.inLayer && before->second.hash == piece.hash;
-        const bool in = on && (wasIn || now.stillFrames >= kStillFrames);
+        // Kept from frame to frame in place: a map built anew each frame costs an allocation
+        // a piece.
+        auto [found, added] = seen_.try_emplace(spans[k].who);
+        Seen& seen = found->second;
+        const bool before = !added && seen.frame + 1 == composed_ && seen.hash == piece.hash;
+        Seen now{piece.hash, before ? seen.stillFrames + 1 : 0, false, composed_};
+        const bool in = on && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
         if (k == 0 && !in)
             on = false;
         now.inLayer = in;
         inLayer_[k] = in ? 1 : 0;
-        seen[spans[k].who] = now;
+        seen = now;
     }
-    seen_.swap(seen);
+    // Now and then what was not drawn for a while goes.
+    if (composed_ % kForgetEvery == 0)
+        std::erase_if(seen_, [this](const auto& e) { return e.second.frame + 1 < composed_; });
     if (!on) {
         for (std::size_t k = 0; k < spans.size(); ++k)
             ForEachPart(drawn, spans, k, append);

@@ -48,6 +48,7 @@ class StillLayer {
         std::uint64_t hash = 0;
         int stillFrames = 0;
         bool inLayer = false;
+        long frame = 0;  // the last frame composed with it
     };
     struct Piece {
         std::uint64_t hash = 0;
@@ -64,6 +65,7 @@ class StillLayer {
     int width_ = 0, height_ = 0;
     bool failed_ = false;
     std::unordered_map<const void*, Seen> seen_;
+    long composed_ = 0;
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
     std::vector<char> inLayer_;

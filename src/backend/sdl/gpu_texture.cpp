@@ -1,5 +1,6 @@
 #include "backend/sdl/gpu_texture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace backend {
@@ -21,18 +22,54 @@ bool Reaches(const engine::DrawList& list, const engine::DrawList::Batch& b, con
            r.y < area.y + area.h && area.y < r.y + r.h;
 }
 
-// Untextured triangles whose every corner is opaque (a background's gradient) come out the
-// same without blending, and SDL's software renderer then writes them straight into the
-// target; blending, it fills each triangle's whole bounding box into a surface of its own
-// first, which for a screen-sized gradient is a second screen of memory.
-bool OpaqueColours(const engine::DrawList& list, const engine::DrawList::Batch& b) {
-    if (b.texture)
-        return false;
-    const engine::DrawVertex* v = list.vertices().data() + b.firstVertex;
-    for (int i = 0; i < b.vertexCount; ++i)
-        if (v[i].color.a != 255)
-            return false;
-    return true;
+// Untextured triangles whose every corner is opaque (a background's gradient, the inside of a
+// shape) come out the same without blending, and SDL's software renderer then writes them
+// straight into the target; blending, it fills each triangle's whole bounding box into a
+// surface of its own first. So a batch goes to SDL in runs, those opaque triangles apart,
+// and without the triangles that cannot touch `clip`, which SDL would queue and clip one
+// by one.
+void DrawTriangles(const engine::DrawList& list, const engine::DrawList::Batch& b,
+                   SDL_Renderer* renderer, const SDL_Rect& clip, int fromIndex, int toIndex) {
+    const auto* vertices =
+        reinterpret_cast<const SDL_Vertex*>(list.vertices().data()) + b.firstVertex;
+    const int* indices = list.indices().data();
+    SDL_Texture* texture = b.texture ? static_cast<const GpuTexture*>(b.texture)->texture : nullptr;
+    // A pixel's centre inside a triangle is inside its bounds; a pixel more on each side for
+    // the rounding of edges.
+    const float left = static_cast<float>(clip.x) - 1, top = static_cast<float>(clip.y) - 1;
+    const float right = static_cast<float>(clip.x + clip.w) + 1;
+    const float bottom = static_cast<float>(clip.y + clip.h) + 1;
+    static thread_local std::vector<int> run;
+    run.clear();
+    bool runOpaque = false;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        if (runOpaque)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer, texture, vertices, b.vertexCount, run.data(),
+                           static_cast<int>(run.size()));
+        if (runOpaque)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        run.clear();
+    };
+    for (int i = fromIndex; i + 3 <= toIndex; i += 3) {
+        const SDL_Vertex& p = vertices[indices[i]];
+        const SDL_Vertex& q = vertices[indices[i + 1]];
+        const SDL_Vertex& r = vertices[indices[i + 2]];
+        if (std::max({p.position.x, q.position.x, r.position.x}) < left ||
+            std::min({p.position.x, q.position.x, r.position.x}) > right ||
+            std::max({p.position.y, q.position.y, r.position.y}) < top ||
+            std::min({p.position.y, q.position.y, r.position.y}) > bottom)
+            continue;
+        const bool opaque = !texture && p.color.a == 255 && q.color.a == 255 && r.color.a == 255;
+        if (opaque != runOpaque) {
+            flush();
+            runOpaque = opaque;
+        }
+        run.insert(run.end(), indices + i, indices + i + 3);
+    }
+    flush();
 }
 
 void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
@@ -46,17 +83,8 @@ void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return;
     }
-    if (toIndex <= fromIndex)
-        return;
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const auto* texture = static_cast<const GpuTexture*>(b.texture);
-    const bool opaque = OpaqueColours(list, b);
-    if (opaque)
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer, texture ? texture->texture : nullptr, vertices + b.firstVertex,
-                       b.vertexCount, list.indices().data() + fromIndex, toIndex - fromIndex);
-    if (opaque)
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (toIndex > fromIndex)
+        DrawTriangles(list, b, renderer, clip, fromIndex, toIndex);
 }
 
 }  // namespace
