@@ -161,7 +161,8 @@ void BM_CoverDecision(benchmark::State& state) {
 BENCHMARK(BM_CoverDecision)->ArgsProduct({{99, 300, 498}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Frames of a 300-tile board while the player keeps tapping free tiles: a tap every fourth
-// frame, so tray tiles are nearly always in flight; a full tray starts a fresh board.
+// frame, so tray tiles are nearly always in flight; a full tray starts a fresh board, whose
+// making and the freeing of the old one are not timed.
 void BM_FramesWhileTilesFly(benchmark::State& state) {
     Bench bench(300);
     MapView* map = bench.NewBoard();
@@ -176,6 +177,7 @@ void BM_FramesWhileTilesFly(benchmark::State& state) {
             if (tray->IsFull() || map->GetCellCount() == 0) {
                 state.PauseTiming();
                 map = bench.NewBoard();
+                bench.backend.Step();  // frees the old board, outside the timed frames
                 state.ResumeTiming();
             }
             for (auto* t : map->FindAllIconCellView(false)) {

@@ -48,6 +48,9 @@ class ICellView : public virtual INeedSetup {
     virtual void Hide() = 0;
     virtual void Show() = 0;
     virtual bool Showing() const = 0;
+    // Raised when the tile comes onto the board or leaves it (shown or hidden, with the
+    // board or alone).
+    virtual engine::Event<>& OnShownChanged() = 0;
     virtual engine::Vec3 LocalPosition() const = 0;
     virtual void SetLocalPosition(engine::Vec3 value) = 0;
     virtual engine::Vec3 GetWorldPosition() const = 0;

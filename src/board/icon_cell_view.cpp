@@ -9,7 +9,12 @@ namespace GameComponents {
 
 namespace {
 constexpr float kFadeTime = 0.6f;
+
+const engine::PropertyId& ColorId() {
+    static const engine::PropertyId id("_Color");
+    return id;
 }
+}  // namespace
 
 void IconCellView::SetIconIndex(int value) {
     iconIndex = value;
@@ -108,14 +113,14 @@ void IconCellView::UpdateView() {
 
 void IconCellView::SetColor(engine::Color color, bool applyImmediately) {
     engine::MaterialPropertyBlock& mpb = Mpb();
-    mpb.SetColor("_Color", color);
+    mpb.SetColor(ColorId(), color);
     if (!applyImmediately || !view) {
         _viewHasBlock = false;
         return;
     }
     // The view holds the whole block already: only the colour changes.
     if (_viewHasBlock) {
-        view->SetPropertyColor("_Color", color);
+        view->SetPropertyColor(ColorId(), color);
         return;
     }
     view->SetPropertyBlock(mpb);

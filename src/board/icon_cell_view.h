@@ -43,6 +43,7 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
     void Hide() override { Inactive(); }
     void Show() override { Active(); }
     bool Showing() const override;
+    engine::Event<>& OnShownChanged() override { return _onShownChanged; }
     engine::Vec3 LocalPosition() const override;
     void SetLocalPosition(engine::Vec3 value) override;
     engine::Vec3 GetWorldPosition() const override;
@@ -72,6 +73,10 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
 
     bool Touching() const { return _touching; }
 
+  protected:
+    void OnEnable() override { _onShownChanged.Raise(); }
+    void OnDisable() override { _onShownChanged.Raise(); }
+
   private:
     void UpdateView();
     void SetColor(engine::Color color, bool applyImmediately);
@@ -84,6 +89,7 @@ class IconCellView : public Packs::ObjPooler, public IIconCellView {
 
     engine::Event<> _onRequestCollect;
     engine::Event<> OnCanCollectChanged;
+    engine::Event<> _onShownChanged;
     std::optional<engine::MaterialPropertyBlock> _mpb;
     bool _touching = false;
     bool _canCollect = false;

@@ -28,6 +28,7 @@ void MapView::Init(int levelIndex) {
         core::Log::Error("Something Wrong! Total Icon Count:{0}%3!=0", total);
     _currentLevelConfig = _levelAndMapData.levelConfig;
     InitPreSetup(_currentLevelConfig.map);
+    TrackTiles();
     auto [mn, mx] = GetCellsBounds();
     if (mapCameraView)
         mapCameraView->Init({mn.x, mn.y}, {mx.x, mx.y});
@@ -97,11 +98,48 @@ void MapView::OnCellRequestCollect(IIconCellView* cell) {
 }
 
 std::vector<IIconCellView*> MapView::FindAllIconCellView(bool includeInactive) const {
-    return entity()->GetComponentsInChildren<IIconCellView>(includeInactive);
+    if (!_tracked)
+        return entity()->GetComponentsInChildren<IIconCellView>(includeInactive);
+    std::vector<IIconCellView*> out;
+    out.reserve(includeInactive ? _tiles.size() : static_cast<std::size_t>(_shownCount));
+    for (std::size_t i = 0; i < _tiles.size(); ++i)
+        if ((includeInactive || _showing[i]) && TileAlive(i))
+            out.push_back(_tiles[i]);
+    return out;
 }
 
 int MapView::GetCellCount() const {
-    return static_cast<int>(GetActiveCellsView<ICellView>().size());
+    if (!_tracked)
+        return static_cast<int>(GetActiveCellsView<ICellView>().size());
+    return _shownCount;
+}
+
+void MapView::TrackTiles() {
+    for (std::size_t i = 0; i < _tiles.size(); ++i)
+        if (TileAlive(i))
+            _tiles[i]->OnShownChanged().Unsubscribe(this);
+    _tiles = entity()->GetComponentsInChildren<IIconCellView>(true);
+    _tileComponents.clear();
+    _tilePositions.clear();
+    _showing.assign(_tiles.size(), 0);
+    _shownCount = 0;
+    _cover = {};
+    for (std::size_t i = 0; i < _tiles.size(); ++i) {
+        auto* c = dynamic_cast<engine::Component*>(_tiles[i]);
+        _tileComponents.emplace_back(c);
+        _tilePositions.push_back(_tiles[i]->LocalPosition());
+        _tiles[i]->OnShownChanged().Subscribe(this, [this, i] { OnTileShownChanged(i); });
+        OnTileShownChanged(i);
+    }
+    _tracked = true;
+}
+
+void MapView::OnTileShownChanged(std::size_t tile) {
+    const bool now = TileAlive(tile) && _tileComponents[tile]->entity()->activeInHierarchy();
+    if (now == static_cast<bool>(_showing[tile]))
+        return;
+    _showing[tile] = now ? 1 : 0;
+    _shownCount += now ? 1 : -1;
 }
 
 void MapView::ShowCell(IIconCellView* cellView) {
@@ -167,16 +205,9 @@ bool MapView::RestorePosition(const Position& position) {
 }
 
 void MapView::BuildCover() {
-    _tiles = FindAllIconCellView(true);
-    _tileComponents.clear();
-    _tilePositions.clear();
     std::vector<bool> shown;
-    for (IIconCellView* tile : _tiles) {
-        auto* c = dynamic_cast<engine::Component*>(tile);
-        _tileComponents.emplace_back(c);
-        _tilePositions.push_back(tile->LocalPosition());
-        shown.push_back(c && c->entity()->activeInHierarchy());
-    }
+    for (std::size_t i = 0; i < _tiles.size(); ++i)
+        shown.push_back(TileAlive(i) && _tileComponents[i]->entity()->activeInHierarchy());
     _cover.Build(_tilePositions, shown);
     for (std::size_t i = 0; i < _tiles.size(); ++i)
         if (_cover.IsShown(i))
@@ -185,10 +216,12 @@ void MapView::BuildCover() {
 
 void MapView::CheckCanCollectStatus() {
     // A tile that went or moved (a new deal built in place) means building anew.
-    bool same = !_tiles.empty();
+    bool same = _tracked && !_tiles.empty();
     for (std::size_t i = 0; same && i < _tiles.size(); ++i)
-        same = _tileComponents[i].Get() && _tiles[i]->LocalPosition() == _tilePositions[i];
-    if (!same) {
+        same = TileAlive(i) && _tiles[i]->LocalPosition() == _tilePositions[i];
+    if (!same)
+        TrackTiles();
+    if (!same || _cover.size() != _tiles.size()) {
         BuildCover();
         return;
     }

@@ -40,11 +40,14 @@ class MapView : public engine::Component {
 
     void Init(int levelIndex);
 
+    // The board's tiles in the order of the tree below it, from the board's own list once its
+    // tiles are dealt.
     std::vector<IIconCellView*> FindAllIconCellView(bool includeInactive) const;
     template <class T>
     std::vector<T*> GetActiveCellsView() const {
         return entity()->GetComponentsInChildren<T>(false);
     }
+    // The tiles on the board now.
     int GetCellCount() const;
 
     void ShowCell(IIconCellView* cellView);
@@ -104,12 +107,20 @@ class MapView : public engine::Component {
     LevelAndMapReader::Data _levelAndMapData;
     bool _reviving = false;
     bool _reviveShuffleDone = false;
-    // The board's own tiles (FindAllIconCellView(true) order) with the places they were
-    // dealt at, and what covers what among them.
+    // The board's own tiles (the tree's order below the board, the pooled ones included) with
+    // the places they were dealt at, which of them are on the board, and what covers what
+    // among them. The list is made when a deal has placed the tiles, so that looking at the
+    // board never walks the tree.
+    void TrackTiles();
     void BuildCover();
+    void OnTileShownChanged(std::size_t tile);
+    bool TileAlive(std::size_t tile) const { return _tileComponents[tile].Get() != nullptr; }
+    bool _tracked = false;
     std::vector<IIconCellView*> _tiles;
     std::vector<engine::Ref<engine::Component>> _tileComponents;
     std::vector<engine::Vec3> _tilePositions;
+    std::vector<char> _showing;  // as the tiles last said
+    int _shownCount = 0;
     cover_rule::CoverCounts _cover;
     std::vector<std::size_t> _touched;
 };

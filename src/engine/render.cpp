@@ -1,5 +1,10 @@
 #include "engine/render.h"
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
 namespace engine {
 
 Vec4 Sprite::UvMinMax() const {
@@ -9,52 +14,92 @@ Vec4 Sprite::UvMinMax() const {
     return {rect.x / w, rect.y / h, (rect.x + rect.width) / w, (rect.y + rect.height) / h};
 }
 
-float MaterialPropertyBlock::GetFloat(const std::string& name, float fallback) const {
-    auto it = values_.find(name);
-    if (it == values_.end())
+namespace {
+
+// Every name an id was made for, in the order they were first seen. Worlds on several
+// threads may name properties at once; the names stay for the process, as few as the
+// shaders have.
+struct PropertyNames {
+    std::mutex mutex;
+    std::deque<std::string> names;  // an id's name stays put while others are added
+    std::unordered_map<std::string_view, std::uint32_t> index;
+};
+
+PropertyNames& Names() {
+    static PropertyNames names;
+    return names;
+}
+
+}  // namespace
+
+PropertyId::PropertyId(std::string_view name) {
+    PropertyNames& all = Names();
+    std::lock_guard lock(all.mutex);
+    if (auto it = all.index.find(name); it != all.index.end()) {
+        index_ = it->second;
+        return;
+    }
+    index_ = static_cast<std::uint32_t>(all.names.size());
+    all.names.emplace_back(name);
+    all.index.emplace(all.names.back(), index_);
+}
+
+const std::string& PropertyId::name() const {
+    PropertyNames& all = Names();
+    std::lock_guard lock(all.mutex);
+    return all.names[index_];
+}
+
+bool MaterialPropertyBlock::Set(PropertyId id, Value v) {
+    auto it = std::lower_bound(values_.begin(), values_.end(), id,
+                               [](const Entry& e, PropertyId key) { return e.id < key; });
+    if (it == values_.end() || it->id != id) {
+        values_.insert(it, Entry{id, v});
+        return true;
+    }
+    if (it->value == v)
+        return false;
+    it->value = v;
+    return true;
+}
+
+const MaterialPropertyBlock::Value* MaterialPropertyBlock::Find(PropertyId id) const {
+    for (const Entry& e : values_)
+        if (e.id == id)
+            return &e.value;
+    return nullptr;
+}
+
+float MaterialPropertyBlock::GetFloat(PropertyId id, float fallback) const {
+    const Value* value = Find(id);
+    if (!value)
         return fallback;
-    if (auto* v = std::get_if<float>(&it->second))
+    if (auto* v = std::get_if<float>(value))
         return *v;
-    if (auto* i = std::get_if<int>(&it->second))
+    if (auto* i = std::get_if<int>(value))
         return static_cast<float>(*i);
     return fallback;
 }
 
-int MaterialPropertyBlock::GetInt(const std::string& name, int fallback) const {
-    auto it = values_.find(name);
-    if (it == values_.end())
-        return fallback;
-    if (auto* v = std::get_if<int>(&it->second))
+int MaterialPropertyBlock::GetInt(PropertyId id, int fallback) const {
+    const Value* value = Find(id);
+    if (auto* v = value ? std::get_if<int>(value) : nullptr)
         return *v;
     return fallback;
 }
 
-Vec4 MaterialPropertyBlock::GetVector(const std::string& name, Vec4 fallback) const {
-    auto it = values_.find(name);
-    if (it == values_.end())
-        return fallback;
-    if (auto* v = std::get_if<Vec4>(&it->second))
+Vec4 MaterialPropertyBlock::GetVector(PropertyId id, Vec4 fallback) const {
+    const Value* value = Find(id);
+    if (auto* v = value ? std::get_if<Vec4>(value) : nullptr)
         return *v;
     return fallback;
 }
 
-Color MaterialPropertyBlock::GetColor(const std::string& name, Color fallback) const {
-    auto it = values_.find(name);
-    if (it == values_.end())
-        return fallback;
-    if (auto* v = std::get_if<Color>(&it->second))
+Color MaterialPropertyBlock::GetColor(PropertyId id, Color fallback) const {
+    const Value* value = Find(id);
+    if (auto* v = value ? std::get_if<Color>(value) : nullptr)
         return *v;
     return fallback;
-}
-
-bool MaterialPropertyBlock::Set(const std::string& name, Value v) {
-    auto [it, added] = values_.try_emplace(name, v);
-    if (added)
-        return true;
-    if (it->second == v)
-        return false;
-    it->second = v;
-    return true;
 }
 
 void Material::SetProperties(const MaterialPropertyBlock& properties) {
@@ -65,11 +110,9 @@ void Material::SetProperties(const MaterialPropertyBlock& properties) {
         world().MarkChanged();
 }
 
-const Texture* MaterialPropertyBlock::GetTexture(const std::string& name) const {
-    auto it = values_.find(name);
-    if (it == values_.end())
-        return nullptr;
-    if (auto* v = std::get_if<const Texture*>(&it->second))
+const Texture* MaterialPropertyBlock::GetTexture(PropertyId id) const {
+    const Value* value = Find(id);
+    if (auto* v = value ? std::get_if<const Texture*>(value) : nullptr)
         return *v;
     return nullptr;
 }

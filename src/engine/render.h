@@ -1,9 +1,12 @@
 #pragma once
 // What the game shows: textures, sprites, materials with named parameters, and the
 // renderers a backend draws. Components only set this state; drawing is the backend's.
-#include <map>
+#include <compare>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -29,30 +32,57 @@ class Sprite : public Asset {
     Vec4 UvMinMax() const;
 };
 
-// Named shader parameters: floats, ints, vectors, colours and textures. Each setter says
-// whether the value it wrote is new, so an owner counts only real changes as a new picture.
+// A shader parameter's name, interned once: blocks keep and compare small numbers. Names
+// written as literals convert on the spot; code that runs every frame keeps its ids in
+// statics.
+class PropertyId {
+  public:
+    PropertyId(std::string_view name);  // NOLINT: a name is what an id stands for
+    PropertyId(const char* name) : PropertyId(std::string_view(name)) {}         // NOLINT
+    PropertyId(const std::string& name) : PropertyId(std::string_view(name)) {}  // NOLINT
+    const std::string& name() const;
+    std::uint32_t index() const { return index_; }
+    bool operator==(const PropertyId&) const = default;
+    auto operator<=>(const PropertyId&) const = default;
+
+  private:
+    std::uint32_t index_;
+};
+
+// Named shader parameters: floats, ints, vectors, colours and textures. A block holds a
+// handful, so a sorted vector of ids beats any map, and setting one that is there already
+// (a fade, every frame) allocates nothing. Each setter says whether the value it wrote is
+// new, so an owner counts only real changes as a new picture.
 class MaterialPropertyBlock {
   public:
     using Value = std::variant<float, int, Vec4, Color, const Texture*>;
-    bool SetFloat(const std::string& name, float v) { return Set(name, v); }
-    bool SetInt(const std::string& name, int v) { return Set(name, v); }
-    bool SetVector(const std::string& name, Vec4 v) { return Set(name, v); }
-    bool SetColor(const std::string& name, Color v) { return Set(name, v); }
-    bool SetTexture(const std::string& name, const Texture* t) { return Set(name, t); }
-    float GetFloat(const std::string& name, float fallback = 0) const;
-    int GetInt(const std::string& name, int fallback = 0) const;
-    Vec4 GetVector(const std::string& name, Vec4 fallback = {}) const;
-    Color GetColor(const std::string& name, Color fallback = Color::White()) const;
-    const Texture* GetTexture(const std::string& name) const;
-    bool Has(const std::string& name) const { return values_.count(name) > 0; }
+    struct Entry {
+        PropertyId id;
+        Value value;
+        bool operator==(const Entry&) const = default;
+    };
+    bool SetFloat(PropertyId id, float v) { return Set(id, v); }
+    bool SetInt(PropertyId id, int v) { return Set(id, v); }
+    bool SetVector(PropertyId id, Vec4 v) { return Set(id, v); }
+    bool SetColor(PropertyId id, Color v) { return Set(id, v); }
+    bool SetTexture(PropertyId id, const Texture* t) { return Set(id, t); }
+    float GetFloat(PropertyId id, float fallback = 0) const;
+    int GetInt(PropertyId id, int fallback = 0) const;
+    Vec4 GetVector(PropertyId id, Vec4 fallback = {}) const;
+    Color GetColor(PropertyId id, Color fallback = Color::White()) const;
+    const Texture* GetTexture(PropertyId id) const;
+    bool Has(PropertyId id) const { return Find(id) != nullptr; }
+    // The value under `id`, or null.
+    const Value* Find(PropertyId id) const;
     bool Empty() const { return values_.empty(); }
     void Clear() { values_.clear(); }
-    const std::map<std::string, Value>& values() const { return values_; }
+    // In id order.
+    const std::vector<Entry>& values() const { return values_; }
     bool operator==(const MaterialPropertyBlock&) const = default;
 
   private:
-    bool Set(const std::string& name, Value v);
-    std::map<std::string, Value> values_;
+    bool Set(PropertyId id, Value v);
+    std::vector<Entry> values_;
 };
 
 // Materials are shared by many renderers: a change of one is a change of every picture that
@@ -92,8 +122,8 @@ class Renderer : public Component {
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { Assign(block_, block); }
     // One colour of the block, without copying the rest (a fade sets one every frame).
-    void SetPropertyColor(const std::string& name, Color color) {
-        if (block_.SetColor(name, color))
+    void SetPropertyColor(PropertyId id, Color color) {
+        if (block_.SetColor(id, color))
             MarkChanged();
     }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }

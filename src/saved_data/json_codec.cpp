@@ -1,12 +1,15 @@
 #include "saved_data/json_codec.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "saved_data/float_text.h"
-#include "saved_data/json_values.h"
+#include "saved_data/utf8.h"
 
 namespace Packs {
 
@@ -246,19 +249,204 @@ class Decoder {
 
 }  // namespace
 
+namespace {
+
+// Writes the storage text straight into the buffer, with no document in between: the bytes a
+// document of ToJson(value, JsonStyle::Tagged) objects dumps compactly, number formatting and
+// escapes included.
+class Encoder {
+  public:
+    explicit Encoder(std::string& out) : out_(out) {}
+
+    void Run(const DataDict& dict) {
+        out_.assign(kUtf8Bom);
+        out_ += '{';
+        bool first = true;
+        dict.ForEach([&](const std::string& key, const StoredValue& value) {
+            if (!first) {
+                out_ += ',';
+            }
+            first = false;
+            String(key);
+            out_ += ':';
+            Tagged(value);
+        });
+        out_ += '}';
+    }
+
+  private:
+    void Tagged(const StoredValue& value) {
+        out_ += R"({"kind":")";
+        out_ += KindName(value);
+        out_ += '"';
+        if (const auto* e = std::get_if<EnumValue>(&value)) {
+            Type(e->type);
+        } else if (const auto* r = std::get_if<RecordPtr>(&value); r && *r) {
+            Type((*r)->type);
+        } else if (const auto* l = std::get_if<RecordListPtr>(&value); l && *l) {
+            Type((*l)->elementType);
+        }
+        out_ += R"(,"value":)";
+        std::visit([this](const auto& v) { Payload(v); }, value);
+        // A NaN's payload is part of its bits; keep it.
+        if (const auto* f = std::get_if<float>(&value); f && std::isnan(*f)) {
+            fmt::format_to(std::back_inserter(out_), R"(,"bits":"0x{:08X}")",
+                           std::bit_cast<std::uint32_t>(*f));
+        } else if (const auto* d = std::get_if<double>(&value); d && std::isnan(*d)) {
+            fmt::format_to(std::back_inserter(out_), R"(,"bits":"0x{:016X}")",
+                           std::bit_cast<std::uint64_t>(*d));
+        }
+        out_ += '}';
+    }
+
+    void Type(const std::string& type) {
+        out_ += R"(,"type":)";
+        String(type);
+    }
+
+    void Payload(std::monostate) { out_ += "null"; }
+    void Payload(std::int32_t v) { Integer(v); }
+    void Payload(float v) { Number(v); }
+    void Payload(double v) { Number(v); }
+    void Payload(bool v) { out_ += v ? "true" : "false"; }
+    void Payload(const std::string& v) { String(v); }
+    void Payload(const EnumValue& v) { Integer(v.value); }
+    void Payload(const DateTime& v) {
+        out_ += R"({"ticks":)";
+        Integer(v.ticks);
+        out_ += R"(,"kind":")";
+        out_ += v.kind == DateTimeKind::Local ? "Local"
+                : v.kind == DateTimeKind::Utc ? "Utc"
+                                              : "Unspecified";
+        out_ += R"("})";
+    }
+    void Payload(const Duration& v) {
+        out_ += R"({"ticks":)";
+        Integer(v.ticks);
+        out_ += '}';
+    }
+    void Payload(const RecordPtr& record) {
+        if (!record) {
+            out_ += "null";
+            return;
+        }
+        // An object keeps one member per name: where the name came first, with its last value.
+        const auto& fields = record->fields;
+        out_ += '{';
+        bool first = true;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string& name = fields[i].first;
+            const auto sameName = [&](const auto& field) { return field.first == name; };
+            if (std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(i),
+                            sameName)) {
+                continue;
+            }
+            const auto last = std::find_if(fields.rbegin(), fields.rend(), sameName);
+            if (!first) {
+                out_ += ',';
+            }
+            first = false;
+            String(name);
+            out_ += ':';
+            Tagged(last->second);
+        }
+        out_ += '}';
+    }
+    void Payload(const RecordListPtr& list) {
+        if (!list) {
+            out_ += "null";
+            return;
+        }
+        out_ += '[';
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            if (i > 0) {
+                out_ += ',';
+            }
+            Tagged(list->items[i]);
+        }
+        out_ += ']';
+    }
+
+    template <class I>
+    void Integer(I v) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out_.append(digits, end);
+    }
+
+    // Non-finite numbers are strings in JSON; a float goes as the double that prints as its
+    // shortest text.
+    template <class F>
+    void Number(F v) {
+        if (std::isnan(v)) {
+            out_ += R"("NaN")";
+        } else if (std::isinf(v)) {
+            out_ += v > 0 ? R"("Infinity")" : R"("-Infinity")";
+        } else {
+            double number;
+            if constexpr (std::is_same_v<F, float>) {
+                number = ShortestDouble(v);
+            } else {
+                number = v;
+            }
+            char text[64];
+            const char* end = nlohmann::detail::to_chars(text, text + sizeof text, number);
+            out_.append(text, static_cast<std::size_t>(end - text));
+        }
+    }
+
+    void String(std::string_view text) {
+        // Ill-formed text gets the document's replacement characters, where they fall.
+        if (!IsWellFormedUtf8(text)) {
+            out_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+            return;
+        }
+        out_ += '"';
+        std::size_t plain = 0;  // start of the bytes not yet written
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                continue;
+            }
+            out_.append(text.substr(plain, i - plain));
+            plain = i + 1;
+            switch (c) {
+                case '"':
+                    out_ += R"(\")";
+                    break;
+                case '\\':
+                    out_ += R"(\\)";
+                    break;
+                case '\b':
+                    out_ += R"(\b)";
+                    break;
+                case '\t':
+                    out_ += R"(\t)";
+                    break;
+                case '\n':
+                    out_ += R"(\n)";
+                    break;
+                case '\f':
+                    out_ += R"(\f)";
+                    break;
+                case '\r':
+                    out_ += R"(\r)";
+                    break;
+                default:
+                    fmt::format_to(std::back_inserter(out_), "\\u{:04x}", c);
+            }
+        }
+        out_.append(text.substr(plain));
+        out_ += '"';
+    }
+
+    std::string& out_;
+};
+
+}  // namespace
+
 void EncodeJsonStorage(const DataDict& dict, std::string& out) {
-    Json document = Json::object();
-    // Keys are unique already; appending skips the ordered map's linear search for each key.
-    auto& members = document.get_ref<Json::object_t&>();
-    dict.ForEach([&](const std::string& key, const StoredValue& value) {
-        members.Container::emplace_back(key, ToJson(value, JsonStyle::Tagged));
-    });
-    out.assign(kUtf8Bom);
-    // What dump() does, into `out` instead of a new string.
-    nlohmann::detail::serializer<Json> text(
-        nlohmann::detail::output_adapter<char, std::string>(out), ' ',
-        Json::error_handler_t::replace);
-    text.dump(document, false, false, 0);
+    Encoder(out).Run(dict);
 }
 
 std::string EncodeJsonStorage(const DataDict& dict) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <deque>
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,25 +24,31 @@ constexpr std::string_view kStringType =
 constexpr std::string_view kObjectType =
     "System.Object, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
-std::string DictionaryType() {
-    return std::string("System.Collections.Generic.Dictionary`2[[") + std::string(kStringType) +
-           "],[" + std::string(kObjectType) + "]]";
+const std::string& DictionaryType() {
+    static const std::string type = std::string("System.Collections.Generic.Dictionary`2[[") +
+                                    std::string(kStringType) + "],[" + std::string(kObjectType) +
+                                    "]]";
+    return type;
 }
 
 // String keys compare ordinally with the default comparer of string.
-std::string ComparerType() {
-    return std::string("System.Collections.Generic.GenericEqualityComparer`1[[") +
-           std::string(kStringType) + "]]";
+const std::string& ComparerType() {
+    static const std::string type =
+        std::string("System.Collections.Generic.GenericEqualityComparer`1[[") +
+        std::string(kStringType) + "]]";
+    return type;
 }
 
-std::string PairType() {
-    return std::string("System.Collections.Generic.KeyValuePair`2[[") + std::string(kStringType) +
-           "],[" + std::string(kObjectType) + "]]";
+const std::string& PairType() {
+    static const std::string type = std::string("System.Collections.Generic.KeyValuePair`2[[") +
+                                    std::string(kStringType) + "],[" + std::string(kObjectType) +
+                                    "]]";
+    return type;
 }
 
-std::string ListType(const std::string& elementType) {
-    return std::string(kListPrefix) + elementType + ", " + std::string(kGameLibrary) + "]]";
-}
+// The name of a list of `elementType`, in pieces: what ListType would make, without making it.
+constexpr std::string_view kListSuffix = "]]";
+constexpr std::string_view kListLibrarySeparator = ", ";
 
 // Capacity of a .NET list that grew by adding its items one at a time.
 std::int32_t ListCapacity(std::size_t count) {
@@ -54,7 +61,7 @@ std::int32_t ListCapacity(std::size_t count) {
 struct ListItems {
     const RecordList* list;
 };
-using Pending = std::variant<EnumValue, const Record*, const RecordList*, ListItems>;
+using Pending = std::variant<const EnumValue*, const Record*, const RecordList*, ListItems>;
 
 // Writes into a string (a storage's reused buffer) or a byte vector alike.
 template <class Out>
@@ -108,12 +115,17 @@ class Writer {
     void WriteByte(E code) {
         WriteByte(static_cast<std::uint8_t>(code));
     }
+    // The low `size` bytes of `bits`, least significant first.
     void WriteRaw(std::uint64_t bits, int size) {
-        Byte little[8];
-        for (int i = 0; i < size; ++i) {
-            little[i] = static_cast<Byte>(bits >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            Append(reinterpret_cast<const Byte*>(&bits), static_cast<std::size_t>(size));
+        } else {
+            Byte little[8];
+            for (int i = 0; i < size; ++i) {
+                little[i] = static_cast<Byte>(bits >> (8 * i));
+            }
+            Append(little, static_cast<std::size_t>(size));
         }
-        Append(little, static_cast<std::size_t>(size));
     }
     void Append(const Byte* data, std::size_t size) {
         if constexpr (std::is_same_v<Out, std::string>) {
@@ -123,14 +135,31 @@ class Writer {
         }
     }
     void WriteI32(std::int32_t value) { WriteRaw(static_cast<std::uint32_t>(value), 4); }
-    void WriteString(std::string_view text) {
-        auto length = static_cast<std::uint32_t>(text.size());
+    void WriteLength(std::size_t size) {
+        auto length = static_cast<std::uint32_t>(size);
         do {
             const auto group = static_cast<std::uint8_t>(length & 0x7F);
             length >>= 7;
             WriteByte(static_cast<std::uint8_t>(group | (length ? 0x80 : 0)));
         } while (length);
+    }
+    void WriteString(std::string_view text) {
+        WriteLength(text.size());
         Append(reinterpret_cast<const Byte*>(text.data()), text.size());
+    }
+    // One string written from pieces.
+    void WriteString(std::initializer_list<std::string_view> pieces) {
+        std::size_t size = 0;
+        for (std::string_view piece : pieces) {
+            size += piece.size();
+        }
+        WriteLength(size);
+        for (std::string_view piece : pieces) {
+            Append(reinterpret_cast<const Byte*>(piece.data()), piece.size());
+        }
+    }
+    void WriteListType(std::string_view elementType) {
+        WriteString({kListPrefix, elementType, kListLibrarySeparator, kGameLibrary, kListSuffix});
     }
     void WriteReference(std::int32_t id) {
         WriteByte(RecordType::MemberReference);
@@ -219,7 +248,7 @@ class Writer {
             WriteStringObject(*text);
         } else if (const auto* enumValue = std::get_if<EnumValue>(&value)) {
             const std::int32_t id = NewId();
-            queue_.emplace_back(id, Pending{*enumValue});
+            queue_.emplace_back(id, Pending{enumValue});
             WriteReference(id);
         } else if (const auto* record = std::get_if<RecordPtr>(&value); record && *record) {
             WriteReference(ObjectId(record->get()));
@@ -230,18 +259,19 @@ class Writer {
         }
     }
 
-    // Writes the class record header, or a ClassWithId when the same shape came before.
-    void WriteClassHeader(std::int32_t id, const std::string& signature, bool system,
-                          const std::function<void()>& writeMetadata) {
+    // Writes the class record header, or a ClassWithId when the same shape came before. The
+    // shape is `signature_`, made in place by the caller.
+    template <class WriteMetadata>
+    void WriteClassHeader(std::int32_t id, bool system, const WriteMetadata& writeMetadata) {
         // Looked up before inserting: most records repeat a shape, and an insert that finds
         // the key has already copied it into a new node.
-        if (const auto it = metadata_.find(signature); it != metadata_.end()) {
+        if (const auto it = metadata_.find(signature_); it != metadata_.end()) {
             WriteByte(RecordType::ClassWithId);
             WriteI32(id);
             WriteI32(it->second);
             return;
         }
-        metadata_.emplace(signature, id);
+        metadata_.emplace(signature_, id);
         WriteByte(system ? RecordType::SystemClassWithMembersAndTypes
                          : RecordType::ClassWithMembersAndTypes);
         WriteI32(id);
@@ -273,7 +303,7 @@ class Writer {
         WriteString(ComparerType());
         WriteByte(PrimitiveType::Int32);
         if (hasPairs) {
-            WriteString(PairType() + "[]");
+            WriteString({PairType(), "[]"});
         }
         WriteI32(dict.Version());
         const std::int32_t comparerId = NewId();
@@ -326,62 +356,84 @@ class Writer {
         });
     }
 
-    void WritePending(std::int32_t id, const EnumValue& value) {
-        WriteClassHeader(id, "enum:" + value.type, false, [&] {
-            WriteString(value.type);
+    void WritePending(std::int32_t id, const EnumValue* value) {
+        signature_.assign("enum:").append(value->type);
+        WriteClassHeader(id, false, [&] {
+            WriteString(value->type);
             WriteI32(1);
             WriteString("value__");
             WriteByte(BinaryType::Primitive);
             WriteByte(PrimitiveType::Int32);
         });
-        WriteI32(value.value);
+        WriteI32(value->value);
     }
+
+    // How a record's member is declared: a primitive by its type, a class or a list by name.
+    struct MemberType {
+        BinaryType binary = BinaryType::Object;
+        PrimitiveType primitive{};
+        std::string_view name;  // a class's name, or a list's element type
+    };
 
     void WritePending(std::int32_t id, const Record* record) {
         // Member types follow the values (the record carries no declared types): a primitive
         // by its type, a string as string, a record as its class, a list as a system class,
         // anything else (null, an enumeration) as object.
-        std::string signature = "record:" + record->type;
-        std::vector<std::pair<BinaryType, std::string>> types;
+        signature_.assign("record:").append(record->type);
+        types_.clear();
         for (const auto& [name, value] : record->fields) {
-            PrimitiveType primitive;
-            std::pair<BinaryType, std::string> type{BinaryType::Object, ""};
-            if (IsPrimitive(value, primitive)) {
-                type = {BinaryType::Primitive, std::string(1, static_cast<char>(primitive))};
+            MemberType type;
+            signature_.append("|").append(name).append("|");
+            if (IsPrimitive(value, type.primitive)) {
+                type.binary = BinaryType::Primitive;
             } else if (std::holds_alternative<std::string>(value)) {
-                type.first = BinaryType::String;
+                type.binary = BinaryType::String;
             } else if (const auto* r = std::get_if<RecordPtr>(&value); r && *r) {
-                type = {BinaryType::Class, (*r)->type};
+                type = {BinaryType::Class, {}, (*r)->type};
             } else if (const auto* l = std::get_if<RecordListPtr>(&value); l && *l) {
-                type = {BinaryType::SystemClass, ListType((*l)->elementType)};
+                type = {BinaryType::SystemClass, {}, (*l)->elementType};
             }
-            signature += FieldSignature(name, type);
-            types.push_back(std::move(type));
+            char code[4];
+            const auto end =
+                std::to_chars(code, code + sizeof code, static_cast<int>(type.binary)).ptr;
+            signature_.append(code, end).append("|");
+            if (type.binary == BinaryType::Primitive) {
+                signature_.push_back(static_cast<char>(type.primitive));
+            } else if (type.binary == BinaryType::Class) {
+                signature_.append(type.name);
+            } else if (type.binary == BinaryType::SystemClass) {
+                signature_.append(kListPrefix)
+                    .append(type.name)
+                    .append(kListLibrarySeparator)
+                    .append(kGameLibrary)
+                    .append(kListSuffix);
+            }
+            types_.push_back(type);
         }
         const bool system = record->type.starts_with("System.");
-        WriteClassHeader(id, signature, system, [&] {
+        WriteClassHeader(id, system, [&] {
             WriteString(record->type);
             WriteI32(static_cast<std::int32_t>(record->fields.size()));
             for (const auto& field : record->fields) {
                 WriteString(field.first);
             }
-            for (const auto& type : types) {
-                WriteByte(type.first);
+            for (const MemberType& type : types_) {
+                WriteByte(type.binary);
             }
-            for (const auto& [binaryType, info] : types) {
-                if (binaryType == BinaryType::Primitive) {
-                    WriteByte(static_cast<std::uint8_t>(info[0]));
-                } else if (binaryType == BinaryType::SystemClass) {
-                    WriteString(info);
-                } else if (binaryType == BinaryType::Class) {
-                    WriteString(info);
+            for (const MemberType& type : types_) {
+                if (type.binary == BinaryType::Primitive) {
+                    WriteByte(type.primitive);
+                } else if (type.binary == BinaryType::SystemClass) {
+                    WriteListType(type.name);
+                } else if (type.binary == BinaryType::Class) {
+                    WriteString(type.name);
                     WriteI32(libraryId_);
                 }
             }
         });
         for (std::size_t i = 0; i < record->fields.size(); ++i) {
             const StoredValue& value = record->fields[i].second;
-            if (types[i].first == BinaryType::Primitive) {
+            if (types_[i].binary == BinaryType::Primitive) {
                 WritePrimitiveBits(value);
             } else {
                 WriteReferenceValue(value);
@@ -389,15 +441,15 @@ class Writer {
         }
     }
 
-    static std::string FieldSignature(const std::string& name,
-                                      const std::pair<BinaryType, std::string>& type) {
-        return "|" + name + "|" + std::to_string(static_cast<int>(type.first)) + "|" + type.second;
-    }
-
     void WritePending(std::int32_t id, const RecordList* list) {
-        const std::string type = ListType(list->elementType);
-        WriteClassHeader(id, "list:" + type, true, [&] {
-            WriteString(type);
+        signature_.assign("list:")
+            .append(kListPrefix)
+            .append(list->elementType)
+            .append(kListLibrarySeparator)
+            .append(kGameLibrary)
+            .append(kListSuffix);
+        WriteClassHeader(id, true, [&] {
+            WriteListType(list->elementType);
             WriteI32(3);
             WriteString("_items");
             WriteString("_size");
@@ -405,7 +457,7 @@ class Writer {
             WriteByte(BinaryType::Class);
             WriteByte(BinaryType::Primitive);
             WriteByte(BinaryType::Primitive);
-            WriteString(list->elementType + "[]");
+            WriteString({list->elementType, "[]"});
             WriteI32(libraryId_);
             WriteByte(PrimitiveType::Int32);
             WriteByte(PrimitiveType::Int32);
@@ -448,6 +500,10 @@ class Writer {
     std::deque<std::pair<std::int32_t, Pending>> queue_;
     std::unordered_map<const void*, std::int32_t> ids_;
     std::unordered_map<std::string, std::int32_t> metadata_;
+    // The shape of the record being written and its member types (records that its values
+    // reach are queued, never written meanwhile).
+    std::string signature_;
+    std::vector<MemberType> types_;
 };
 
 }  // namespace

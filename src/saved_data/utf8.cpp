@@ -70,4 +70,20 @@ std::string SanitizeUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        if (static_cast<std::uint8_t>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = SequenceLength(bytes, pos);
+        if (length == 0) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
 }  // namespace Packs

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "board/cell_data.h"
@@ -116,6 +117,51 @@ TEST_F(BoardTest, TileDataCarriesGridPositionAndIcon) {
     IconCellData data = Tile(1)->GetData(PositionConverter(Tile(0)->LocalPosition(), {1, 1, 1}));
     EXPECT_EQ(data.position, (SerializeVector2Int{2, 1}));
     EXPECT_EQ(data.iconIndex, 0);
+}
+
+// The board answers from its own list of tiles; whatever happens to them, the answers are
+// those of a walk over the tree below it.
+TEST_F(BoardTest, OwnTileListAgreesWithTheTreeAsTilesComeAndGo) {
+    StartBoard(
+        LevelTable({{1, 1}}),
+        {MapText({{0, 0, 0}, {50, 0, -1}, {300, 0, 0}, {450, 0, 0}, {600, 0, 0}, {750, 0, 0}})});
+    auto freeTile = [&] {
+        for (IIconCellView* t : Tiles())
+            if (t->CanCollect())
+                return t;
+        return static_cast<IIconCellView*>(nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"dealt", [] {}},
+        {"a tap", [&] { TapTile(freeTile()); }},
+        {"the tray at rest", [&] { ASSERT_TRUE(RunUntilTrayAtRest()); }},
+        {"an undo",
+         [&] {
+             map->Undo();
+             ASSERT_TRUE(backend.RunUntil([&] { return !tray->Restoring(); }, 600));
+         }},
+        {"a tile hidden alone", [&] { Tiles().back()->Hide(); }},
+        {"the board hidden", [&] { board->SetActive(false); }},
+        {"the board shown again", [&] { board->SetActive(true); }},
+        {"a tile shown alone", [&] { map->FindAllIconCellView(true).back()->Show(); }},
+        {"a tile destroyed",
+         [&] {
+             world.Destroy(dynamic_cast<IconCellView*>(Tiles()[2])->entity());
+             backend.Step();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        const auto shown = map->entity()->GetComponentsInChildren<IIconCellView>(false);
+        EXPECT_EQ(map->FindAllIconCellView(false), shown) << step.what;
+        EXPECT_EQ(map->GetCellCount(), static_cast<int>(shown.size())) << step.what;
+        EXPECT_EQ(map->FindAllIconCellView(true),
+                  map->entity()->GetComponentsInChildren<IIconCellView>(true))
+            << step.what;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "saved_data/fixtures.h"
 #include "saved_data/json_codec.h"
+#include "saved_data/json_values.h"
 #include "saved_data/nrbf_reader.h"
 #include "saved_data/storage_dump.h"
 
@@ -52,6 +56,98 @@ TEST(JsonStorage, BadTextGivesAnErrorAndNeverThrows) {
     deep = "{\"a\": " + deep;
     std::string error;
     EXPECT_FALSE(DecodeJsonStorage(deep, error));
+}
+
+// The storage text as a document of tagged values dumps it: what the streaming encoder must
+// write byte for byte.
+std::string DocumentText(const DataDict& dict) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    dict.ForEach([&](const std::string& key, const StoredValue& value) {
+        document[key] = ToJson(value, JsonStyle::Tagged);
+    });
+    return std::string(kUtf8Bom) +
+           document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+TEST(JsonStorage, EncoderWritesWhatTheTaggedDocumentDumps) {
+    auto sessions = MakeRecordList("Game.Session");
+    sessions->items = {MakeRecord("Game.Session", std::pair{"n", StoredValue{1}}), nullptr,
+                       MakeRecord("Game.Session")};
+    struct Case {
+        const char* what;
+        StoredValue value;
+    };
+    const Case cases[] = {
+        {"null", StoredValue{}},
+        {"int32 zero", 0},
+        {"int32 lowest", INT32_MIN},
+        {"int32 highest", INT32_MAX},
+        {"float tenth", 0.1f},
+        {"float minus zero", -0.0f},
+        {"float smallest subnormal", 1e-45f},
+        {"float largest", FLT_MAX},
+        {"float big integer", 16777216.0f},
+        {"float tiny", 1.5e-7f},
+        {"float NaN with payload", std::bit_cast<float>(0x7FC00123u)},
+        {"float infinity", INFINITY},
+        {"float minus infinity", -INFINITY},
+        {"double third", 1.0 / 3.0},
+        {"double minus zero", -0.0},
+        {"double one", 1.0},
+        {"double 1e21", 1e21},
+        {"double 1e-7", 1e-7},
+        {"double smallest subnormal", 5e-324},
+        {"double largest", DBL_MAX},
+        {"double NaN with payload", std::bit_cast<double>(0x7FF8000000000123ull)},
+        {"double minus infinity", -INFINITY * 1.0},
+        {"true", true},
+        {"false", false},
+        {"empty string", std::string()},
+        {"quotes and backslashes", std::string(R"(say "hi" \ C:\path)")},
+        {"control characters", std::string("\b\f\n\r\t\x01\x1f\x7f")},
+        {"a NUL inside", std::string("a\0b", 3)},
+        {"two-, three- and four-byte UTF-8", std::string("\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")},
+        {"a stray continuation byte", std::string("a\x80"
+                                                  "b")},
+        {"a lead byte at the end", std::string("ab\xC3")},
+        {"a cut three-byte sequence", std::string("\xE2\x82x")},
+        {"an overlong slash", std::string("\xC0\xAF")},
+        {"a surrogate", std::string("\xED\xA0\x80")},
+        {"beyond U+10FFFF", std::string("\xF4\x90\x80\x80")},
+        {"a byte never in UTF-8", std::string("\xFF\xFE")},
+        {"enumeration", EnumValue{"Game.Kind \"quoted\"", -3}},
+        {"date-time local", DateTime{639333666000000000, DateTimeKind::Local}},
+        {"date-time UTC", DateTime{0, DateTimeKind::Utc}},
+        {"date-time unspecified", DateTime{DateTime::kMaxTicks, DateTimeKind::Unspecified}},
+        {"negative duration", Duration{-1800000000}},
+        {"record with nested values",
+         MakeRecord("Game.Colour", std::pair{"r", StoredValue{0.1f}},
+                    std::pair{"name", StoredValue{std::string("r\xC3\xA9"
+                                                              "d")}},
+                    std::pair{"inner", StoredValue{MakeRecord("Game.Inner")}},
+                    std::pair{"list", StoredValue{sessions}})},
+        {"record naming a field twice",
+         MakeRecord("Game.Twice", std::pair{"a", StoredValue{1}}, std::pair{"b", StoredValue{2}},
+                    std::pair{"a", StoredValue{3.5}})},
+        {"empty record", MakeRecord("Game.Empty")},
+        {"null record", RecordPtr{}},
+        {"list with a null item", sessions},
+        {"empty list", MakeRecordList("Game.Session")},
+        {"null list", RecordListPtr{}},
+    };
+    DataDict all;
+    for (const Case& c : cases) {
+        DataDict one;
+        one.SetData(c.what, c.value);
+        EXPECT_EQ(EncodeJsonStorage(one), DocumentText(one)) << c.what;
+        all.SetData(c.what, c.value);
+    }
+    all.SetData("key \"with\" \xE2\x82\xAC and \n", 1);
+    all.SetData("bad key \xFF", 2);
+    std::string reused = "text of a save before, longer than the next one may be";
+    EncodeJsonStorage(all, reused);
+    EXPECT_EQ(reused, DocumentText(all));
+    EXPECT_EQ(EncodeJsonStorage(DataDict()), DocumentText(DataDict()));
 }
 
 TEST(JsonStorage, EveryTruncationOfAStorageFailsOrReadsWithoutThrowing) {

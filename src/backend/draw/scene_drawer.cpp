@@ -175,26 +175,28 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
 
 void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer& tile) {
     // The tile's own parameters win over its shared material's.
+    static const engine::PropertyId kColor("_Color"), kBrightness("_Brightness"),
+        kMinMax("_MinMax"), kMainTex("_MainTex");
     const engine::MaterialPropertyBlock& own = tile.propertyBlock();
     const engine::MaterialPropertyBlock* shared =
         tile.sharedMaterial() ? &tile.sharedMaterial()->properties() : nullptr;
-    auto from = [&](const char* name) -> const engine::MaterialPropertyBlock* {
-        if (own.Has(name))
+    auto from = [&](engine::PropertyId id) -> const engine::MaterialPropertyBlock* {
+        if (own.Has(id))
             return &own;
-        if (shared && shared->Has(name))
+        if (shared && shared->Has(id))
             return shared;
         return nullptr;
     };
-    const auto* pc = from("_Color");
-    const auto* pb = from("_Brightness");
-    const auto* pm = from("_MinMax");
-    const auto* pt = from("_MainTex");
-    const Color own_tint = pc ? pc->GetColor("_Color") : Color::White();
+    const auto* pc = from(kColor);
+    const auto* pb = from(kBrightness);
+    const auto* pm = from(kMinMax);
+    const auto* pt = from(kMainTex);
+    const Color own_tint = pc ? pc->GetColor(kColor) : Color::White();
     const Color dt = tile.drawTint();
     const Color tint{own_tint.r * dt.r, own_tint.g * dt.g, own_tint.b * dt.b, own_tint.a * dt.a};
-    const float brightness = pb ? pb->GetFloat("_Brightness", 1) : 1.0f;
-    const engine::Vec4 uv = pm ? pm->GetVector("_MinMax", {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
-    const engine::Texture* texture = pt ? pt->GetTexture("_MainTex") : nullptr;
+    const float brightness = pb ? pb->GetFloat(kBrightness, 1) : 1.0f;
+    const engine::Vec4 uv = pm ? pm->GetVector(kMinMax, {0, 0, 1, 1}) : engine::Vec4{0, 0, 1, 1};
+    const engine::Texture* texture = pt ? pt->GetTexture(kMainTex) : nullptr;
     if (tint.a <= 0)
         return;
 
