@@ -137,6 +137,47 @@ void BM_CoverAfterTap(benchmark::State& state) {
 }
 BENCHMARK(BM_CoverAfterTap)->Arg(99)->Arg(300)->Arg(498)->Unit(benchmark::kMicrosecond);
 
+// Looking at the board after a tap or an undo, as a player bot or a help does: how many tiles
+// are on it and which. Only the looking is timed.
+void BM_LookAtBoardAfterTap(benchmark::State& state) {
+    Bench bench(static_cast<int>(state.range(0)));
+    MapView* map = bench.NewBoard();
+    IIconCellView* tapped = map->FindAllIconCellView(false).front();
+    bool onBoard = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        onBoard = !onBoard;
+        if (onBoard)
+            tapped->Show();
+        else
+            tapped->Hide();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(map->GetCellCount());
+        benchmark::DoNotOptimize(map->FindAllIconCellView(false));
+    }
+}
+BENCHMARK(BM_LookAtBoardAfterTap)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The frames right after a deal, while every tile fades to its free or covered colour (0.6 s,
+// 36 frames; then a fresh deal, not timed).
+void BM_FramesWhileTilesFade(benchmark::State& state) {
+    Bench bench(300);
+    bench.NewBoard();
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame > 36) {
+            state.PauseTiming();
+            bench.NewBoard();
+            bench.backend.Step();  // frees the old board
+            frame = 1;
+            state.ResumeTiming();
+        }
+        bench.backend.Step();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FramesWhileTilesFade)->Unit(benchmark::kMicrosecond);
+
 // The decision alone: the grid against the plain all-pairs walk.
 void BM_CoverDecision(benchmark::State& state) {
     Bench bench(static_cast<int>(state.range(0)));

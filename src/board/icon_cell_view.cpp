@@ -1,6 +1,7 @@
 #include "board/icon_cell_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -206,9 +207,16 @@ engine::Task IconCellView::IeUpdateColor(bool waitAFrame) {
         _colorPending = false;
         engine::Color target = _canCollect ? colorActive : colorInactive;
         float t = 0;
+        // Nothing else colours a tile while it shows: a fade to the colour it has already (a
+        // free tile shown again) sets it once.
+        std::optional<engine::Color> set;
         while (t < kFadeTime) {
-            SetColor(_shownColor + (target - _shownColor) * std::clamp(t / kFadeTime, 0.0f, 1.0f),
-                     true);
+            engine::Color now =
+                _shownColor + (target - _shownColor) * std::clamp(t / kFadeTime, 0.0f, 1.0f);
+            if (set != now) {
+                SetColor(now, true);
+                set = now;
+            }
             co_await engine::NextFrame{};
             t += world().time.deltaTime;
         }
