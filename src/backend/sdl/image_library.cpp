@@ -6,39 +6,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "backend/sdl/lazy_library.h"
+
 namespace {
 
-void*& Handle() {
-    static void* handle = nullptr;
-    return handle;
-}
-
-void* Library() {
-    static const bool opened = [] {
-        Handle() = SDL_LoadObject("libSDL2_image-2.0.so.0");
-        return true;
-    }();
-    (void)opened;
-    return Handle();
-}
-
-template <class Function>
-Function Find(const char* name) {
-    void* library = Library();
-    return library ? reinterpret_cast<Function>(SDL_LoadFunction(library, name)) : nullptr;
+backend::LazyLibrary& Image() {
+    static backend::LazyLibrary library("libSDL2_image-2.0.so.0");
+    return library;
 }
 
 }  // namespace
 
-#define TT_FORWARD(Ret, name, params, args, fallback)               \
-    extern "C" Ret SDLCALL name params {                            \
-        static const auto real = Find<Ret(SDLCALL*) params>(#name); \
-        if (!real) {                                                \
-            SDL_SetError("no image library");                       \
-            return fallback;                                        \
-        }                                                           \
-        return real args;                                           \
-    }
+#define TT_FORWARD(Ret, name, params, args, fallback) \
+    TT_FORWARD_TO(Image(), "no image library", Ret, name, params, args, fallback)
 
 TT_FORWARD(int, IMG_Init, (int flags), (flags), 0)
 TT_FORWARD(SDL_Surface*, IMG_Load, (const char* file), (file), nullptr)
@@ -46,9 +26,8 @@ TT_FORWARD(int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface
 
 // Letting go of a library that was never loaded would load it first.
 extern "C" void SDLCALL IMG_Quit(void) {
-    if (!Handle())
+    if (!Image().Opened())
         return;
-    using Quit = void(SDLCALL*)(void);
-    if (auto real = reinterpret_cast<Quit>(SDL_LoadFunction(Handle(), "IMG_Quit")))
+    if (auto real = Image().Find<void(SDLCALL*)(void)>("IMG_Quit"))
         real();
 }

@@ -6,32 +6,20 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "backend/sdl/lazy_library.h"
+
 namespace {
 
-void* Library() {
-    static void* const handle = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
-    return handle;
-}
-
-template <class Function>
-Function Find(const char* name) {
-    void* library = Library();
-    return library ? reinterpret_cast<Function>(SDL_LoadFunction(library, name)) : nullptr;
+backend::LazyLibrary& Mixer() {
+    static backend::LazyLibrary library("libSDL2_mixer-2.0.so.0");
+    return library;
 }
 
 }  // namespace
 
-// Each one finds the library's own the first time it is called; `fallback` is the answer
-// when there is no library.
-#define TT_FORWARD(Ret, name, params, args, fallback)               \
-    extern "C" Ret SDLCALL name params {                            \
-        static const auto real = Find<Ret(SDLCALL*) params>(#name); \
-        if (!real) {                                                \
-            SDL_SetError("no sound mixer library");                 \
-            return fallback;                                        \
-        }                                                           \
-        return real args;                                           \
-    }
+// `fallback` is the answer when there is no library.
+#define TT_FORWARD(Ret, name, params, args, fallback) \
+    TT_FORWARD_TO(Mixer(), "no sound mixer library", Ret, name, params, args, fallback)
 
 TT_FORWARD(int, Mix_Init, (int flags), (flags), 0)
 TT_FORWARD(void, Mix_Quit, (void), (), )
