@@ -622,7 +622,17 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
                 t1 = t0 + f;
             }
         }
-        tex = textures_.Image(sprite->texture->path, w > 0 ? sw / ((s1 - s0) * w) : kNothingShown);
+        const float texelsPerPixel = w > 0 ? sw / ((s1 - s0) * w) : kNothingShown;
+        // A sprite of an atlas (one avatar of many) is its own texture; a whole image is one.
+        const bool whole = uv.x == 0 && uv.y == 0 && uv.z == 1 && uv.w == 1;
+        if (whole) {
+            tex = textures_.Image(sprite->texture->path, texelsPerPixel);
+        } else {
+            const TextureMaker::ImagePart part =
+                textures_.Part(sprite->texture->path, texelsPerPixel, uv);
+            tex = part.texture;
+            uv = part.uv;
+        }
     }
     float fill = engine::Clamp01(image.fillAmount());
     if (fill <= 0)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/math.h"
 
 namespace backend {
 
@@ -26,6 +27,17 @@ class TextureMaker {
     // screen pixel (never above full size); null when the file cannot be read. Valid until
     // two frames after the frame it was last asked for in.
     virtual const engine::DrawTexture* Image(const std::string& path, float texelsPerPixel) = 0;
+    // A part of an image (an atlas's sprite) and where it lies in the texture it comes in.
+    struct ImagePart {
+        const engine::DrawTexture* texture = nullptr;
+        engine::Vec4 uv;  // min x, min y, max x, max y; v runs up from the bottom row
+    };
+    // The part `uv` of the image at `path`, scaled as Image scales the whole one. A backend
+    // may cut it out into a texture of its own, so one avatar shown does not keep the whole
+    // atlas; this one hands over the whole image.
+    virtual ImagePart Part(const std::string& path, float texelsPerPixel, engine::Vec4 uv) {
+        return {Image(path, texelsPerPixel), uv};
+    }
     // The image's full-size width and height, or 0 x 0.
     virtual TextureSize ImageSize(const std::string& path) = 0;
     // White `text` (the vertex colour tints it) at `pixelSize`, lines broken at newlines and

@@ -9,6 +9,12 @@ const engine::DrawTexture* SdlTextures::Image(const std::string& path, float tex
     return images_.Get(path, texelsPerPixel);
 }
 
+TextureMaker::ImagePart SdlTextures::Part(const std::string& path, float texelsPerPixel,
+                                          engine::Vec4 uv) {
+    const TextureCache::Part part = images_.GetPart(path, texelsPerPixel, uv);
+    return {part.texture, part.uv};
+}
+
 TextureSize SdlTextures::ImageSize(const std::string& path) {
     const SDL_Point size = images_.Size(path);
     return {size.x, size.y};

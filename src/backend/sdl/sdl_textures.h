@@ -15,6 +15,7 @@ class SdlTextures : public TextureMaker {
         : renderer_(renderer), images_(renderer), texts_(renderer) {}
 
     const engine::DrawTexture* Image(const std::string& path, float texelsPerPixel) override;
+    ImagePart Part(const std::string& path, float texelsPerPixel, engine::Vec4 uv) override;
     TextureSize ImageSize(const std::string& path) override;
     const engine::DrawTexture* Text(const std::string& text, int pixelSize, bool bold,
                                     int wrapWidth, TextAlign align) override;

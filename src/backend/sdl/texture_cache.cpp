@@ -80,9 +80,13 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextureCache::~TextureCache() {
     DropSource();
-    for (auto& [path, entry] : entries_)
+    for (auto& [path, entry] : entries_) {
         for (auto& [step, level] : entry.levels)
             SDL_DestroyTexture(level.texture.texture);
+        for (auto& [uv, levels] : entry.parts)
+            for (auto& [step, level] : levels)
+                SDL_DestroyTexture(level.texture.texture);
+    }
 }
 
 SDL_Surface* TextureCache::Decode(const std::string& path, int halvings) {
@@ -153,23 +157,20 @@ TextureCache::Entry& TextureCache::Find(const std::string& path) {
     return entry;
 }
 
-void TextureCache::Trim(Entry& entry) {
-    while (entry.levels.size() > kMaxLevels) {
+void TextureCache::Trim(std::map<int, Level>& levels) {
+    while (levels.size() > kMaxLevels) {
         auto oldest = std::min_element(
-            entry.levels.begin(), entry.levels.end(),
+            levels.begin(), levels.end(),
             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         // What this frame and the one on screen draw stays.
         if (oldest->second.lastUse >= frame_ - 1)
             return;
         SDL_DestroyTexture(oldest->second.texture.texture);
-        entry.levels.erase(oldest);
+        levels.erase(oldest);
     }
 }
 
-const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixel) {
-    Entry& e = Find(path);
-    if (!e.readable)
-        return nullptr;
+TextureCache::Step TextureCache::StepFor(const Entry& e, float texelsPerPixel) const {
     const int maxStep = static_cast<int>(
         std::floor(std::log2(static_cast<float>(std::min(e.width, e.height)) / kSmallestSide) *
                    kStepsPerOctave));
@@ -180,34 +181,104 @@ const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixe
         step = static_cast<int>(filtered_ ? std::floor(steps) : std::round(steps));
     }
     step = std::clamp(step, 0, std::max(0, maxStep));
-    auto found = e.levels.find(step);
-    if (found != e.levels.end()) {
-        found->second.lastUse = frame_;
-        return &found->second.texture;
-    }
     const float scale = std::exp2(-static_cast<float>(step) / kStepsPerOctave);
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.width) * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e.height) * scale)));
+    return {step, w, h};
+}
+
+SDL_Surface* TextureCache::Scaled(const std::string& path, const Entry& e, const Step& size) {
     // The halvings ScaledDown would make are made while the file is read.
     int halvings = 0;
-    while (e.reducible && (e.width >> (halvings + 1)) >= w && (e.height >> (halvings + 1)) >= h)
+    while (e.reducible && (e.width >> (halvings + 1)) >= size.width &&
+           (e.height >> (halvings + 1)) >= size.height)
         ++halvings;
     SDL_Surface* source = Source(path, halvings);
     if (!source)
         return nullptr;
-    SDL_Surface* made = ScaledDown(source, w, h);
-    Level& added = e.levels[step];
-    added.texture = Upload(renderer_, made ? made : source);
+    if (SDL_Surface* made = ScaledDown(source, size.width, size.height))
+        return made;
+    // Already at that size: a copy, since the decoded file may go before the caller is done.
+    return SDL_ConvertSurface(source, source->format, 0);
+}
+
+const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixel) {
+    Entry& e = Find(path);
+    if (!e.readable)
+        return nullptr;
+    const Step size = StepFor(e, texelsPerPixel);
+    auto found = e.levels.find(size.step);
+    if (found != e.levels.end()) {
+        found->second.lastUse = frame_;
+        return &found->second.texture;
+    }
+    SDL_Surface* made = Scaled(path, e, size);
+    if (!made)
+        return nullptr;
+    Level& added = e.levels[size.step];
+    added.texture = Upload(renderer_, made);
     added.lastUse = frame_;
-    if (made)
-        SDL_FreeSurface(made);
+    SDL_FreeSurface(made);
     if (!added.texture.texture) {
-        e.levels.erase(step);
+        e.levels.erase(size.step);
         return nullptr;
     }
     const GpuTexture* out = &added.texture;
-    Trim(e);
+    Trim(e.levels);
     return out;
+}
+
+TextureCache::Cut TextureCache::CutFor(engine::Vec4 uv, int width, int height) {
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const float u0 = std::min(uv.x, uv.z), u1 = std::max(uv.x, uv.z);
+    const float v0 = std::min(uv.y, uv.w), v1 = std::max(uv.y, uv.w);
+    // Rows run down from the top; v up from the bottom.
+    const int x0 = std::clamp(static_cast<int>(std::floor(u0 * fw)), 0, width - 1);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(u1 * fw)), x0 + 1, width);
+    const int y0 = std::clamp(static_cast<int>(std::floor((1 - v1) * fh)), 0, height - 1);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((1 - v0) * fh)), y0 + 1, height);
+    const float cw = static_cast<float>(x1 - x0), ch = static_cast<float>(y1 - y0);
+    auto u = [&](float at) { return (at * fw - static_cast<float>(x0)) / cw; };
+    auto v = [&](float at) { return 1 - ((1 - at) * fh - static_cast<float>(y0)) / ch; };
+    return {{x0, y0, x1 - x0, y1 - y0}, {u(uv.x), v(uv.y), u(uv.z), v(uv.w)}};
+}
+
+TextureCache::Part TextureCache::GetPart(const std::string& path, float texelsPerPixel,
+                                         engine::Vec4 uv) {
+    Entry& e = Find(path);
+    if (!e.readable)
+        return {nullptr, uv};
+    const Step size = StepFor(e, texelsPerPixel);
+    const Cut cut = CutFor(uv, size.width, size.height);
+    std::map<int, Level>& levels = e.parts[{uv.x, uv.y, uv.z, uv.w}];
+    auto found = levels.find(size.step);
+    if (found != levels.end()) {
+        found->second.lastUse = frame_;
+        return {&found->second.texture, cut.uv};
+    }
+    SDL_Surface* whole = Scaled(path, e, size);
+    if (!whole)
+        return {nullptr, uv};
+    SDL_Surface* part =
+        SDL_CreateRGBSurfaceWithFormat(0, cut.texels.w, cut.texels.h, 32, whole->format->format);
+    SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+    SDL_Rect from = cut.texels;
+    const bool copied = part && SDL_BlitSurface(whole, &from, part, nullptr) == 0;
+    SDL_FreeSurface(whole);
+    Level& added = levels[size.step];
+    if (copied) {
+        added.texture = Upload(renderer_, part);
+        added.lastUse = frame_;
+    }
+    if (part)
+        SDL_FreeSurface(part);
+    if (!added.texture.texture) {
+        levels.erase(size.step);
+        return {nullptr, uv};
+    }
+    const GpuTexture* out = &added.texture;
+    Trim(levels);
+    return {out, cut.uv};
 }
 
 SDL_Point TextureCache::Size(const std::string& path) {
@@ -217,9 +288,13 @@ SDL_Point TextureCache::Size(const std::string& path) {
 
 long long TextureCache::TexelCount() const {
     long long n = 0;
-    for (const auto& [path, entry] : entries_)
+    for (const auto& [path, entry] : entries_) {
         for (const auto& [step, level] : entry.levels)
             n += static_cast<long long>(level.texture.width) * level.texture.height;
+        for (const auto& [uv, levels] : entry.parts)
+            for (const auto& [step, level] : levels)
+                n += static_cast<long long>(level.texture.width) * level.texture.height;
+    }
     return n;
 }
 
