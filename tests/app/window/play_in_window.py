@@ -502,12 +502,18 @@ def main():
             time.sleep(0.3)
             game.capture("startup.png")
             s = game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
-            s = settle(game, 1.0)
-            before = game.capture("before-tap.png")
+            s = game.wait_still("the board dealt", lambda n: n["free"])
             tile = s["free"][0]
-            if not is_tile_face(pixel(before, tile["x"], tile["y"] - 25)):
-                fail("no tile face under the free tile before the tap: %s" %
-                     (pixel(before, tile["x"], tile["y"] - 25),))
+            # The deal fades the tiles in, longer in a slow (sanitizer) build: look until it
+            # has ended.
+            end = time.time() + 10
+            while True:
+                before = game.capture("before-tap.png")
+                if is_tile_face(pixel(before, tile["x"], tile["y"] - 25)):
+                    break
+                if time.time() > end:
+                    fail("no tile face under the free tile before the tap: %s" %
+                         (pixel(before, tile["x"], tile["y"] - 25),))
             slot = s["slots"][0]
             if is_tile_face(pixel(before, slot["x"], slot["y"] - 25)):
                 fail("the tray's first slot is not empty before the tap")

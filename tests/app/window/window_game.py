@@ -132,6 +132,14 @@ class Game:
     def find_window(self):
         end = time.time() + 20
         while time.time() < end:
+            # A game that ended before its window showed says why in its log.
+            if self.proc.poll() is not None:
+                log = ""
+                if getattr(self, "log_path", None):
+                    with open(self.log_path) as f:
+                        log = f.read()[-1500:]
+                fail("the game exited (%s) before its window showed: %s" %
+                     (self.proc.returncode, log))
             out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"],
                                  capture_output=True, text=True).stdout.split()
             if out:
