@@ -220,6 +220,10 @@ engine::Task IconCellView::IeUpdateColor(bool waitAFrame) {
             co_await engine::NextFrame{};
             t += world().time.deltaTime;
         }
+        // The steps above stop short of the end, by a frame's share of the fade: on slow
+        // frames (a busy machine, a debug build) that is most of it.
+        if (set != target)
+            SetColor(target, true);
         _shownColor = target;
         co_await engine::NextFrame{};
     }

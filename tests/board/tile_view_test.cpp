@@ -108,4 +108,20 @@ TEST_F(BoardTest, ColourFadesFromWhiteToStateOverSixTenths) {
     EXPECT_NEAR(colour().r, 1.0f, 0.03f);
 }
 
+// However long the frames, a fade ends on its colour exactly: slow ones must not leave a
+// tile part way (or still white, where one frame outlasts the whole fade).
+TEST_F(BoardTest, ColourFadeEndsOnItsColourWhateverTheFramesLength) {
+    config.colorActive = {1, 1, 1, 1};
+    config.colorInactive = {0.2f, 0.4f, 0.6f, 1};
+    StartBoard(LevelTable({{1, 1}}), {StackMap()});
+    IconCellView* covered = Tile(1);
+    auto colour = [&] { return covered->view->propertyBlock().GetColor("_Color"); };
+    backend.Step();
+    for (int i = 0; i < 4; ++i)
+        world.Step(0.7f, 0.7f);
+    EXPECT_FLOAT_EQ(colour().r, 0.2f);
+    EXPECT_FLOAT_EQ(colour().g, 0.4f);
+    EXPECT_FLOAT_EQ(colour().b, 0.6f);
+}
+
 }  // namespace
