@@ -1,10 +1,15 @@
 #include "app/window/play_window.h"
 
+#include <semaphore.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/debug_state.h"
@@ -45,9 +50,40 @@ constexpr auto kDebugStateInterval = std::chrono::milliseconds(50);
 // A running game is asked for its texts' backdrops by a signal, so a test can ask at the
 // moment it takes a screen capture without the game polling for anything.
 volatile std::sig_atomic_t g_textBackdropsAsked = 0;
+sem_t g_textBackdropsPosted;
 extern "C" void AskForTextBackdrops(int) {
     g_textBackdropsAsked = 1;
+    sem_post(&g_textBackdropsPosted);
 }
+
+// The loop may be asleep when the signal comes, and the frame that answers must be the one
+// the asker sees: a handler may only post a semaphore, so a thread of its own wakes the loop.
+class TextBackdropsWaker {
+  public:
+    TextBackdropsWaker() {
+        sem_init(&g_textBackdropsPosted, 0, 0);
+        thread_ = std::thread([this] {
+            for (;;) {
+                while (sem_wait(&g_textBackdropsPosted) != 0 && errno == EINTR) {
+                }
+                if (stop_)
+                    return;
+                backend::SdlBackend::Wake();
+            }
+        });
+    }
+    ~TextBackdropsWaker() {
+        stop_ = true;
+        sem_post(&g_textBackdropsPosted);
+        thread_.join();
+    }
+    TextBackdropsWaker(const TextBackdropsWaker&) = delete;
+    TextBackdropsWaker& operator=(const TextBackdropsWaker&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 bool CheckAssets(const core::AssetPaths& paths, std::ostream& err) {
     for (const std::string& part : {paths.LevelTable(), paths.MapsFolder(), paths.IconAtlas(),
@@ -190,8 +226,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Whoever sees the window may ask for its texts at once, before the game is built: a
     // signal that came before its handler would end the game.
     const std::string backdropsPath = flags->Get("text-backdrops");
-    if (!backdropsPath.empty())
+    std::optional<TextBackdropsWaker> backdropsWaker;
+    if (!backdropsPath.empty()) {
+        backdropsWaker.emplace();
         std::signal(SIGUSR1, AskForTextBackdrops);
+    }
     // The window first: it maps while the game is built, not after.
     backend::SdlBackend::Options options;
     options.width = width;

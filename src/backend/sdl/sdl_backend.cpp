@@ -306,6 +306,11 @@ void SdlBackend::Adopt(engine::World& world) {
         world.SetWakeHandler(&PushWakeEvent);
 }
 
+void SdlBackend::Wake() {
+    if (g_wakeEvent != 0 && g_wakeEvent != static_cast<Uint32>(-1))
+        PushWakeEvent();
+}
+
 void SdlBackend::SetMinimized(engine::World& world, bool minimized) {
     if (minimized_ == minimized)
         return;

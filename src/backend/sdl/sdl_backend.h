@@ -76,6 +76,8 @@ class SdlBackend {
     // pixels behind each (`path`, JSON; see text_backdrops.h) and the frame itself (`path`
     // with its extension made .png).
     void RequestTextBackdrops(const std::string& path);
+    // Wakes a sleeping Run from any thread (not from a signal handler), as World::Wake does.
+    static void Wake();
     // Draws the world as it stands now and writes that to a PNG file, without showing it:
     // the screen capture the game asks for at the end of a frame.
     bool CaptureWorld(const std::string& path);
