@@ -113,6 +113,17 @@ void BM_CoverRecompute(benchmark::State& state) {
 }
 BENCHMARK(BM_CoverRecompute)->Arg(99)->Arg(300)->Arg(498)->Unit(benchmark::kMicrosecond);
 
+// The tapped tile leaves the board or comes back between timed steps, as a tap and an undo do.
+void ToggleUntimed(benchmark::State& state, IIconCellView* tile, bool& onBoard) {
+    state.PauseTiming();
+    onBoard = !onBoard;
+    if (onBoard)
+        tile->Show();
+    else
+        tile->Hide();
+    state.ResumeTiming();
+}
+
 // What the board itself does after a tap and after an undo: the tapped tile leaves (or
 // comes back) and the free tiles are worked out again. Only the recomputation is timed.
 void BM_CoverAfterTap(benchmark::State& state) {
@@ -124,13 +135,7 @@ void BM_CoverAfterTap(benchmark::State& state) {
             tapped = t;
     bool onBoard = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        onBoard = !onBoard;
-        if (onBoard)
-            tapped->Show();
-        else
-            tapped->Hide();
-        state.ResumeTiming();
+        ToggleUntimed(state, tapped, onBoard);
         map->CheckCanCollectStatus();
     }
     state.counters["tiles"] = static_cast<double>(map->FindAllIconCellView(true).size());
@@ -145,13 +150,7 @@ void BM_LookAtBoardAfterTap(benchmark::State& state) {
     IIconCellView* tapped = map->FindAllIconCellView(false).front();
     bool onBoard = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        onBoard = !onBoard;
-        if (onBoard)
-            tapped->Show();
-        else
-            tapped->Hide();
-        state.ResumeTiming();
+        ToggleUntimed(state, tapped, onBoard);
         benchmark::DoNotOptimize(map->GetCellCount());
         benchmark::DoNotOptimize(map->FindAllIconCellView(false));
     }
