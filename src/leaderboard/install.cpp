@@ -131,8 +131,7 @@ PopupChangeAvatar* BuildChangeAvatar(UiKit& ui, TextCatalog& texts, engine::Enti
                     continue;
                 if (child->name == "Active") {
                     image->SetColor(style.confirm);
-                    image->SetShape(style.Rounded(40));
-                    engine::Shape imageShape = image->shape();
+                    engine::Shape imageShape = style.Rounded(40);
                     imageShape.shadowBlur = 16;
                     imageShape.shadowOffset = {0, -5};
                     imageShape.shadowAlpha = 0.35f;

@@ -25,8 +25,7 @@ std::shared_ptr<const engine::Recipe> ToastRecipe(float showTime, const Style& s
             // Opaque, so a newer toast hides the words of one still showing under it.
             back->SetColor({0.08f, 0.10f, 0.13f, 1});
             back->raycastTarget = false;
-            back->SetShape(style.Rounded(85));
-            engine::Shape backShape = back->shape();
+            engine::Shape backShape = style.Rounded(85);
             backShape.shadowBlur = 30;
             backShape.shadowOffset = {0, -10};
             backShape.shadowAlpha = 0.35f;

@@ -206,8 +206,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         engine::Image* disc = ui.Panel(settings->entity(), "Gear",
                                        {{1, 0}, {1, 0}, {0.5f, 0.5f}, {side, side}, {-10, 10}},
                                        ui.style().primary, false);
-        disc->SetShape(ui.style().Rounded(side / 2));
-        engine::Shape discShape = disc->shape();
+        engine::Shape discShape = ui.style().Rounded(side / 2);
         discShape.shadowBlur = 8;
         discShape.shadowOffset = {0, -3};
         discShape.shadowAlpha = 0.35f;
@@ -255,8 +254,7 @@ HudParts BuildHud(engine::Installation& installation, engine::Entity* canvas) {
         engine::Image* back =
             ui.Panel(ring->entity(), "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {0, 0}},
                      style.danger, false);
-        back->SetShape(style.Rounded(31));
-        engine::Shape backShape = back->shape();
+        engine::Shape backShape = style.Rounded(31);
         backShape.shade = 0.2f;
         back->SetShape(backShape);
         return ui.Label(back->entity(), "Count", Anchors::Fill(), "", style.badgeSize, style.text,

@@ -45,8 +45,7 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
     helper->elements = {ui.zoom, ui.clickSound};
     auto state = [&](const char* viewName, engine::Color colour, bool on, const char* text) {
         engine::Image* view = ui.Panel(face->entity(), viewName, Anchors::Fill(), colour, false);
-        view->SetShape(style.Rounded(track.y / 2));
-        engine::Shape viewShape = view->shape();
+        engine::Shape viewShape = style.Rounded(track.y / 2);
         viewShape.shade = -0.22f;  // sunken
         view->SetShape(viewShape);
         const float side = on ? 1.0f : 0.0f;
@@ -54,8 +53,7 @@ void Switch(Packs::UiKit& ui, Packs::TextCatalog& texts, engine::Entity* parent,
             view->entity(), "Knob",
             {{side, 0.5f}, {side, 0.5f}, {side, 0.5f}, {knob, knob}, {on ? -inset : inset, 0}},
             engine::Color::White(), false);
-        thumb->SetShape(style.Rounded(knob / 2));
-        engine::Shape thumbShape = thumb->shape();
+        engine::Shape thumbShape = style.Rounded(knob / 2);
         thumbShape.shade = 0.12f;
         thumbShape.shadowBlur = 10;
         thumbShape.shadowOffset = {0, -3};
