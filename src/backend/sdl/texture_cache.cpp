@@ -81,6 +81,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
 TextureCache::~TextureCache() {
     DropSource();
     for (auto& [path, entry] : entries_) {
+        if (entry.largest)
+            SDL_FreeSurface(entry.largest);
         for (auto& [step, level] : entry.levels)
             SDL_DestroyTexture(level.texture.texture);
         for (auto& [uv, levels] : entry.parts)
@@ -202,6 +204,16 @@ SDL_Surface* TextureCache::Scaled(const std::string& path, const Entry& e, const
     return SDL_ConvertSurface(source, source->format, 0);
 }
 
+SDL_Surface* TextureCache::ScaledFromLargest(const std::string& path, const Entry& e,
+                                             const Step& size) {
+    SDL_Surface* from = e.largest;
+    if (!from || from->w < size.width || from->h < size.height)
+        return Scaled(path, e, size);
+    if (SDL_Surface* made = ScaledDown(from, size.width, size.height))
+        return made;
+    return SDL_ConvertSurface(from, from->format, 0);
+}
+
 const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixel) {
     Entry& e = Find(path);
     if (!e.readable)
@@ -212,13 +224,19 @@ const GpuTexture* TextureCache::Get(const std::string& path, float texelsPerPixe
         found->second.lastUse = frame_;
         return &found->second.texture;
     }
-    SDL_Surface* made = Scaled(path, e, size);
+    SDL_Surface* made = ScaledFromLargest(path, e, size);
     if (!made)
         return nullptr;
     Level& added = e.levels[size.step];
     added.texture = Upload(renderer_, made);
     added.lastUse = frame_;
-    SDL_FreeSurface(made);
+    if (!e.largest || made->w > e.largest->w) {
+        if (e.largest)
+            SDL_FreeSurface(e.largest);
+        e.largest = made;
+    } else {
+        SDL_FreeSurface(made);
+    }
     if (!added.texture.texture) {
         e.levels.erase(size.step);
         return nullptr;
@@ -289,6 +307,8 @@ SDL_Point TextureCache::Size(const std::string& path) {
 long long TextureCache::TexelCount() const {
     long long n = 0;
     for (const auto& [path, entry] : entries_) {
+        if (entry.largest)
+            n += static_cast<long long>(entry.largest->w) * entry.largest->h;
         for (const auto& [step, level] : entry.levels)
             n += static_cast<long long>(level.texture.width) * level.texture.height;
         for (const auto& [uv, levels] : entry.parts)

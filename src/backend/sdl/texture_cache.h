@@ -3,7 +3,9 @@
 // it is first asked for, scaled down once to that size (in quarter-octave steps) and the
 // decoded file let go, so a 1280-pixel atlas shown as 56-pixel icons costs a 280-pixel
 // texture, and renderers that sample without filtering still draw it smoothly. A PNG is
-// halved while it is read, so its full size is never decoded for a small texture.
+// halved while it is read, so its full size is never decoded for a small texture. The pixels
+// of the largest size made stay, so a smaller size asked for later (an icon shrinking away
+// long after the board was dealt) is scaled from them instead of decoding the file again.
 #include <SDL.h>
 
 #include <array>
@@ -39,7 +41,8 @@ class TextureCache {
     SDL_Point Size(const std::string& path);
     // Marks a new frame: sizes not drawn for a while may go.
     void BeginFrame();
-    // Texels held by every texture, and files decoded so far, for measuring.
+    // Texels held by every texture and by the largest sizes kept as pixels, and files decoded
+    // so far, for measuring.
     long long TexelCount() const;
     long decodings() const { return decodings_; }
 
@@ -57,7 +60,8 @@ class TextureCache {
         bool readable = false;
         bool reducible = false;  // a plain PNG, read straight to a halved size
         int width = 0, height = 0;
-        std::map<int, Level> levels;  // by quarter octaves below full size, 0 = full size
+        std::map<int, Level> levels;     // by quarter octaves below full size, 0 = full size
+        SDL_Surface* largest = nullptr;  // the pixels of the largest of `levels` made so far
         // Parts cut out of the image, by the part and then as levels.
         std::map<std::array<float, 4>, std::map<int, Level>> parts;
     };
@@ -68,6 +72,8 @@ class TextureCache {
     Step StepFor(const Entry& e, float texelsPerPixel) const;
     // The image scaled to `size`, to be freed by the caller; null when it cannot be read.
     SDL_Surface* Scaled(const std::string& path, const Entry& e, const Step& size);
+    // As Scaled, from the largest size kept where that is large enough.
+    SDL_Surface* ScaledFromLargest(const std::string& path, const Entry& e, const Step& size);
     static Cut CutFor(engine::Vec4 uv, int width, int height);
     Entry& Find(const std::string& path);
     // The file halved `halvings` times (a PNG; other files come at full size).
