@@ -1,6 +1,7 @@
 #include "backend/sdl/gpu_texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace backend {
@@ -87,12 +88,111 @@ void DrawBatch(const engine::DrawList& list, const engine::DrawList::Batch& b,
         DrawTriangles(list, b, renderer, clip, fromIndex, toIndex);
 }
 
+// A batch of one quad that puts its texture's texels one for one, untinted and unblended, in
+// place of what is below, the texture moved by whole pixels: `to` is where on the target,
+// `from` where in the texture (a square of the still layer).
+bool PlainCopy(const engine::DrawList& list, const engine::DrawList::Batch& b, SDL_Rect& to,
+               SDL_Rect& from) {
+    if (b.fill || !b.texture || b.vertexCount != 4 || b.indexCount != 6)
+        return false;
+    SDL_Texture* texture = static_cast<const GpuTexture*>(b.texture)->texture;
+    SDL_BlendMode mode;
+    int tw = 0, th = 0;
+    if (!texture || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0)
+        return false;
+    const engine::DrawVertex* v = list.vertices().data() + b.firstVertex;
+    const int* i = list.indices().data() + b.firstIndex;
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k)
+        if (i[k] != kQuad[k])
+            return false;
+    for (int k = 0; k < 4; ++k) {
+        const engine::DrawColor c = v[k].color;
+        if ((c.r & c.g & c.b & c.a) != 255 || v[k].position.x != std::floor(v[k].position.x) ||
+            v[k].position.y != std::floor(v[k].position.y))
+            return false;
+    }
+    // Corners in order around the quad, upright, as SDL's renderer reads its source rectangle.
+    const engine::DrawPoint p0 = v[0].position, p2 = v[2].position;
+    if (v[1].position.x != p2.x || v[1].position.y != p0.y || v[3].position.x != p0.x ||
+        v[3].position.y != p2.y || p2.x <= p0.x || p2.y <= p0.y)
+        return false;
+    const engine::DrawPoint t0 = v[0].texCoord, t2 = v[2].texCoord;
+    if (v[1].texCoord.x != t2.x || v[1].texCoord.y != t0.y || v[3].texCoord.x != t0.x ||
+        v[3].texCoord.y != t2.y || t0.x < 0 || t0.y < 0 || t2.x > 1 || t2.y > 1)
+        return false;
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    from.x = static_cast<int>(t0.x * fw);
+    from.y = static_cast<int>(t0.y * fh);
+    from.w = static_cast<int>(t2.x * fw - static_cast<float>(from.x));
+    from.h = static_cast<int>(t2.y * fh - static_cast<float>(from.y));
+    to = {static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p2.x - p0.x),
+          static_cast<int>(p2.y - p0.y)};
+    return from.w == to.w && from.h == to.h;
+}
+
+// Batches from `first` on that copy parts of one texture side by side (the still layer's
+// squares) and together cover a rectangle within `clip`: drawn as one copy, they cost SDL one
+// call instead of one each. How many batches were drawn; 0 when `first` is not such a copy.
+std::size_t DrawCopies(const engine::DrawList& list, std::size_t first, const SDL_Rect& clip,
+                       SDL_Renderer* renderer) {
+    const auto& batches = list.batches();
+    SDL_Rect to, from;
+    if (!PlainCopy(list, batches[first], to, from))
+        return 0;
+    SDL_Texture* texture = static_cast<const GpuTexture*>(batches[first].texture)->texture;
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    SDL_Rect reach{};
+    long long covered = 0;
+    static thread_local std::vector<SDL_Rect> parts;
+    parts.clear();
+    std::size_t end = first;
+    for (; end < batches.size(); ++end) {
+        const engine::DrawList::Batch& b = batches[end];
+        if (end > first &&
+            (!(b.clip == batches[first].clip) || b.texture == nullptr ||
+             static_cast<const GpuTexture*>(b.texture)->texture != texture ||
+             !PlainCopy(list, b, to, from) || to.x - from.x != dx || to.y - from.y != dy))
+            break;
+        SDL_Rect inside;
+        if (!SDL_IntersectRect(&to, &clip, &inside))
+            continue;
+        // Side by side, not over each other: then the areas add up to their bounds' exactly
+        // when nothing between them is left out.
+        for (const SDL_Rect& r : parts)
+            if (SDL_HasIntersection(&r, &inside))
+                return 0;
+        parts.push_back(inside);
+        covered += static_cast<long long>(inside.w) * inside.h;
+        SDL_UnionRect(&reach, &inside, &reach);
+    }
+    if (end - first < 2 || covered != static_cast<long long>(reach.w) * reach.h)
+        return 0;
+    if (covered > 0) {
+        const SDL_Rect source{reach.x - dx, reach.y - dy, reach.w, reach.h};
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_RenderCopy(renderer, texture, &source, &reach);
+    }
+    return end - first;
+}
+
 }  // namespace
 
 void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within) {
-    for (const engine::DrawList::Batch& b : list.batches()) {
+    const auto& batches = list.batches();
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+        const engine::DrawList::Batch& b = batches[k];
         SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
-        if (within && (!SDL_IntersectRect(&clip, within, &clip) || !Reaches(list, b, clip)))
+        if (within && !SDL_IntersectRect(&clip, within, &clip))
+            continue;
+        if (const std::size_t copied = DrawCopies(list, k, clip, renderer)) {
+            k += copied - 1;
+            continue;
+        }
+        if (within && !Reaches(list, b, clip))
             continue;
         DrawBatch(list, b, renderer, clip, b.firstIndex, b.firstIndex + b.indexCount);
     }
