@@ -95,12 +95,6 @@ bool PlainCopy(const engine::DrawList& list, const engine::DrawList::Batch& b, S
                SDL_Rect& from) {
     if (b.fill || !b.texture || b.vertexCount != 4 || b.indexCount != 6)
         return false;
-    SDL_Texture* texture = static_cast<const GpuTexture*>(b.texture)->texture;
-    SDL_BlendMode mode;
-    int tw = 0, th = 0;
-    if (!texture || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE ||
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0)
-        return false;
     const engine::DrawVertex* v = list.vertices().data() + b.firstVertex;
     const int* i = list.indices().data() + b.firstIndex;
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
@@ -121,6 +115,13 @@ bool PlainCopy(const engine::DrawList& list, const engine::DrawList::Batch& b, S
     const engine::DrawPoint t0 = v[0].texCoord, t2 = v[2].texCoord;
     if (v[1].texCoord.x != t2.x || v[1].texCoord.y != t0.y || v[3].texCoord.x != t0.x ||
         v[3].texCoord.y != t2.y || t0.x < 0 || t0.y < 0 || t2.x > 1 || t2.y > 1)
+        return false;
+    // Asking SDL costs more than the rest: last.
+    SDL_Texture* texture = static_cast<const GpuTexture*>(b.texture)->texture;
+    SDL_BlendMode mode;
+    int tw = 0, th = 0;
+    if (!texture || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0)
         return false;
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
     from.x = static_cast<int>(t0.x * fw);
@@ -186,14 +187,12 @@ void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect
     for (std::size_t k = 0; k < batches.size(); ++k) {
         const engine::DrawList::Batch& b = batches[k];
         SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
-        if (within && !SDL_IntersectRect(&clip, within, &clip))
+        if (within && (!SDL_IntersectRect(&clip, within, &clip) || !Reaches(list, b, clip)))
             continue;
         if (const std::size_t copied = DrawCopies(list, k, clip, renderer)) {
             k += copied - 1;
             continue;
         }
-        if (within && !Reaches(list, b, clip))
-            continue;
         DrawBatch(list, b, renderer, clip, b.firstIndex, b.firstIndex + b.indexCount);
     }
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -1,5 +1,9 @@
 #include "backend/sdl/sdl_textures.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "backend/sdl/gpu_texture.h"
 #include "core/log.h"
 
@@ -44,6 +48,26 @@ void Clear(SDL_Renderer* renderer, const SDL_Rect* area) {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+// Painting blends into a transparent texture, which leaves each texel's colour multiplied by
+// its alpha; drawn blended, the texture would multiply by it again and darken every soft edge.
+// Divided back, the texture goes onto what is below as the list drawn there itself would.
+void Straighten(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height) {
+    std::vector<Uint32> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int pitch = width * 4;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(), pitch) !=
+        0)
+        return;
+    for (Uint32& t : texels) {
+        const Uint32 a = t >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+        t = (a << 24) | (straight((t >> 16) & 0xff) << 16) | (straight((t >> 8) & 0xff) << 8) |
+            straight(t & 0xff);
+    }
+    SDL_UpdateTexture(texture, nullptr, texels.data(), pitch);
+}
+
 }  // namespace
 
 engine::DrawTexture* SdlTextures::Painted(int width, int height, const engine::DrawList& list,
@@ -73,6 +97,8 @@ engine::DrawTexture* SdlTextures::Painted(int width, int height, const engine::D
     // Transparent first; the list's pixels then replace it with their own alpha.
     Clear(renderer_, nullptr);
     Submit(list, renderer_);
+    if (blend != Blend::Copy && format == SDL_PIXELFORMAT_ARGB8888)
+        Straighten(renderer_, texture, width, height);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(texture, blend == Blend::Add    ? SDL_BLENDMODE_ADD
                                      : blend == Blend::Copy ? SDL_BLENDMODE_NONE

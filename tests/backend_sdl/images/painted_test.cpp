@@ -1,0 +1,129 @@
+// A draw list painted once into a texture and that texture copied onto the screen give the
+// pixels the list itself draws there: soft edges, see-through shapes over each other, and a
+// white picture tinted as it is copied.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "backend/draw/shapes.h"
+#include "backend/sdl/gpu_texture.h"
+#include "backend/sdl/sdl_textures.h"
+#include "engine/draw_list.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// The window's pixels, over a ground that changes across them, so blending shows.
+struct Screen {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Screen() {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                    SDL_MapRGB(surface->format, static_cast<Uint8>(40 + x * 3),
+                               static_cast<Uint8>(90 + y), static_cast<Uint8>(200 - x - y));
+    }
+    ~Screen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    double Psnr(const Screen& other) const {
+        double sum = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const Uint32 a = static_cast<const Uint32*>(surface->pixels)[y * kSize + x];
+                const Uint32 b = static_cast<const Uint32*>(other.surface->pixels)[y * kSize + x];
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const double d = static_cast<double>((a >> shift) & 0xff) -
+                                     static_cast<double>((b >> shift) & 0xff);
+                    sum += d * d;
+                }
+            }
+        const double mse = sum / (3.0 * kSize * kSize);
+        return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+    }
+};
+
+// A rounded outline in one colour with a soft edge of `feather` pixels.
+void Rounded(engine::DrawList& list, float x0, float y0, float x1, float y1, engine::DrawColor c,
+             float feather) {
+    std::vector<engine::DrawPoint> points;
+    for (engine::Vec2 p : backend::RoundedRect(x0, y0, x1, y1, 7, 5))
+        points.push_back({p.x, p.y});
+    const std::vector<engine::DrawColor> colours(points.size(), c);
+    backend::FillConvex(list, points, colours, {(x0 + x1) / 2, (y0 + y1) / 2}, c, feather);
+}
+
+TEST(PaintedTest, ATextureCopiedDrawsWhatItsListDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::DrawList&, engine::DrawColor tint)> paint;
+        engine::DrawColor tint;  // the copy's colour; the list draws in it itself
+    };
+    auto times = [](engine::DrawColor a, engine::DrawColor b) {
+        auto m = [](std::uint8_t x, std::uint8_t y) {
+            return static_cast<std::uint8_t>((x * y + 127) / 255);
+        };
+        return engine::DrawColor{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+    };
+    const Case cases[] = {
+        {"a tile: shadow, body and face",
+         [&](engine::DrawList& l, engine::DrawColor t) {
+             Rounded(l, 10, 14, 54, 58, times({0, 0, 0, 77}, t), 3);
+             Rounded(l, 8, 8, 52, 52, times({204, 184, 153, 255}, t), 1);
+             Rounded(l, 11, 10, 49, 46, times({252, 247, 235, 255}, t), 1);
+         },
+         {255, 255, 255, 255}},
+        {"see-through shapes over each other",
+         [&](engine::DrawList& l, engine::DrawColor t) {
+             Rounded(l, 4, 4, 40, 40, times({220, 40, 40, 160}, t), 2);
+             Rounded(l, 20, 20, 60, 60, times({40, 60, 230, 120}, t), 2);
+         },
+         {255, 255, 255, 255}},
+        {"a white disc, tinted and faded",
+         [&](engine::DrawList& l, engine::DrawColor t) {
+             std::vector<engine::DrawPoint> points;
+             for (engine::Vec2 p : backend::Circle({32, 32}, 20, 16))
+                 points.push_back({p.x, p.y});
+             const std::vector<engine::DrawColor> rim(points.size(), times({255, 255, 255, 89}, t));
+             backend::FillConvex(l, points, rim, {32, 32}, t, 1);
+         },
+         {250, 200, 60, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen direct, copied;
+        engine::DrawList list;
+        list.SetClip({0, 0, kSize, kSize});
+        c.paint(list, c.tint);
+        backend::Submit(list, direct.renderer);
+        SDL_RenderFlush(direct.renderer);
+
+        backend::SdlTextures textures(copied.renderer);
+        engine::DrawList white;
+        white.SetClip({0, 0, kSize, kSize});
+        c.paint(white, {255, 255, 255, 255});
+        engine::DrawTexture* painted =
+            textures.Painted(kSize, kSize, white, backend::TextureMaker::Blend::Blend);
+        ASSERT_NE(painted, nullptr);
+        engine::DrawList copy;
+        copy.SetClip({0, 0, kSize, kSize});
+        const engine::DrawPoint q[4] = {{0, 0}, {kSize, 0}, {kSize, kSize}, {0, kSize}};
+        const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        copy.Quad(painted, q, uv, c.tint);
+        backend::Submit(copy, copied.renderer);
+        SDL_RenderFlush(copied.renderer);
+        textures.Free(painted);
+        EXPECT_GE(copied.Psnr(direct), 45);
+    }
+}
+
+}  // namespace
