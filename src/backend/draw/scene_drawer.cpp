@@ -62,6 +62,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
                         double secondsAhead) {
     textures_.BeginFrame();
     looks_.BeginFrame();
+    discs_.BeginFrame();
     ++built_;
     // Now and then the tiles not drawn for a while are forgotten.
     if (built_ % kForgetLooksEvery == 0)
@@ -529,6 +530,8 @@ void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::Particl
         float radius = std::max(1.0f, p.size * pixelsPerUnit * (1 - 0.5f * life) / 2);
         engine::DrawPoint centre = ToPixels(cam.WorldToScreenPoint(p.position));
         int segments = radius > 6 ? 16 : 8;
+        if (DrawDisc(centre, radius, segments, c))
+            continue;
         pts.clear();
         for (Vec2 q : Circle({centre.x, centre.y}, radius, segments))
             pts.push_back({q.x, q.y});
@@ -537,6 +540,36 @@ void SceneDrawer::DrawParticles(const engine::Camera& cam, const engine::Particl
         cols.assign(pts.size(), ToDrawColor(rim));
         FillConvex(*out_, pts, cols, centre, ToDrawColor(c), 1.0f);
     }
+}
+
+bool SceneDrawer::DrawDisc(engine::DrawPoint centre, float radius, int segments, Color color) {
+    // SDL's software renderer draws a disc's two dozen see-through triangles one by one, each
+    // through a surface of its own; a copy of its picture is one call. The picture is painted
+    // once per quarter pixel of radius, centred on a pixel's corner, and drawn at the corner
+    // nearest the particle: at most half a pixel from where it is, it moves too fast to tell.
+    constexpr float kRim = 0.35f;
+    const int quarters = static_cast<int>(std::lround(radius * 4));
+    const float r = static_cast<float>(quarters) / 4;
+    const int half = static_cast<int>(std::ceil(r)) + 2;  // its soft edge and a pixel to spare
+    const int side = 2 * half;
+    const TileLooks::Look look = discs_.Get(
+        {side, side, quarters, segments}, side, side, false, [&](engine::DrawList& into) {
+            const float mid = static_cast<float>(half);
+            std::vector<engine::DrawPoint> pts;
+            for (Vec2 q : Circle({mid, mid}, r, segments))
+                pts.push_back({q.x, q.y});
+            const std::vector<engine::DrawColor> rim(pts.size(), ToDrawColor({1, 1, 1, kRim}));
+            FillConvex(into, pts, rim, {mid, mid}, ToDrawColor(Color::White()), 1.0f);
+        });
+    if (!look.blended)
+        return false;
+    const float x0 = std::round(centre.x) - static_cast<float>(half);
+    const float y0 = std::round(centre.y) - static_cast<float>(half);
+    const float s = static_cast<float>(side);
+    const engine::DrawPoint q[4] = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+    const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out_->Quad(look.blended, q, uv, ToDrawColor(color));
+    return true;
 }
 
 engine::DrawRect SceneDrawer::ToDrawRect(const engine::Rect& r) const {

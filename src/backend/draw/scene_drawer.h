@@ -33,7 +33,7 @@ class SceneDrawer {
   public:
     // `textures` makes every texture drawn and outlives the drawer.
     explicit SceneDrawer(TextureMaker& textures)
-        : textures_(textures), looks_(textures), still_(textures) {}
+        : textures_(textures), looks_(textures), discs_(textures), still_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels, its pulses
     // (Renderer::drawPulse) as they stand `secondsAhead` of real time after the world's
@@ -83,6 +83,9 @@ class SceneDrawer {
     // The renderer's drawing scale in this frame, its pulse included.
     float DrawScaleOf(const engine::Renderer& renderer);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
+    // A particle's soft disc as one quad of its cached texture; false when it must be drawn
+    // here.
+    bool DrawDisc(engine::DrawPoint centre, float radius, int segments, engine::Color color);
     void DrawCanvas(engine::Canvas& canvas);
     void DrawImage(const engine::Image& image);
     void DrawText(const engine::Text& text, float canvasScale);
@@ -96,6 +99,8 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
+    // Particles' discs, white, a texture per size, tinted as they are drawn.
+    TileLooks discs_;
     // Each tile's look when last drawn, to tell a tile that moves from one at rest; kept in
     // place from frame to frame, which a map built anew each frame is not.
     struct LookSeen {

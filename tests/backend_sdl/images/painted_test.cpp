@@ -7,12 +7,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "backend/draw/scene_drawer.h"
 #include "backend/draw/shapes.h"
 #include "backend/sdl/gpu_texture.h"
 #include "backend/sdl/sdl_textures.h"
+#include "engine/camera.h"
 #include "engine/draw_list.h"
+#include "engine/entity.h"
+#include "engine/particles.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -123,6 +129,87 @@ TEST(PaintedTest, ATextureCopiedDrawsWhatItsListDraws) {
         SDL_RenderFlush(copied.renderer);
         textures.Free(painted);
         EXPECT_GE(copied.Psnr(direct), 45);
+    }
+}
+
+// The window's textures, but none painted: the drawer then draws everything in place.
+class Unpainted : public backend::TextureMaker {
+  public:
+    explicit Unpainted(backend::TextureMaker& of) : of_(of) {}
+    const engine::DrawTexture* Image(const std::string& path, float texelsPerPixel) override {
+        return of_.Image(path, texelsPerPixel);
+    }
+    backend::TextureSize ImageSize(const std::string& path) override { return of_.ImageSize(path); }
+    const engine::DrawTexture* Text(const std::string& text, int px, bool bold, int wrap,
+                                    backend::TextAlign align) override {
+        return of_.Text(text, px, bold, wrap, align);
+    }
+    engine::DrawTexture* Painted(int, int, const engine::DrawList&, Blend) override {
+        return nullptr;
+    }
+    bool Repaint(engine::DrawTexture*, const engine::DrawList&,
+                 const std::vector<engine::DrawRect>&) override {
+        return false;
+    }
+    engine::DrawTexture* Alias(const engine::DrawTexture*) override { return nullptr; }
+    void Free(engine::DrawTexture*) override {}
+    void BeginFrame() override { of_.BeginFrame(); }
+    void EndFrame() override { of_.EndFrame(); }
+
+  private:
+    backend::TextureMaker& of_;
+};
+
+// Sparks on a 64-pixel screen of 8 pixels a unit, where the middle of the screen is a
+// pixel's corner.
+struct Sparks {
+    engine::World world;
+    engine::ParticleSystem* system = nullptr;
+    Sparks() {
+        world.screen.width = kSize;
+        world.screen.height = kSize;
+        engine::Entity* cam = world.CreateEntity("Camera");
+        cam->transform().SetLocalPosition({0, 0, -10});
+        auto* camera = cam->AddComponent<engine::Camera>();
+        camera->SetOrthographicSize(4);
+        camera->SetBackgroundColor({0.2f, 0.3f, 0.35f, 1});
+        system = world.CreateEntity("Sparks")->AddComponent<engine::ParticleSystem>();
+    }
+    void Draw(backend::TextureMaker& textures, Screen& screen) {
+        backend::SceneDrawer drawer(textures);
+        engine::DrawList list;
+        drawer.Build(world, kSize, kSize, list);
+        backend::Submit(list, screen.renderer);
+        SDL_RenderFlush(screen.renderer);
+    }
+};
+
+// A spark is copied from a picture of its disc, painted once for its size, and looks as its
+// outline drawn in place does, as small as the smallest and as large as those of more corners.
+TEST(PaintedTest, SparksCopiedFromTheirDiscsDrawWhatTheirOutlinesDraw) {
+    struct Case {
+        const char* name;
+        float size;  // units across; a unit is 8 pixels
+        engine::Color color;
+    };
+    const Case cases[] = {
+        {"the smallest", 0.2f, {1, 1, 1, 1}},
+        {"a quarter pixel over", 0.8125f, {1.0f, 0.8f, 0.2f, 0.9f}},
+        {"faded", 1.0f, {0.3f, 0.9f, 1.0f, 0.4f}},
+        {"large, of more corners", 2.0f, {1.0f, 0.3f, 0.4f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sparks sparks;
+        for (engine::Vec3 at : {engine::Vec3{0, 0, 0}, engine::Vec3{-1.5f, 2, 0}})
+            sparks.system->Emit(engine::EmitParams{at, {}, 1, c.size, c.color});
+        Screen direct, copied;
+        backend::SdlTextures forDirect(direct.renderer);
+        Unpainted unpainted(forDirect);
+        sparks.Draw(unpainted, direct);
+        backend::SdlTextures forCopied(copied.renderer);
+        sparks.Draw(forCopied, copied);
+        EXPECT_GE(copied.Psnr(direct), 50);
     }
 }
 
