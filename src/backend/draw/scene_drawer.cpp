@@ -1,6 +1,7 @@
 #include "backend/draw/scene_drawer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "backend/draw/shapes.h"
@@ -63,10 +64,13 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     textures_.BeginFrame();
     looks_.BeginFrame();
     discs_.BeginFrame();
+    shapes_.BeginFrame();
     ++built_;
     // Now and then the tiles not drawn for a while are forgotten.
-    if (built_ % kForgetLooksEvery == 0)
+    if (built_ % kForgetLooksEvery == 0) {
         std::erase_if(lookSeen_, [this](const auto& e) { return e.second.built + 1 < built_; });
+        std::erase_if(shapeSeen_, [this](const auto& e) { return e.second.built + 1 < built_; });
+    }
     out_ = &out;
     pulseTime_ = world.time.time + secondsAhead * world.time.timeScale;
     clockRuns_ = world.time.timeScale > 0;
@@ -480,8 +484,8 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
     engine::DrawPoint q[4] = {toPixels(-hx, -hy), toPixels(hx, -hy), toPixels(hx, hy),
                               toPixels(-hx, hy)};
     if (!sr.sprite() && !sr.shape().Plain()) {
-        FillShape(*out_, q[0], {q[1].x - q[0].x, q[1].y - q[0].y},
-                  {q[3].x - q[0].x, q[3].y - q[0].y}, sr.size(), sr.color(), sr.shape());
+        DrawShape(&sr, q[0], {q[1].x - q[0].x, q[1].y - q[0].y}, {q[3].x - q[0].x, q[3].y - q[0].y},
+                  sr.size(), sr.color(), sr.shape());
         return;
     }
     const engine::DrawTexture* tex = nullptr;
@@ -572,6 +576,70 @@ bool SceneDrawer::DrawDisc(engine::DrawPoint centre, float radius, int segments,
     return true;
 }
 
+void SceneDrawer::DrawShape(const void* who, engine::DrawPoint origin, engine::DrawPoint ex,
+                            engine::DrawPoint ey, Vec2 size, Color color,
+                            const engine::Shape& shape) {
+    // Its soft shadow and edges are many see-through triangles, which SDL's software renderer
+    // draws one by one, each through a surface of its own, whenever something changes over
+    // it. Upright, it is painted once from the part of a pixel it starts at and copied pixel
+    // for pixel. A shape on the move is drawn in place: a picture for each step of its way
+    // would cost more than it saves.
+    const float left = std::floor(origin.x), top = std::floor(origin.y);
+    const engine::DrawPoint within{origin.x - left, origin.y - top};
+    auto bits = [](float v) { return std::bit_cast<int>(v); };
+    const engine::DrawColor c = ToDrawColor(color);
+    const TileLooks::Key key{bits(within.x),
+                             bits(within.y),
+                             bits(ex.x),
+                             bits(ey.y),
+                             bits(size.x),
+                             bits(size.y),
+                             std::bit_cast<int>(c),
+                             bits(shape.cornerRadius),
+                             bits(shape.shade),
+                             bits(shape.lip),
+                             bits(shape.shadowBlur),
+                             bits(shape.shadowOffset.x),
+                             bits(shape.shadowOffset.y),
+                             bits(shape.shadowAlpha)};
+    const bool upright = ex.y == 0 && ey.x == 0 && ex.x > 0 && ey.y < 0;
+    auto [seen, added] = shapeSeen_.try_emplace(who);
+    const bool still =
+        upright && !added && seen->second.built + 1 >= built_ && seen->second.key == key;
+    seen->second = {key, built_};
+    if (!still) {
+        FillShape(*out_, origin, ex, ey, size, color, shape);
+        return;
+    }
+    // Where its pixels reach, from the part of a pixel it starts at.
+    shapeScratch_.Clear();
+    FillShape(shapeScratch_, within, ex, ey, size, color, shape);
+    if (shapeScratch_.vertices().empty())
+        return;
+    float x0 = within.x, y0 = within.y, x1 = within.x, y1 = within.y;
+    for (const engine::DrawVertex& v : shapeScratch_.vertices()) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    const float bx = std::floor(x0) - 1, by = std::floor(y0) - 1;
+    const int w = static_cast<int>(std::ceil(x1) + 1 - bx);
+    const int h = static_cast<int>(std::ceil(y1) + 1 - by);
+    const TileLooks::Look look = shapes_.Get(key, w, h, false, [&](engine::DrawList& into) {
+        FillShape(into, {within.x - bx, within.y - by}, ex, ey, size, color, shape);
+    });
+    if (!look.blended) {
+        FillShape(*out_, origin, ex, ey, size, color, shape);
+        return;
+    }
+    const float qx = left + bx, qy = top + by;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const engine::DrawPoint q[4] = {{qx, qy}, {qx + fw, qy}, {qx + fw, qy + fh}, {qx, qy + fh}};
+    const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    out_->Quad(look.blended, q, uv, {255, 255, 255, 255});
+}
+
 engine::DrawRect SceneDrawer::ToDrawRect(const engine::Rect& r) const {
     int x0 = static_cast<int>(std::lround(r.x));
     int x1 = static_cast<int>(std::lround(r.x + r.width));
@@ -631,7 +699,7 @@ void SceneDrawer::DrawImage(const engine::Image& image) {
         float fill = engine::Clamp01(image.fillAmount());
         engine::DrawPoint o = ToPixels(c[0]), x = ToPixels(c[3]), y = ToPixels(c[1]);
         Vec2 size = rt->size();
-        FillShape(*out_, o, {(x.x - o.x) * fill, (x.y - o.y) * fill}, {y.x - o.x, y.y - o.y},
+        DrawShape(&image, o, {(x.x - o.x) * fill, (x.y - o.y) * fill}, {y.x - o.x, y.y - o.y},
                   {size.x * fill, size.y}, image.color(), image.shape());
         return;
     }

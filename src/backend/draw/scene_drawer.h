@@ -13,6 +13,7 @@
 #include "engine/draw_list.h"
 #include "engine/math.h"
 #include "engine/render.h"
+#include "engine/shape.h"
 
 namespace engine {
 class Camera;
@@ -33,7 +34,11 @@ class SceneDrawer {
   public:
     // `textures` makes every texture drawn and outlives the drawer.
     explicit SceneDrawer(TextureMaker& textures)
-        : textures_(textures), looks_(textures), discs_(textures), still_(textures) {}
+        : textures_(textures),
+          looks_(textures),
+          discs_(textures),
+          shapes_(textures),
+          still_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels, its pulses
     // (Renderer::drawPulse) as they stand `secondsAhead` of real time after the world's
@@ -80,6 +85,12 @@ class SceneDrawer {
     bool DrawTileLook(const void* who, const ToPixelsOf& toPixels, float hx, float hy, float sy,
                       engine::Color tint, float brightness, const LookPainter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
+    // FillShape's drawing of a shape (`who` tells shapes apart from frame to frame), as one
+    // copy of its cached picture where it stands upright as it stood in the frame before,
+    // else in place.
+    void DrawShape(const void* who, engine::DrawPoint origin, engine::DrawPoint ex,
+                   engine::DrawPoint ey, engine::Vec2 size, engine::Color color,
+                   const engine::Shape& shape);
     // The renderer's drawing scale in this frame, its pulse included.
     float DrawScaleOf(const engine::Renderer& renderer);
     void DrawParticles(const engine::Camera& camera, const engine::ParticleSystem& ps);
@@ -108,6 +119,10 @@ class SceneDrawer {
         long built = 0;  // the Build that drew it
     };
     std::unordered_map<const void*, LookSeen> lookSeen_;
+    // Interface panels, buttons and other shapes, painted once as they keep still.
+    TileLooks shapes_;
+    std::unordered_map<const void*, LookSeen> shapeSeen_;
+    engine::DrawList shapeScratch_;
     long built_ = 0;
     // The first camera whose background is opaque keeps what stays still in a layer; its
     // drawing goes to `staged_` first, in pieces marked by `spans_`.

@@ -24,8 +24,8 @@ class TileLooks {
         const engine::DrawTexture* added = nullptr;
     };
     // What tells two looks apart besides their size: how they are painted into it (scale,
-    // the part of a pixel they start at).
-    using Key = std::array<int, 6>;
+    // the part of a pixel they start at, and for a shape its colour and form); unused places 0.
+    using Key = std::array<int, 16>;
     // The look `width` x `height` pixels large, painted by `paint` (into a list whose pixels
     // are the texture's) the first time `key` is asked for; empty when the backend cannot
     // draw into textures. `added` asks for the twin too. Valid until two frames after the frame

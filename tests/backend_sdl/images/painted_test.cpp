@@ -18,6 +18,8 @@
 #include "engine/draw_list.h"
 #include "engine/entity.h"
 #include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/shape.h"
 #include "engine/world.h"
 
 namespace {
@@ -160,12 +162,11 @@ class Unpainted : public backend::TextureMaker {
     backend::TextureMaker& of_;
 };
 
-// Sparks on a 64-pixel screen of 8 pixels a unit, where the middle of the screen is a
-// pixel's corner.
-struct Sparks {
+// A 64-pixel screen of 8 pixels a unit, where the middle of the screen is a pixel's corner.
+struct Scene {
     engine::World world;
     engine::ParticleSystem* system = nullptr;
-    Sparks() {
+    Scene() {
         world.screen.width = kSize;
         world.screen.height = kSize;
         engine::Entity* cam = world.CreateEntity("Camera");
@@ -175,14 +176,64 @@ struct Sparks {
         camera->SetBackgroundColor({0.2f, 0.3f, 0.35f, 1});
         system = world.CreateEntity("Sparks")->AddComponent<engine::ParticleSystem>();
     }
-    void Draw(backend::TextureMaker& textures, Screen& screen) {
+    // The last of `frames` frames of the world as it stands.
+    void Draw(backend::TextureMaker& textures, Screen& screen, int frames = 1) {
         backend::SceneDrawer drawer(textures);
         engine::DrawList list;
-        drawer.Build(world, kSize, kSize, list);
+        for (int i = 0; i < frames; ++i)
+            drawer.Build(world, kSize, kSize, list);
         backend::Submit(list, screen.renderer);
         SDL_RenderFlush(screen.renderer);
     }
 };
+
+// An upright shape that keeps still is copied from its picture from its second frame on, and
+// looks as drawn in place: a panel with a soft shadow, a button with its lip, a sunken place,
+// each starting part way into a pixel.
+TEST(PaintedTest, ShapesKeptStillDrawWhatTheirOutlinesDraw) {
+    struct Case {
+        const char* name;
+        engine::Vec3 at;
+        engine::Vec2 size;
+        engine::Color color;
+        engine::Shape shape;
+    };
+    engine::Shape panel;
+    panel.cornerRadius = 0.6f;
+    panel.shade = 0.3f;
+    panel.shadowBlur = 0.5f;
+    panel.shadowOffset = {0.1f, -0.3f};
+    panel.shadowAlpha = 0.4f;
+    engine::Shape button;
+    button.cornerRadius = 0.4f;
+    button.lip = 0.25f;
+    engine::Shape sunken;
+    sunken.cornerRadius = 0.3f;
+    sunken.shade = -0.25f;
+    const Case cases[] = {
+        {"a panel with a soft shadow", {0.3f, 0.1f, 0}, {5, 3.2f}, {0.9f, 0.8f, 0.6f, 1}, panel},
+        {"a see-through panel", {-0.55f, 0.4f, 0}, {4, 4}, {0.2f, 0.4f, 0.9f, 0.7f}, panel},
+        {"a button", {0.125f, -0.06f, 0}, {4.5f, 1.5f}, {0.95f, 0.45f, 0.1f, 1}, button},
+        {"a sunken place", {0.71f, 0.33f, 0}, {1.2f, 1.3f}, {0.1f, 0.15f, 0.2f, 1}, sunken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        engine::Entity* e = scene.world.CreateEntity("Shape");
+        e->transform().SetLocalPosition(c.at);
+        auto* sprite = e->AddComponent<engine::SpriteRenderer>();
+        sprite->SetSize(c.size);
+        sprite->SetColor(c.color);
+        sprite->SetShape(c.shape);
+        Screen direct, copied;
+        backend::SdlTextures forDirect(direct.renderer);
+        Unpainted unpainted(forDirect);
+        scene.Draw(unpainted, direct, 2);
+        backend::SdlTextures forCopied(copied.renderer);
+        scene.Draw(forCopied, copied, 2);
+        EXPECT_GE(copied.Psnr(direct), 45);
+    }
+}
 
 // A spark is copied from a picture of its disc, painted once for its size, and looks as its
 // outline drawn in place does, as small as the smallest and as large as those of more corners.
@@ -200,7 +251,7 @@ TEST(PaintedTest, SparksCopiedFromTheirDiscsDrawWhatTheirOutlinesDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sparks sparks;
+        Scene sparks;
         for (engine::Vec3 at : {engine::Vec3{0, 0, 0}, engine::Vec3{-1.5f, 2, 0}})
             sparks.system->Emit(engine::EmitParams{at, {}, 1, c.size, c.color});
         Screen direct, copied;
