@@ -2,11 +2,14 @@
 // What a frame costs on the software path, pixels included: the board of flying_board.h on
 // a 540 x 960 window of SDL's software renderer drawing into the window's own pixels, each
 // frame drawing and presenting only what changed, as the game does where OpenGL is a
-// software rasteriser. Runs on SDL's dummy video driver, so no display is needed.
+// software rasteriser; and the same where the tiles land on a shaped shelf and triples
+// vanish in sparks. Runs on SDL's dummy video driver, so no display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,13 +17,18 @@
 #include "backend/sdl/gpu_texture.h"
 #include "backend/sdl/sdl_textures.h"
 #include "engine/draw_list.h"
+#include "engine/entity.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/shape.h"
 #include "flying_board.h"
 
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
+// Frames of `board` on the software path, `step` moving the world on between them.
+void RunFrames(benchmark::State& state, FlyingBoard& board, const std::function<void()>& step) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
@@ -39,7 +47,6 @@ void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     {
-        FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
         backend::SdlTextures textures(renderer);
         backend::SceneDrawer drawer(textures);
         auto list = std::make_unique<engine::DrawList>();
@@ -57,7 +64,7 @@ void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
         long long pixels = 0;
         const long squaresBefore = drawer.still().squaresPainted();
         for (auto _ : state) {
-            board.Step();
+            step();
             drawer.Build(board.world, kWidth, kHeight, *list);
             const std::vector<engine::DrawRect> changed = list->ChangedSince(*shown);
             backend::SubmitAreas(*list, renderer, changed, rects);
@@ -77,6 +84,47 @@ void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
+
+void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
+    FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
+    RunFrames(state, board, [&] { board.Step(); });
+}
 BENCHMARK(BM_SoftwareFramesWhileTilesFly)->Unit(benchmark::kMicrosecond);
+
+// The same, where the tiles land: on a shelf with rounded corners, a lip and a soft shadow,
+// and every third landing a burst of sparks, as a triple vanishing from the tray makes.
+void BM_SoftwareFramesWhileTriplesVanish(benchmark::State& state) {
+    FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
+    engine::Entity* shelf = board.world.CreateEntity("Shelf");
+    shelf->transform().SetLocalPosition({0, -7, 0.5f});
+    auto* look = shelf->AddComponent<engine::SpriteRenderer>();
+    look->SetColor({0.12f, 0.2f, 0.24f, 1});
+    look->SetSize({7.6f, 1.4f});
+    engine::Shape shape;
+    shape.cornerRadius = 0.25f;
+    shape.shade = 0.2f;
+    shape.lip = 0.07f;
+    shape.shadowBlur = 0.3f;
+    shape.shadowOffset = {0, -0.1f};
+    shape.shadowAlpha = 0.45f;
+    look->SetShape(shape);
+    auto* sparks = board.world.CreateEntity("Sparks")->AddComponent<engine::ParticleSystem>();
+    long frame = 0;
+    RunFrames(state, board, [&] {
+        board.Step();
+        if (frame++ % 24 == 0) {
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * 0.3927f;  // a sixteenth of a turn
+                sparks->Emit(engine::EmitParams{{static_cast<float>(i % 3) - 1, -7, 0},
+                                                {2.2f * std::cos(a), 2.2f * std::sin(a), 0},
+                                                0.35f,
+                                                0.13f,
+                                                {1.0f, 0.8f, 0.3f, 1}});
+            }
+        }
+        board.world.Step(1.0f / 60, 1.0f / 60);
+    });
+}
+BENCHMARK(BM_SoftwareFramesWhileTriplesVanish)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
