@@ -107,6 +107,31 @@ TEST(SceneDrawerTest, TileLooksKeepWhatIsDrawnAndLetOldSizesGo) {
     EXPECT_EQ(textures.painted, painted);
 }
 
+// Looks with a budget of texels (the interface's shapes): one that would go beyond it is not
+// made while the looks drawn in this frame and the one on screen take it all, and is made
+// once older ones can go; what is kept never goes beyond it.
+TEST(SceneDrawerTest, LooksBeyondTheirBudgetWaitForOldOnesToGo) {
+    RecordingTextures textures(true);
+    backend::TileLooks looks(textures, 3 * 100 * 100);
+    auto paint = [](engine::DrawList&) {};
+    auto key = [](int k) { return backend::TileLooks::Key{100, 100, k}; };
+    looks.BeginFrame();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE(looks.Get(key(k), 100, 100, false, paint).blended, nullptr) << k;
+    EXPECT_EQ(looks.Get(key(3), 100, 100, false, paint).blended, nullptr) << "over the budget";
+    EXPECT_EQ(looks.Get(key(0), 100, 100, true, paint).added, nullptr) << "a twin over it";
+    looks.BeginFrame();
+    EXPECT_EQ(looks.Get(key(3), 100, 100, false, paint).blended, nullptr)
+        << "the frame on screen draws the others";
+    looks.BeginFrame();
+    EXPECT_NE(looks.Get(key(3), 100, 100, false, paint).blended, nullptr) << "an old one went";
+    EXPECT_EQ(textures.live.size(), 3u);
+    EXPECT_EQ(textures.painted, 4);
+    looks.BeginFrame();
+    EXPECT_NE(looks.Get({10, 10, 9}, 10, 10, false, paint).blended, nullptr)
+        << "a small one takes an old one's place";
+}
+
 // The adding twin of a look costs a texture as large as the look, so it is painted only once
 // a tile is held (brighter than its colours), and then only once.
 TEST(SceneDrawerTest, TileLookGetsItsAddingTwinOnlyWhenHeld) {

@@ -37,7 +37,7 @@ class SceneDrawer {
         : textures_(textures),
           looks_(textures),
           discs_(textures),
-          shapes_(textures),
+          shapes_(textures, kShapeTexels),
           still_(textures) {}
 
     // Fills `out` with the frame for an output of `width` x `height` pixels, its pulses
@@ -119,7 +119,10 @@ class SceneDrawer {
         long built = 0;  // the Build that drew it
     };
     std::unordered_map<const void*, LookSeen> lookSeen_;
-    // Interface panels, buttons and other shapes, painted once as they keep still.
+    // Interface panels, buttons and other shapes, painted once as they keep still: as many
+    // as a level's bands, buttons and tray take (about 1.3 MiB); the rest (a popup's, say)
+    // in place.
+    static constexpr long long kShapeTexels = 512 * 1024;
     TileLooks shapes_;
     std::unordered_map<const void*, LookSeen> shapeSeen_;
     engine::DrawList shapeScratch_;

@@ -15,25 +15,38 @@ TileLooks::~TileLooks() {
 }
 
 void TileLooks::Free(Entry& e) {
-    if (e.blended)
-        maker_.Free(e.blended);
-    if (e.added)
-        maker_.Free(e.added);
+    for (engine::DrawTexture* t : {e.blended, e.added}) {
+        if (!t)
+            continue;
+        texels_ -= static_cast<long long>(t->width) * t->height;
+        maker_.Free(t);
+    }
     e = {};
+}
+
+bool TileLooks::Over(long long adding) const {
+    return budget_ > 0 && texels_ + adding > budget_;
 }
 
 TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added,
                                const std::function<void(engine::DrawList&)>& paint) {
     if (failed_ || width <= 0 || height <= 0)
         return {};
+    const long long texels = static_cast<long long>(width) * height;
     auto painted = [&](TextureMaker::Blend blend) {
         engine::DrawList list;
         list.SetClip({0, 0, width, height});
         paint(list);
-        return maker_.Painted(width, height, list, blend);
+        engine::DrawTexture* made = maker_.Painted(width, height, list, blend);
+        if (made)
+            texels_ += texels;
+        return made;
     };
     auto found = looks_.find(key);
     if (found == looks_.end()) {
+        Trim(texels);
+        if (Over(texels))
+            return {};
         Entry e;
         e.lastUse = frame_;
         e.blended = painted(TextureMaker::Blend::Blend);
@@ -48,6 +61,8 @@ TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added
     }
     Entry& e = found->second;
     if (added && !e.added) {
+        if (Over(texels))
+            return {};
         e.added = painted(TextureMaker::Blend::Add);
         if (!e.added) {
             failed_ = true;
@@ -58,8 +73,8 @@ TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added
     return {e.blended, added ? e.added : nullptr};
 }
 
-void TileLooks::Trim() {
-    while (looks_.size() > kMaxLooks) {
+void TileLooks::Trim(long long adding) {
+    while (looks_.size() > kMaxLooks || (!looks_.empty() && Over(adding))) {
         auto oldest = std::min_element(
             looks_.begin(), looks_.end(),
             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });

@@ -14,7 +14,11 @@ namespace backend {
 
 class TileLooks {
   public:
-    explicit TileLooks(TextureMaker& maker) : maker_(maker) {}
+    // With a `texelBudget`, looks that would take more texels than that, together with
+    // those drawn in this frame and the frame on screen, are not made: Get says to paint in
+    // place.
+    explicit TileLooks(TextureMaker& maker, long long texelBudget = 0)
+        : maker_(maker), budget_(texelBudget) {}
     ~TileLooks();
     TileLooks(const TileLooks&) = delete;
     TileLooks& operator=(const TileLooks&) = delete;
@@ -41,12 +45,17 @@ class TileLooks {
         long lastUse = 0;
     };
     void Free(Entry& e);
-    void Trim();
+    // Lets the oldest looks go while there are more than allowed, or more texels than the
+    // budget leaves room for `adding` more; never one this frame or the frame on screen draws.
+    void Trim(long long adding = 0);
+    bool Over(long long adding) const;
 
     TextureMaker& maker_;
     std::map<Key, Entry> looks_;
     long frame_ = 0;
     bool failed_ = false;
+    long long budget_ = 0;
+    long long texels_ = 0;  // of every look and twin kept
 };
 
 }  // namespace backend
