@@ -373,7 +373,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = DrawScaleOf(tile);
     const Vec2 dof = tile.drawOffset();
-    ToPixelsOf toPixels = [&](Vec2 local) {
+    auto toPixels = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
@@ -386,8 +386,8 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
 
     // Soft shadow below and a little down, then the body, then the face, through `map` from
     // the tile's units to pixels of `into`.
-    LookPainter paintLook = [&](engine::DrawList& into, const ToPixelsOf& map, Color lookTint,
-                                float lookBright) {
+    auto paintLook = [&](engine::DrawList& into, const auto& map, Color lookTint,
+                         float lookBright) {
         auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0,
                         float y1, float feather) {
             std::vector<engine::DrawPoint> pts;
@@ -448,8 +448,9 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     out_->Quad(tex, q, st, ToDrawColor(iconTint));
 }
 
-bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, Color tint,
-                               float brightness, const LookPainter& paint) {
+template <class Map, class Painter>
+bool SceneDrawer::DrawTileLook(const Map& toPixels, float hx, float hy, float sy, Color tint,
+                               float brightness, const Painter& paint) {
     const engine::DrawPoint left = toPixels({-hx, 0}), right = toPixels({hx, 0});
     const float pixelsPerUnit = Distance(left, right) / (2 * hx);
     if (!(pixelsPerUnit >= 2))
@@ -524,12 +525,15 @@ bool SceneDrawer::DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, f
     }
     const float kx = moving ? static_cast<float>(w) / (x1 - x0) : ex / (x1 - x0);
     const float ky = moving ? static_cast<float>(h) / (y1 - y0) : ey / (y1 - y0);
-    const TileLooks::Look look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
-        ToPixelsOf inTexture = [&](Vec2 q) {
-            return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
-        };
-        paint(into, inTexture, Color::White(), 1.0f);
-    });
+    // Painted only the first time its look is asked for.
+    TileLooks::Look look = looks_.Find(key, brightness > 1);
+    if (!look.blended)
+        look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
+            auto inTexture = [&](Vec2 q) {
+                return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
+            };
+            paint(into, inTexture, Color::White(), 1.0f);
+        });
     if (!look.blended)
         return false;
     seen.hasLook = true;

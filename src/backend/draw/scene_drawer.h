@@ -80,11 +80,11 @@ class SceneDrawer {
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
     // The tile's look as one quad of its cached texture; false when it must be painted here.
-    using ToPixelsOf = std::function<engine::DrawPoint(engine::Vec2 local)>;
-    using LookPainter = std::function<void(engine::DrawList& into, const ToPixelsOf& map,
-                                           engine::Color tint, float brightness)>;
-    bool DrawTileLook(const ToPixelsOf& toPixels, float hx, float hy, float sy, engine::Color tint,
-                      float brightness, const LookPainter& paint);
+    // `toPixels(local)` maps the tile's units to pixels; `paint(into, map, tint, brightness)`
+    // paints the look into `into` through a map of the same kind.
+    template <class Map, class Painter>
+    bool DrawTileLook(const Map& toPixels, float hx, float hy, float sy, engine::Color tint,
+                      float brightness, const Painter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
     // The renderer's drawing scale in this frame, its pulse included.
     float DrawScaleOf(const engine::Renderer& renderer);

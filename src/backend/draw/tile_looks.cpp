@@ -59,6 +59,8 @@ TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added
 }
 
 TileLooks::Look TileLooks::Find(const Key& key, bool added) {
+    if (failed_)
+        return {};
     auto found = looks_.find(key);
     if (found == looks_.end() || (added && !found->second.added))
         return {};
