@@ -674,12 +674,16 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
     canvas.Layout();
     float scale = canvas.scaleFactor();
     const engine::DrawRect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    // Most canvases have no mask at all: their graphics need not look for one each.
+    engine::Rect above;
+    const bool masked = engine::ClipRectOf(*canvas.entity(), above) ||
+                        !canvas.entity()->GetComponentsInChildren<engine::RectMask>(false).empty();
     for (engine::Graphic* g : canvas.entity()->GetComponentsInChildren<engine::Graphic>(false)) {
         if (!g->isActiveAndEnabled())
             continue;
         // Cut to the masks above it; what lies wholly outside them is not drawn at all.
         engine::Rect clip;
-        if (engine::ClipRectOf(*g->entity(), clip)) {
+        if (masked && engine::ClipRectOf(*g->entity(), clip)) {
             auto* rt = g->entity()->GetComponent<engine::RectTransform>();
             if (!rt || !rt->ScreenRect().Overlaps(clip))
                 continue;
