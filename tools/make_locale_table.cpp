@@ -317,22 +317,25 @@ int main(int argc, char** argv) {
         for (const std::string& id : group) {
             Formatter formatter(id);
             std::optional<Style> style = ProbeStyle(formatter);
-            int index = kOtherShape;
-            if (style) {
-                const auto found = style_index.find(*style);
-                index = found != style_index.end() ? found->second : -2;
+            const auto known = style ? style_index.find(*style) : style_index.end();
+            // An id that writes as the one a part shorter is left to the lookup to find.
+            if (id != "root") {
+                const int inherited = resolved(Parent(id));
+                if (style ? known != style_index.end() && known->second == inherited
+                          : inherited == kOtherShape)
+                    continue;
             }
-            if (id != "root" && index != -2 && index == resolved(Parent(id)))
-                continue;
             if (style && !WritesAsIcu(*style, formatter))
                 style.reset();
+            int index = kOtherShape;
             if (!style) {
-                index = kOtherShape;
                 ++other_shapes;
                 std::cerr << "tt_make_locale_table: " << id
                           << " writes numbers in a shape the table cannot hold; the game writes "
                              "plain digits there\n";
-            } else if (index == -2) {
+            } else if (known != style_index.end()) {
+                index = known->second;
+            } else {
                 index = static_cast<int>(styles.size());
                 style_index.emplace(*style, index);
                 styles.push_back(*style);

@@ -16,7 +16,7 @@ for lib in libcurl libicu libcrypto libssl libSDL2_mixer libSDL2_image libtiff l
         echo "FAIL: $1 binds $(grep "^$lib" <<<"$needed" | tr '\n' ' ')at start"
         failures=$((failures + 1))
     else
-        echo "ok   $lib is loaded when first used"
+        echo "ok   $lib is not bound at start"
     fi
 done
 if grep -q "libicu" "$1"; then
