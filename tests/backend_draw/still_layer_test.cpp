@@ -155,4 +155,51 @@ TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
     }
 }
 
+// A farther tile whose colour fades where it stands, under a nearer still tile that overlaps
+// it, stays under it: the nearer tile leaves the layer and is drawn after it while it fades,
+// also in the last frame of the fade, when nothing asks for another frame (the picture that
+// stays on screen), and both join the layer once they keep still.
+TEST(StillLayerTest, WhatChangesWhereItStandsStaysUnderTheStillTilesAboveIt) {
+    Board board;
+    engine::MeshRenderer* fading = board.Tile("fading", {0, 0, 1});
+    board.Tile("nearer", {0.5f, 0, 0});
+    Frames f;
+    f.Run(board, 12);
+    ASSERT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "in the layer";
+    for (int step = 1; step <= 5; ++step) {
+        engine::MaterialPropertyBlock block = fading->propertyBlock();
+        block.SetColor("_Color", {1, 1 - 0.1f * static_cast<float>(step), 1, 1});
+        fading->SetPropertyBlock(block);
+        f.Run(board);
+        const int under = f.BatchOf(f.textures.ImageId("fading"));
+        const int over = f.BatchOf(f.textures.ImageId("nearer"));
+        ASSERT_NE(under, -1) << step;
+        EXPECT_GT(over, under) << "the nearer tile drawn after the fading one, " << step;
+        EXPECT_FALSE(f.drawer->still().settling()) << "nothing moved";
+    }
+    f.Run(board, 12);
+    EXPECT_EQ(f.BatchOf(f.textures.ImageId("fading")), -1);
+    EXPECT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1);
+}
+
+// A tile that moved is drawn above the layer; one that has just stopped under a nearer still
+// tile asks for one more frame, which draws it in its order, under that tile.
+TEST(StillLayerTest, WhatStopsMovingUnderAStillTileIsPutInItsOrderByOneMoreFrame) {
+    Board board;
+    engine::MeshRenderer* moving = board.Tile("moving", {-3, 0, 1});
+    board.Tile("nearer", {0.5f, 0, 0});
+    Frames f;
+    f.Run(board, 12);
+    for (int step = 1; step <= 3; ++step) {
+        moving->transform().SetLocalPosition({-3 + static_cast<float>(step), 0, 1});
+        f.Run(board);
+        EXPECT_TRUE(f.drawer->still().settling()) << step;
+    }
+    f.Run(board);
+    EXPECT_FALSE(f.drawer->still().settling());
+    const int under = f.BatchOf(f.textures.ImageId("moving"));
+    ASSERT_NE(under, -1);
+    EXPECT_GT(f.BatchOf(f.textures.ImageId("nearer")), under);
+}
+
 }  // namespace

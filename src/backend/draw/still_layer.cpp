@@ -52,6 +52,10 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool Overlap(const DrawRect& a, const DrawRect& b) {
+    return Intersect(a, b).w > 0;
+}
+
 DrawRect Union(const DrawRect& a, const DrawRect& b) {
     if (a.w <= 0 || a.h <= 0)
         return b;
@@ -236,7 +240,9 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // over or under it; the layer is painted again only where a piece of it comes or goes.
     // The background holds the layer up: while it changes, everything is drawn as it is.
     ++composed_;
+    settling_ = false;
     inLayer_.assign(spans.size(), 0);
+    inPlace_.assign(spans.size(), 0);
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
@@ -244,8 +250,10 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         // a piece.
         auto [found, added] = seen_.try_emplace(spans[k].who);
         Seen& seen = found->second;
-        const bool before = !added && seen.frame + 1 == composed_ && seen.hash == piece.hash;
-        Seen now{piece.hash, before ? seen.stillFrames + 1 : 0, false, composed_};
+        const bool lastFrame = !added && seen.frame + 1 == composed_;
+        const bool before = lastFrame && seen.hash == piece.hash;
+        inPlace_[k] = lastFrame && seen.reach == piece.reach ? 1 : 0;
+        Seen now{piece.hash, piece.reach, before ? seen.stillFrames + 1 : 0, false, composed_};
         const bool in =
             on && !spans[k].moves && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
         if (k == 0 && !in)
@@ -261,6 +269,29 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         for (std::size_t k = 0; k < spans.size(); ++k)
             ForEachPart(drawn, spans, k, append);
         return;
+    }
+    // What changes where it stands is drawn in its order, so a piece of the layer it reaches
+    // that is drawn after it leaves the layer; so does one that reaches a piece that left.
+    // Only what moves (or pulses) is drawn above the layer whatever its order.
+    changing_.clear();
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        const DrawRect& reach = pieces_[k].reach;
+        if (inLayer_[k]) {
+            for (const DrawRect& r : changing_) {
+                if (Overlap(r, reach)) {
+                    inLayer_[k] = 0;
+                    break;
+                }
+            }
+            if (inLayer_[k])
+                continue;
+        }
+        if (spans[k].moves)
+            continue;
+        if (inPlace_[k])
+            changing_.push_back(reach);
+        else
+            settling_ = true;
     }
 
     // A square is painted again when the pieces of the layer that reach into it changed.
