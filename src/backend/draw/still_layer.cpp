@@ -13,6 +13,8 @@ constexpr int kSquare = 64;
 // or a fade is not painted at every step of it.
 constexpr int kStillFrames = 10;
 constexpr long kForgetEvery = 256;
+// How a piece stands against the composition before: where it was, the same or changed.
+constexpr char kChanged = 1, kUnchanged = 2;
 
 using engine::DrawList;
 using engine::DrawRect;
@@ -252,7 +254,7 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         Seen& seen = found->second;
         const bool lastFrame = !added && seen.frame + 1 == composed_;
         const bool before = lastFrame && seen.hash == piece.hash;
-        inPlace_[k] = lastFrame && seen.reach == piece.reach ? 1 : 0;
+        inPlace_[k] = before ? kUnchanged : lastFrame && seen.reach == piece.reach ? kChanged : 0;
         Seen now{piece.hash, piece.reach, before ? seen.stillFrames + 1 : 0, false, composed_};
         const bool in =
             on && !spans[k].moves && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
@@ -270,28 +272,45 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             ForEachPart(drawn, spans, k, append);
         return;
     }
-    // What changes where it stands is drawn in its order, so a piece of the layer it reaches
-    // that is drawn after it leaves the layer; so does one that reaches a piece that left.
-    // Only what moves (or pulses) is drawn above the layer whatever its order.
-    changing_.clear();
+    // What is drawn over the layer is drawn in its order, but for what moves (or pulses),
+    // which is drawn above the layer whatever its order. So a piece of the layer drawn after
+    // one that changes where it stands (a colour fading), and reaching it, leaves the layer
+    // while that changes; one still as it was but not yet in the layer joins it at once when
+    // a later piece of the layer reaches it.
+    ordered_.clear();
+    auto underOrdered = [this](const DrawRect& reach) {
+        for (const DrawRect& r : ordered_)
+            if (Overlap(r, reach))
+                return true;
+        return false;
+    };
+    auto reachedByLayerAfter = [&](std::size_t k) {
+        for (std::size_t j = k + 1; j < spans.size(); ++j)
+            if (inLayer_[j] && Overlap(pieces_[j].reach, pieces_[k].reach))
+                return true;
+        return false;
+    };
     for (std::size_t k = 1; k < spans.size(); ++k) {
         const DrawRect& reach = pieces_[k].reach;
         if (inLayer_[k]) {
-            for (const DrawRect& r : changing_) {
-                if (Overlap(r, reach)) {
-                    inLayer_[k] = 0;
-                    break;
-                }
+            if (underOrdered(reach)) {
+                inLayer_[k] = 0;
+                ordered_.push_back(reach);
             }
-            if (inLayer_[k])
-                continue;
+            continue;
         }
         if (spans[k].moves)
             continue;
-        if (inPlace_[k])
-            changing_.push_back(reach);
-        else
+        if (!inPlace_[k]) {
             settling_ = true;
+            continue;
+        }
+        if (inPlace_[k] == kUnchanged && !underOrdered(reach) && reachedByLayerAfter(k)) {
+            inLayer_[k] = 1;
+            seen_[spans[k].who].inLayer = true;
+            continue;
+        }
+        ordered_.push_back(reach);
     }
 
     // A square is painted again when the pieces of the layer that reach into it changed.

@@ -77,8 +77,8 @@ class StillLayer {
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
     std::vector<char> inLayer_;
-    std::vector<char> inPlace_;  // reaches where it reached in the composition before
-    std::vector<engine::DrawRect> changing_;
+    std::vector<char> inPlace_;              // reaches where it reached in the composition before
+    std::vector<engine::DrawRect> ordered_;  // what is drawn over the layer in its order
     std::vector<std::uint64_t> content_;
     std::vector<engine::DrawRect> dirty_;
     std::vector<int> rebased_;
