@@ -28,8 +28,14 @@ class StillLayer {
         const void* who = nullptr;
         int batch = 0, vertex = 0, index = 0;
         bool moves = false;  // changes between frames by itself (a pulse): never in the layer
+        // Drawn as `who` was drawn in the last frame composed, so it need not be looked at.
+        bool same = false;
     };
     static Span Start(const void* who, const engine::DrawList& list);
+    // Draws piece `k` of `from` (its pieces marked by `spans`) into `to` as it was drawn;
+    // `scratch` holds its indices on the way.
+    static void AppendPiece(const engine::DrawList& from, const std::vector<Span>& spans,
+                            std::size_t k, engine::DrawList& to, std::vector<int>& scratch);
 
     // Puts into `out` what `drawn` shows: a camera's drawing within `clip`, its pieces marked
     // by `spans` in drawing order, the first of them its background, opaque over `clip`.
@@ -76,6 +82,7 @@ class StillLayer {
     long composed_ = 0;
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
+    std::vector<Seen*> seenOf_;
     std::vector<char> inLayer_;
     std::vector<char> inPlace_;              // reaches where it reached in the composition before
     std::vector<engine::DrawRect> ordered_;  // what is drawn over the layer in its order
