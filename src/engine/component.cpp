@@ -26,6 +26,19 @@ void Component::MarkChanged() const {
     world().MarkChanged();
 }
 
+void Component::SleepUpdates() {
+    // Taken off the world's list after the frame's Updates.
+    updates_ = false;
+}
+
+void Component::WakeUpdates() {
+    if (updates_)
+        return;
+    updates_ = true;
+    if (listed_)
+        entity_->world().EnlistUpdates(this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_)
         return;

@@ -7,6 +7,7 @@
 // waits for that. An error escaping one of these calls is logged, naming the call, the
 // component's type and its entity, and the game goes on: one broken component must not end
 // the game, as a game engine would have it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,10 +52,17 @@ class Component : public Object {
     }
     void MarkChanged() const;
 
+    // Update runs every frame until the component says it has nothing to do; woken, it runs
+    // again in its place from the frame's next Update on (this frame's too, when its turn
+    // has not come yet). Whatever gives a sleeping component work wakes it.
+    void SleepUpdates();
+    void WakeUpdates();
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A component without an Update of its own is asked once.
+    virtual void Update() { SleepUpdates(); }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -83,6 +91,9 @@ class Component : public Object {
     bool started_ = false;
     bool listed_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;          // wants Update
+    bool inUpdates_ = false;       // in the world's list of those that update
+    std::uint64_t listOrder_ = 0;  // when the world listed it: the order of Updates
     std::vector<std::shared_ptr<TaskState>> tasks_;
 };
 
