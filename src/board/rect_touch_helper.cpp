@@ -77,16 +77,18 @@ bool RectTouchHelper::IsCameraRendering() {
     return cam && cam->entity()->activeInHierarchy() && cam->enabled();
 }
 
-engine::Vec2 RectTouchHelper::MouseWorldPosition() {
-    engine::Vec2 m = world().input.mousePosition;
-    engine::Vec3 w = CurrentCamera()->ScreenToWorldPoint({m.x, m.y, 0});
-    return {w.x, w.y};
+engine::Vec3 RectTouchHelper::PointerInParent(engine::Camera& camera,
+                                              const engine::Transform* parent,
+                                              engine::Vec2 pointer) {
+    const engine::Vec3 w = camera.ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    const engine::Vec3 flat{w.x, w.y, 0};
+    return parent ? parent->InverseTransformPoint(flat) : flat;
 }
 
-engine::Vec2 RectTouchHelper::MouseLocalPosition() {
-    engine::Vec2 w = MouseWorldPosition();
-    engine::Vec3 local = transform().InverseTransformPoint({w.x, w.y, 0});
-    return {local.x, local.y};
+bool RectTouchHelper::ContainsInParent(engine::Vec3 pointerInParent) const {
+    const engine::Vec3 local = transform().InverseTransformFromParent(pointerInParent);
+    engine::Vec2 off = Offset(), sz = Size();
+    return std::abs(local.x - off.x) < sz.x / 2 && std::abs(local.y - off.y) < sz.y / 2;
 }
 
 engine::Vec2 RectTouchHelper::MouseViewPort() {
@@ -96,11 +98,11 @@ engine::Vec2 RectTouchHelper::MouseViewPort() {
 }
 
 bool RectTouchHelper::IsMouseInRect() {
-    if (!CurrentCamera())
+    engine::Camera* cam = CurrentCamera();
+    if (!cam)
         return false;
-    engine::Vec2 local = MouseLocalPosition();
-    engine::Vec2 off = Offset(), sz = Size();
-    return std::abs(local.x - off.x) < sz.x / 2 && std::abs(local.y - off.y) < sz.y / 2;
+    return ContainsInParent(
+        PointerInParent(*cam, transform().parent(), world().input.mousePosition));
 }
 
 float RectTouchHelper::DistanceToCamera() {

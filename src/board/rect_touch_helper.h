@@ -37,6 +37,13 @@ class RectTouchHelper : public engine::Component {
     bool IsMouseInRect();
     float DistanceToCamera();
 
+    // The pointer in the space of `parent` (the world's when null), as `camera` sees it: the
+    // same for every area of one parent under one camera, so a press works it out once.
+    static engine::Vec3 PointerInParent(engine::Camera& camera, const engine::Transform* parent,
+                                        engine::Vec2 pointer);
+    // IsMouseInRect, given PointerInParent for this area's camera and parent.
+    bool ContainsInParent(engine::Vec3 pointerInParent) const;
+
     void TriggerMouseDown() { onMouseDown.Invoke(); }
     void TriggerMouseUp() { onMouseUp.Invoke(); }
     void TriggerMouseUpInsideButton() { onMouseUpInsideButton.Invoke(); }
@@ -50,8 +57,6 @@ class RectTouchHelper : public engine::Component {
   private:
     // One per world: made on first use, on an entity that outlives scene loads.
     RectTouchHelperController* Controller() const;
-    engine::Vec2 MouseWorldPosition();
-    engine::Vec2 MouseLocalPosition();
 
     engine::Ref<engine::Camera> _currentCamera;
     engine::Ref<RectTouchHelperController> _controller;  // the one this area is listed with

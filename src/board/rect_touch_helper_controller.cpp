@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/rect_touch_helper.h"
+#include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -26,9 +27,29 @@ void RectTouchHelperController::Update() {
             RectTouchHelper* helper;
             float distance;
         };
+        // The pointer's place in each parent's space, worked out once for the areas that
+        // share it (a board's tiles all do) instead of once an area: a press looks at them all.
+        struct Seen {
+            engine::Camera* camera;
+            const engine::Transform* parent;
+            engine::Vec3 pointer;
+        };
+        std::vector<Seen> seen;
+        auto pointerFor = [&](engine::Camera* camera, const engine::Transform* parent) {
+            for (const Seen& s : seen)
+                if (s.camera == camera && s.parent == parent)
+                    return s.pointer;
+            seen.push_back(
+                {camera, parent,
+                 RectTouchHelper::PointerInParent(*camera, parent, input.mousePosition)});
+            return seen.back().pointer;
+        };
         std::vector<Candidate> candidates;
         for (RectTouchHelper* h : _listColliders) {
-            if (!h->IsCameraRendering() || !h->IsMouseInRect())
+            if (!h->IsCameraRendering())
+                continue;
+            engine::Camera* camera = h->CurrentCamera();
+            if (!h->ContainsInParent(pointerFor(camera, h->transform().parent())))
                 continue;
             float d = h->DistanceToCamera();
             if (d >= 0)
