@@ -32,6 +32,10 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return onEnabled_; }
+    // The world's change count (World::changeCount) when a field drawing reads last took a
+    // new value, or when the component was added: a drawing made at a later count still
+    // shows it as it is.
+    std::uint64_t changedAt() const { return changedAt_; }
 
     // Runs the first step now; see task.h.
     TaskHandle StartTask(Task task);
@@ -94,6 +98,7 @@ class Component : public Object {
     bool updates_ = true;          // wants Update
     bool inUpdates_ = false;       // in the world's list of those that update
     std::uint64_t listOrder_ = 0;  // when the world listed it: the order of Updates
+    mutable std::uint64_t changedAt_ = 0;
     std::vector<std::shared_ptr<TaskState>> tasks_;
 };
 
