@@ -1,5 +1,7 @@
 #include "board/rect_touch_helper.h"
 
+#include <iterator>
+
 #include "board/rect_touch_helper_controller.h"
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -77,12 +79,22 @@ bool RectTouchHelper::IsCameraRendering() {
     return cam && cam->entity()->activeInHierarchy() && cam->enabled();
 }
 
-engine::Vec3 RectTouchHelper::PointerInParent(engine::Camera& camera,
-                                              const engine::Transform* parent,
-                                              engine::Vec2 pointer) {
+RectTouchHelper::PointerPlaces::PointerPlaces(const engine::Camera& camera, engine::Vec2 pointer) {
     const engine::Vec3 w = camera.ScreenToWorldPoint({pointer.x, pointer.y, 0});
-    const engine::Vec3 flat{w.x, w.y, 0};
-    return parent ? parent->InverseTransformPoint(flat) : flat;
+    world_ = {w.x, w.y, 0};
+}
+
+engine::Vec3 RectTouchHelper::PointerPlaces::In(const engine::Transform* node) {
+    if (!node)
+        return world_;
+    for (const Place& p : latest_)
+        if (p.node == node)
+            return p.pointer;
+    // As Transform::InverseTransformPoint works it out, step by step from the world down.
+    const engine::Vec3 pointer = node->InverseTransformFromParent(In(node->parent()));
+    latest_[next_] = {node, pointer};
+    next_ = (next_ + 1) % std::size(latest_);
+    return pointer;
 }
 
 bool RectTouchHelper::ContainsInParent(engine::Vec3 pointerInParent) const {
@@ -101,8 +113,8 @@ bool RectTouchHelper::IsMouseInRect() {
     engine::Camera* cam = CurrentCamera();
     if (!cam)
         return false;
-    return ContainsInParent(
-        PointerInParent(*cam, transform().parent(), world().input.mousePosition));
+    PointerPlaces places(*cam, world().input.mousePosition);
+    return ContainsInParent(places.In(transform().parent()));
 }
 
 float RectTouchHelper::DistanceToCamera() {

@@ -1,6 +1,8 @@
 #pragma once
 // A touch area: an axis-aligned rectangle in its node's plane with bound events for press,
 // release and hold. The one controller decides which areas a press reaches.
+#include <cstddef>
+
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/event.h"
@@ -37,11 +39,25 @@ class RectTouchHelper : public engine::Component {
     bool IsMouseInRect();
     float DistanceToCamera();
 
-    // The pointer in the space of `parent` (the world's when null), as `camera` sees it: the
-    // same for every area of one parent under one camera, so a press works it out once.
-    static engine::Vec3 PointerInParent(engine::Camera& camera, const engine::Transform* parent,
-                                        engine::Vec2 pointer);
-    // IsMouseInRect, given PointerInParent for this area's camera and parent.
+    // The pointer in the space of a node (the world's for none), as one camera sees it. The
+    // areas a press looks at one after another lie below the same nodes (a board's tiles
+    // below its layers), so the latest few answers are kept and a node's is built on its
+    // parent's: each shared node is worked out once a press, not once an area.
+    class PointerPlaces {
+      public:
+        PointerPlaces(const engine::Camera& camera, engine::Vec2 pointer);
+        engine::Vec3 In(const engine::Transform* node);
+
+      private:
+        struct Place {
+            const engine::Transform* node = nullptr;
+            engine::Vec3 pointer{};
+        };
+        engine::Vec3 world_;
+        Place latest_[8];
+        std::size_t next_ = 0;
+    };
+    // IsMouseInRect, given the pointer in the space of this area's parent.
     bool ContainsInParent(engine::Vec3 pointerInParent) const;
 
     void TriggerMouseDown() { onMouseDown.Invoke(); }

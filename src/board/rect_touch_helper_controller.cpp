@@ -1,6 +1,7 @@
 #include "board/rect_touch_helper_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/rect_touch_helper.h"
 #include "engine/transform.h"
@@ -27,29 +28,22 @@ void RectTouchHelperController::Update() {
             RectTouchHelper* helper;
             float distance;
         };
-        // The pointer's place in each parent's space, worked out once for the areas that
-        // share it (a board's tiles all do) instead of once an area: a press looks at them all.
-        struct Seen {
-            engine::Camera* camera;
-            const engine::Transform* parent;
-            engine::Vec3 pointer;
-        };
-        std::vector<Seen> seen;
-        auto pointerFor = [&](engine::Camera* camera, const engine::Transform* parent) {
-            for (const Seen& s : seen)
-                if (s.camera == camera && s.parent == parent)
-                    return s.pointer;
-            seen.push_back(
-                {camera, parent,
-                 RectTouchHelper::PointerInParent(*camera, parent, input.mousePosition)});
-            return seen.back().pointer;
+        // One camera sees most areas; each keeps the pointer's places for its areas.
+        std::vector<std::pair<engine::Camera*, RectTouchHelper::PointerPlaces>> places;
+        auto placesFor = [&](engine::Camera* camera) -> RectTouchHelper::PointerPlaces& {
+            for (auto& [c, p] : places)
+                if (c == camera)
+                    return p;
+            places.emplace_back(camera,
+                                RectTouchHelper::PointerPlaces(*camera, input.mousePosition));
+            return places.back().second;
         };
         std::vector<Candidate> candidates;
         for (RectTouchHelper* h : _listColliders) {
             if (!h->IsCameraRendering())
                 continue;
-            engine::Camera* camera = h->CurrentCamera();
-            if (!h->ContainsInParent(pointerFor(camera, h->transform().parent())))
+            RectTouchHelper::PointerPlaces& at = placesFor(h->CurrentCamera());
+            if (!h->ContainsInParent(at.In(h->transform().parent())))
                 continue;
             float d = h->DistanceToCamera();
             if (d >= 0)

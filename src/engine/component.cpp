@@ -120,6 +120,8 @@ void Component::CallDisable() {
     if (!onEnabled_)
         return;
     onEnabled_ = false;
+    if (listed_)
+        entity_->world().inactiveListed_ = true;
     Guarded("OnDisable", [this] { OnDisable(); });
 }
 

@@ -143,6 +143,7 @@ void World::DestroyEntity(Entity* entity) {
             if (c->destroyed_)
                 continue;
             c->destroyed_ = true;
+            inactiveListed_ = inactiveListed_ || c->listed_;
             c->StopAllTasks();
             if (c->awakened_)
                 c->CallDestroy();
@@ -169,6 +170,7 @@ void World::DestroyComponent(Component* c) {
     c->CallDisable();
     c->StopAllTasks();
     c->destroyed_ = true;
+    inactiveListed_ = inactiveListed_ || c->listed_;
     if (c->awakened_)
         c->CallDestroy();
     c->MarkDestroyed();
@@ -503,13 +505,16 @@ void World::RunUpdates() {
 }
 
 void World::FreeDestroyed() {
+    // The lists are looked through only when something listed has stopped.
     const std::size_t listed = live_.size();
-    std::erase_if(live_, [](Component* c) {
-        if (IsActive(c))
-            return false;
-        c->listed_ = false;
-        return true;
-    });
+    if (inactiveListed_)
+        std::erase_if(live_, [](Component* c) {
+            if (IsActive(c))
+                return false;
+            c->listed_ = false;
+            return true;
+        });
+    inactiveListed_ = false;
     if (live_.size() != listed) {
         for (auto& list : byType_)
             if (list)

@@ -226,6 +226,7 @@ class World {
     // listing order from which a component waits for the next frame.
     std::size_t updateAt_ = 0, updateEnd_ = 0;
     std::uint64_t updatesListedBefore_ = 0;
+    bool inactiveListed_ = false;  // a listed component stopped since the last clean-up
     mutable std::vector<std::unique_ptr<TypeList>> byType_;  // by type slot
     std::vector<WaitingTask> everyFrame_;
     std::vector<WaitingTask> endOfFrame_;

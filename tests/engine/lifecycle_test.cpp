@@ -146,6 +146,41 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButKeepsEntityActive) {
     EXPECT_EQ(calls.back(), "a.Update");
 }
 
+// A component off for a frame is taken off the lists and comes back at their end; one off
+// and on again within a frame keeps its place.
+TEST_F(LifecycleTest, AComponentEnabledAgainUpdatesInItsNewPlace) {
+    struct Case {
+        const char* name;
+        bool frameBetween;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"off for a frame", true, {"b.Update", "c.Update", "a.Update"}},
+        {"off and on within a frame", false, {"a.Update", "b.Update", "c.Update"}},
+    };
+    for (const Case& c : cases) {
+        Entity* e = world.CreateEntity("e");
+        Recorder* a = e->AddComponent<Recorder>("a");
+        for (const char* tag : {"b", "c"})
+            e->AddComponent<Recorder>(tag)->logUpdates = true;
+        a->logUpdates = true;
+        backend.Step();
+        a->SetEnabled(false);
+        if (c.frameBetween)
+            backend.Step();
+        a->SetEnabled(true);
+        calls.clear();
+        backend.Step();
+        std::vector<std::string> updates;
+        for (const std::string& call : calls)
+            if (call.ends_with(".Update"))
+                updates.push_back(call);
+        EXPECT_EQ(updates, c.after) << c.name;
+        world.Destroy(e);
+        backend.Step();
+    }
+}
+
 TEST_F(LifecycleTest, AnErrorEscapingAnyLifecycleCallIsLoggedAndTheGameGoesOn) {
     struct Case {
         const char* recorded;
