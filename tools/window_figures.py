@@ -11,9 +11,12 @@ virtual display of its own (Xvfb, so software GL):
             screen per second, CPU as a share of one core and CPU per frame shown
   memory    VmHWM of the game process at the end of the 288-tile run, and what its pages
             are at that moment (resident MiB by part, from /proc/PID/smaps: the heap, the
-            window's shared surface, the libraries grouped by what brings them)
+            window's shared surface, the libraries grouped by what brings them); with
+            --floor, the same for tt_library_floor (tools/library_floor.cpp: the libraries
+            the game needs, started, and nothing else) and how far the game is above it
 
   window_figures.py --bare build/default/tools/tt_bare_window \\
+      --floor build/default/tools/tt_library_floor \\
       --game before=OLD/src/app/tiletrio --game after=build/default/src/app/tiletrio
 
 Each game is started with a data folder that has seen one start already (what a player has
@@ -114,7 +117,7 @@ PARTS = [
     ("heap", r"^\[heap\]$"),
     ("other anonymous (large blocks, threads)", r"^(\[anon\]|\[stack\])$"),
     ("window surface (X shared memory)", r"^SYSV"),
-    ("game program", r"^tiletrio"),
+    ("the program itself", r"^(tiletrio|tt_library_floor)$"),
     ("ICU", r"^libicu"),
     ("libcurl, TLS and what they bring", r"^lib(curl|ssl|crypto|gnutls|nettle|hogweed|gmp|p11-kit|"
      r"tasn1|unistring|idn2|psl|nghttp2|rtmp|ssh2|krb5|krb5support|k5crypto|gssapi_krb5|com_err|"
@@ -159,6 +162,24 @@ def stop(proc):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+
+
+def floor_memory(x, argv, env):
+    """VmHWM and resident parts of a program that stays once its window is mapped."""
+    x.drain()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    maps = []
+    end = time.monotonic() + 20
+    while not maps and time.monotonic() < end and proc.poll() is None:
+        maps += x.maps(0.05)
+    # What it starts after the frame (the mixer, libcurl) takes a moment more.
+    time.sleep(1)
+    if not maps or proc.poll() is not None:
+        stop(proc)
+        sys.exit("window_figures: %s mapped no window or did not stay" % argv[0])
+    figures = {"vm_hwm_mib": vm_hwm_mib(proc.pid), "memory_parts_mib": memory_parts(proc.pid)}
+    stop(proc)
+    return figures
 
 
 def launch_time(x, argv, env):
@@ -316,6 +337,7 @@ def start_display():
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--bare", required=True, help="tt_bare_window")
+    ap.add_argument("--floor", help="tt_library_floor: the libraries' own peak beside the game's")
     ap.add_argument("--game", action="append", required=True, metavar="NAME=TILETRIO")
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--idle-seconds", type=float, default=5)
@@ -346,10 +368,18 @@ def main():
                     x, [binary, "play", "--data-dir", homes[name], "--server", NOWHERE,
                         "--window", "%dx%d" % SIZE], env)[0])
         results = {"bare_launch_ms": 1000 * statistics.median(launches["bare"])}
+        if args.floor:
+            floors = [floor_memory(x, [args.floor, str(SIZE[0]), str(SIZE[1])], env)
+                      for _ in range(max(1, min(args.runs, 3)))]
+            floors.sort(key=lambda f: f["vm_hwm_mib"])
+            results["floor"] = floors[len(floors) // 2]
         for name, binary in games:
             figures = measure_game(binary, work, env, args.idle_seconds, args.fly_seconds)
             figures["launch_ms"] = 1000 * statistics.median(launches[name])
             figures["launch_vs_bare"] = figures["launch_ms"] / results["bare_launch_ms"]
+            if "floor" in results:
+                figures["above_floor_mib"] = (figures["vm_hwm_mib"] -
+                                              results["floor"]["vm_hwm_mib"])
             results[name] = figures
     finally:
         stop(xvfb)
@@ -362,10 +392,14 @@ def main():
             ("tiles flying: frames per second", "fly_fps", "%.1f"),
             ("tiles flying: CPU (% of a core)", "fly_cpu_pct", "%.1f"),
             ("tiles flying: CPU per frame (ms)", "fly_cpu_ms_per_frame", "%.2f"),
-            ("peak memory, 288 tiles (VmHWM MiB)", "vm_hwm_mib", "%.1f")]
+            ("peak memory, 288 tiles (VmHWM MiB)", "vm_hwm_mib", "%.1f"),
+            ("peak memory above the library floor (MiB)", "above_floor_mib", "%.1f")]
     names = [name for name, _ in games]
     print("bare window: launch to mapped %.0f ms (median of %d)" %
           (results["bare_launch_ms"], args.runs))
+    if "floor" in results:
+        print("library floor: VmHWM %.1f MiB (median of %d)" %
+              (results["floor"]["vm_hwm_mib"], max(1, min(args.runs, 3))))
     print("| figure | " + " | ".join(names) + " |")
     print("| --- |" + " --- |" * len(names))
     for label, key, fmt in rows:
@@ -374,14 +408,15 @@ def main():
             v = results[name].get(key)
             cells.append(fmt % v if v is not None else "-")
         print("| %s | %s |" % (label, " | ".join(cells)))
-    parts = sorted({p for name in names for p in results[name]["memory_parts_mib"]},
+    columns = names + (["floor"] if "floor" in results else [])
+    parts = sorted({p for name in columns for p in results[name]["memory_parts_mib"]},
                    key=lambda p: -results[names[0]]["memory_parts_mib"].get(p, 0))
     print()
-    print("| resident at the end of the 288-tile run (MiB) | " + " | ".join(names) + " |")
-    print("| --- |" + " --- |" * len(names))
+    print("| resident at the end of the 288-tile run (MiB) | " + " | ".join(columns) + " |")
+    print("| --- |" + " --- |" * len(columns))
     for part in parts:
         print("| %s | %s |" % (part, " | ".join(
-            "%.1f" % results[name]["memory_parts_mib"].get(part, 0) for name in names)))
+            "%.1f" % results[name]["memory_parts_mib"].get(part, 0) for name in columns)))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

@@ -1,0 +1,99 @@
+// The floor under the game's peak memory: the least a process pays for the libraries the game
+// needs, started the way the game starts them, and nothing of the game itself. It shows a
+// window of the given size through SDL's software renderer with one frame holding one text
+// drawn by SDL_ttf in the game's face, opens the sound mixer, starts libcurl and makes a multi
+// handle, then waits to be told to go. tools/window_figures.py reads its VmHWM beside the
+// game's. libcurl and the mixer are loaded by the game's own loaders (curl_library.cpp,
+// mixer_library.cpp), so whatever those save the game, they save here too.
+//   tt_library_floor [WIDTH HEIGHT]
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// The game's own rule (backend/sdl/sdl_audio_output.cpp): asking for audio where there is no
+// sound server or device makes the sound library print a screenful, so the game stays silent
+// there and never loads the mixer; the floor does the same, or it would count more than the
+// game can ever map.
+bool AudioDeviceLikely() {
+    namespace fs = std::filesystem;
+    if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
+        return true;
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server)
+        return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
+            fs::exists(fs::path(runtime) / "pipewire-0", ec))
+            return true;
+    }
+    for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("pcm", 0) == 0)
+            return true;
+    return false;
+}
+
+bool OpenAudio() {
+    if (!AudioDeviceLikely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    Mix_Init(MIX_INIT_OGG);
+    return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int width = argc > 2 ? std::atoi(argv[1]) : 540;
+    const int height = argc > 2 ? std::atoi(argv[2]) : 960;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0)
+        return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow("Library floor", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf", 32);
+    if (!renderer || !font)
+        return 1;
+    SDL_Surface* words = TTF_RenderUTF8_Blended(font, "Level 97", SDL_Color{255, 255, 255, 255});
+    SDL_Texture* text = words ? SDL_CreateTextureFromSurface(renderer, words) : nullptr;
+    if (!text)
+        return 1;
+    SDL_SetRenderDrawColor(renderer, 32, 96, 96, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect where{16, 16, words->w, words->h};
+    SDL_RenderCopy(renderer, text, nullptr, &where);
+    SDL_RenderPresent(renderer);
+
+    const bool audio = OpenAudio();
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return 1;
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return 1;
+    std::printf("library floor: window, text, %s, libcurl started\n",
+                audio ? "audio opened" : "no audio device (the game stays silent too)");
+    std::fflush(stdout);
+
+    // Stay until told to go, so the figures can be read.
+    SDL_Event e;
+    while (SDL_WaitEvent(&e) && e.type != SDL_QUIT) {
+    }
+    curl_multi_cleanup(multi);
+    if (audio)
+        Mix_CloseAudio();
+    SDL_DestroyTexture(text);
+    SDL_FreeSurface(words);
+    TTF_CloseFont(font);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
