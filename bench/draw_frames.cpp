@@ -63,13 +63,18 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
     backend::SceneDrawer drawer(textures);
     auto list = std::make_unique<engine::DrawList>();
     auto shown = std::make_unique<engine::DrawList>();
+    long kept = 0;
     for (auto _ : state) {
         board.Step();
         drawer.Build(board.world, 1080, 1920, *list);
+        kept += drawer.keptPieces();
         benchmark::DoNotOptimize(list->ChangedSince(*shown));
         std::swap(list, shown);
     }
     state.SetItemsProcessed(state.iterations());
+    // Of the 300 tiles, those drawn as in the frame before.
+    state.counters["kept_pieces"] =
+        benchmark::Counter(static_cast<double>(kept), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawWhileTilesFly)->Unit(benchmark::kMicrosecond);
 

@@ -24,6 +24,7 @@ World& Component::world() const {
 
 void Component::MarkChanged() const {
     world().MarkChanged();
+    changedAt_ = world().changeCount();
 }
 
 void Component::SetEnabled(bool enabled) {

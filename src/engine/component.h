@@ -7,6 +7,7 @@
 // waits for that. An error escaping one of these calls is logged, naming the call, the
 // component's type and its entity, and the game goes on: one broken component must not end
 // the game, as a game engine would have it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return onEnabled_; }
+    // The world's change count (World::changeCount) when a field drawing reads last took a
+    // new value, or when the component was added: a drawing made at a later count still
+    // shows it as it is.
+    std::uint64_t changedAt() const { return changedAt_; }
 
     // Runs the first step now; see task.h.
     TaskHandle StartTask(Task task);
@@ -83,6 +88,7 @@ class Component : public Object {
     bool started_ = false;
     bool listed_ = false;
     bool destroyed_ = false;
+    mutable std::uint64_t changedAt_ = 0;
     std::vector<std::shared_ptr<TaskState>> tasks_;
 };
 

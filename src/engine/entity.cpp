@@ -24,7 +24,12 @@ void Entity::SetLayer(int layer) {
     if (layer == layer_)
         return;
     layer_ = layer;
+    Moved();
+}
+
+void Entity::Moved() {
     world_->MarkChanged();
+    placedAt_ = world_->changeCount();
 }
 
 void Entity::SetActive(bool active) {
@@ -114,6 +119,7 @@ void Entity::SetParent(Entity* newParent, bool worldPositionStays) {
     Vec3 scale = transform_.lossyScale();
     DetachFromParent();
     world_->HierarchyChanged();
+    placedAt_ = world_->changeCount();  // under another parent it may stand elsewhere
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(this);
@@ -140,6 +146,7 @@ void Entity::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->entity_ = this;
     world_->HierarchyChanged();
+    c->changedAt_ = world_->changeCount();
     components_.push_back(std::move(component));
     if (inHierarchy_)
         c->ActivateFromEntity();

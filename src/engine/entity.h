@@ -32,6 +32,9 @@ class Entity final : public Object {
     // Which cameras draw it (Camera::cullingMask).
     int layer() const { return layer_; }
     void SetLayer(int layer);
+    // The world's change count (World::changeCount) when the entity's own placement (its
+    // transform, layer or parent) last changed; where it stands also follows its parents'.
+    std::uint64_t placedAt() const { return placedAt_; }
 
     World& world() const { return *world_; }
     Scene* scene() const { return scene_; }
@@ -120,6 +123,9 @@ class Entity final : public Object {
   private:
     friend class World;
     friend class Component;
+    friend class Transform;
+    // Counts a change of the placement.
+    void Moved();
     void Attach(std::unique_ptr<Component> component);
     void Propagate();
     bool ComputeActive() const;
@@ -140,6 +146,7 @@ class Entity final : public Object {
     Scene* scene_;
     Transform transform_;
     int layer_ = 0;
+    std::uint64_t placedAt_ = 0;
     bool activeSelf_ = true;
     bool inHierarchy_ = false;
     bool destroying_ = false;

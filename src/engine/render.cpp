@@ -114,8 +114,12 @@ void Material::SetProperties(const MaterialPropertyBlock& properties) {
     if (properties_ == properties)
         return;
     properties_ = properties;
-    if (hasWorld())
+    if (hasWorld()) {
         world().MarkChanged();
+        changedAt_ = world().changeCount();
+    } else {
+        changedAt_ = ~std::uint64_t{0};  // no count to tell by: never as it was drawn
+    }
 }
 
 const Texture* MaterialPropertyBlock::GetTexture(PropertyId id) const {

@@ -94,6 +94,8 @@ class Material : public Asset {
     std::string shader;
     const MaterialPropertyBlock& properties() const { return properties_; }
     void SetProperties(const MaterialPropertyBlock& properties);
+    // The world's change count when its parameters last changed (Component::changedAt).
+    std::uint64_t changedAt() const { return changedAt_; }
     void CopyFrom(const Material& other) {
         shader = other.shader;
         SetProperties(other.properties_);
@@ -101,6 +103,7 @@ class Material : public Asset {
 
   private:
     MaterialPropertyBlock properties_;
+    std::uint64_t changedAt_ = 0;
 };
 
 class Renderer : public Component {

@@ -22,7 +22,7 @@ float SafeDiv(float a, float b) {
 }  // namespace
 
 void Transform::Changed() const {
-    owner_->world().MarkChanged();
+    owner_->Moved();
 }
 
 void Transform::SetLocalPosition(Vec3 local) {

@@ -53,8 +53,25 @@ struct Item {
     int kind;  // renderers before particles at equal depth and order
     std::size_t sequence;
     const engine::Component* component;
-    What what;  // which of the three `component` is, known from the list it came from
+    What what;    // which of the three `component` is, known from the list it came from
+    void* drawn;  // what the drawer keeps of a renderer
+    bool kept;    // its piece of the last frame serves again
 };
+
+// Whether `c` and where it stands read as they did at the world's change count `at`.
+bool SameSince(const engine::Component& c, std::uint64_t at) {
+    if (c.changedAt() > at)
+        return false;
+    for (const engine::Entity* e = c.entity(); e; e = e->parent())
+        if (e->placedAt() > at)
+            return false;
+    return true;
+}
+
+bool SameSince(const engine::Renderer& r, std::uint64_t at) {
+    return SameSince(static_cast<const engine::Component&>(r), at) &&
+           (!r.sharedMaterial() || r.sharedMaterial()->changedAt() <= at);
+}
 
 }  // namespace
 
@@ -65,7 +82,11 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
     ++built_;
     // Now and then the tiles not drawn for a while are forgotten.
     if (built_ % kForgetLooksEvery == 0)
-        std::erase_if(lookSeen_, [this](const auto& e) { return e.second.built + 1 < built_; });
+        std::erase_if(drawn_, [this](const auto& e) {
+            return std::max(e.second.lookBuilt, e.second.built) + 1 < built_;
+        });
+    lastAsked_ = {};
+    keptPieces_ = 0;
     out_ = &out;
     pulseTime_ = world.time.time + secondsAhead * world.time.timeScale;
     clockRuns_ = world.time.timeScale > 0;
@@ -184,15 +205,34 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     }
 
     const float camZ = cam.transform().position().z;
+    // The pieces of the last frame serve again in a frame drawn alike, each while its renderer
+    // reads what it read then.
+    const std::uint64_t now = world.changeCount();
+    const KeptFrame frame{&cam,
+                          built_,
+                          now,
+                          static_cast<int>(width_),
+                          static_cast<int>(height_),
+                          world.screen.width,
+                          world.screen.height,
+                          clockRuns_};
+    const bool keeping = layered && keptFrame_.built + 1 == built_ && keptFrame_.camera == &cam &&
+                         keptFrame_.width == frame.width && keptFrame_.height == frame.height &&
+                         keptFrame_.screenWidth == frame.screenWidth &&
+                         keptFrame_.screenHeight == frame.screenHeight &&
+                         keptFrame_.clockRuns == clockRuns_ && SameSince(cam, keptFrame_.at);
     std::vector<Item> items;
-    auto consider = [&](const engine::Component* c, int order, int kind, Item::What what) {
-        const engine::Entity* e = c->entity();
+    auto consider = [&](const engine::Renderer* r, int order, int kind, Item::What what) {
+        const engine::Entity* e = r->entity();
         if (!cam.RendersLayer(e->layer()))
             return;
-        float z = c->transform().position().z;
+        Drawn& d = drawn_[r];
+        const bool kept = keeping && d.span >= 0 && d.built + 1 == built_ && d.keepable &&
+                          SameSince(*r, d.drawnAt);
+        float z = kept ? d.z : r->transform().position().z;
         if (z < camZ)
             return;  // behind the camera
-        items.push_back({z, order, kind, items.size(), c, what});
+        items.push_back({z, order, kind, items.size(), r, what, &d, kept});
     };
     for (auto* r : world.FindObjectsOfType<engine::MeshRenderer>())
         if (r->visible())
@@ -200,9 +240,13 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
     for (auto* r : world.FindObjectsOfType<engine::SpriteRenderer>())
         if (r->visible())
             consider(r, r->sortingOrder(), 0, Item::What::Sprite);
-    for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>())
-        if (!ps->particles().empty())
-            consider(ps, 0, 1, Item::What::Particles);
+    for (auto* ps : world.FindObjectsOfType<engine::ParticleSystem>()) {
+        if (!ps->particles().empty() && cam.RendersLayer(ps->entity()->layer())) {
+            const float z = ps->transform().position().z;
+            if (z >= camZ)
+                items.push_back({z, 0, 1, items.size(), ps, Item::What::Particles, nullptr, false});
+        }
+    }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.z != b.z)
             return a.z > b.z;
@@ -213,14 +257,39 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
         return a.sequence < b.sequence;
     });
     for (const Item& it : items) {
+        bool moves = false;
         if (layered) {
             spans_.push_back(StillLayer::Start(it.component, staged_));
             // A pulsing renderer changes by itself between frames.
-            spans_.back().moves =
-                it.what != Item::What::Particles &&
-                static_cast<const engine::Renderer*>(it.component)->drawPulse().Moving() &&
-                clockRuns_;
+            moves = it.what != Item::What::Particles &&
+                    static_cast<const engine::Renderer*>(it.component)->drawPulse().Moving() &&
+                    clockRuns_;
+            spans_.back().moves = moves;
         }
+        auto* d = static_cast<Drawn*>(it.drawn);
+        const bool reused = it.kept && AskAgain(*d);
+        if (reused) {
+            StillLayer::AppendPiece(layered_, layeredSpans_, static_cast<std::size_t>(d->span),
+                                    staged_, scratch_);
+            spans_.back().same = true;
+            ++keptPieces_;
+            if (d->sawLook)
+                d->lookBuilt = built_;
+        } else if (d) {
+            d->keepable = true;
+            d->sawLook = false;
+            d->imageCount = 0;
+            d->hasLook = false;
+        }
+        if (d) {
+            d->span = layered && !moves ? static_cast<int>(spans_.size()) - 1 : -1;
+            d->built = built_;
+            d->drawnAt = now;
+            d->z = it.z;
+        }
+        if (reused)
+            continue;
+        current_ = d;
         switch (it.what) {
             case Item::What::Tile:
                 DrawTile(cam, *static_cast<const engine::MeshRenderer*>(it.component));
@@ -232,12 +301,46 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
                 DrawParticles(cam, *static_cast<const engine::ParticleSystem*>(it.component));
                 break;
         }
+        current_ = nullptr;
     }
     if (layered) {
         out_ = direct;
         still_.Compose(staged_, spans_, clip, static_cast<int>(width_), static_cast<int>(height_),
                        *out_);
+        std::swap(staged_, layered_);
+        std::swap(spans_, layeredSpans_);
+        keptFrame_ = frame;
     }
+}
+
+bool SceneDrawer::AskAgain(const Drawn& d) {
+    for (int i = 0; i < d.imageCount; ++i)
+        if (Image(*d.images[i].path, d.images[i].texelsPerPixel) != d.images[i].got)
+            return false;
+    if (!d.hasLook)
+        return true;
+    // Tiles at rest mostly share a look: asked once a frame.
+    if (!lastAsked_.look || *lastAsked_.look != d.look || lastAsked_.lookAdded != d.lookAdded) {
+        lastAsked_.look = &d.look;
+        lastAsked_.lookAdded = d.lookAdded;
+        lastAsked_.gotLook = looks_.Find(d.look, d.lookAdded);
+    }
+    return lastAsked_.gotLook.blended == d.gotLook.blended &&
+           lastAsked_.gotLook.added == d.gotLook.added;
+}
+
+const engine::DrawTexture* SceneDrawer::Image(const std::string& path, float texelsPerPixel) {
+    // Icons of one atlas at one size, asked for tile after tile: asked once.
+    if (lastAsked_.path != &path || lastAsked_.texelsPerPixel != texelsPerPixel) {
+        lastAsked_.path = &path;
+        lastAsked_.texelsPerPixel = texelsPerPixel;
+        lastAsked_.got = textures_.Image(path, texelsPerPixel);
+    }
+    if (current_ && current_->imageCount < 2)
+        current_->images[current_->imageCount++] = {&path, texelsPerPixel, lastAsked_.got};
+    else if (current_)
+        current_->keepable = false;
+    return lastAsked_.got;
 }
 
 void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer& tile) {
@@ -270,7 +373,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     const engine::Transform& t = tile.transform();
     const float ds = DrawScaleOf(tile);
     const Vec2 dof = tile.drawOffset();
-    ToPixelsOf toPixels = [&](Vec2 local) {
+    auto toPixels = [&](Vec2 local) {
         return ToPixels(cam.WorldToScreenPoint(
             t.TransformPoint({local.x * ds + dof.x, local.y * ds + dof.y, 0})));
     };
@@ -283,8 +386,8 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
 
     // Soft shadow below and a little down, then the body, then the face, through `map` from
     // the tile's units to pixels of `into`.
-    LookPainter paintLook = [&](engine::DrawList& into, const ToPixelsOf& map, Color lookTint,
-                                float lookBright) {
+    auto paintLook = [&](engine::DrawList& into, const auto& map, Color lookTint,
+                         float lookBright) {
         auto fill = [&](const std::vector<Vec2>& outline, Color top, Color bottom, float y0,
                         float y1, float feather) {
             std::vector<engine::DrawPoint> pts;
@@ -313,7 +416,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
         fill(RoundedRect(fx0, fy0, fx1, fy1, radius * 0.85f, kCornerSegments), Scaled(face, 1.03f),
              Scaled(face, 0.93f), fy0, fy1, 1.0f);
     };
-    if (!DrawTileLook(&tile, toPixels, hx, hy, sy, tint, brightness, paintLook))
+    if (!DrawTileLook(toPixels, hx, hy, sy, tint, brightness, paintLook))
         paintLook(*out_, toPixels, tint, brightness);
 
     if (!texture || texture->path.empty())
@@ -335,7 +438,7 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     // An icon shrinking away would ask for every smaller size of its atlas on the way down;
     // below a few pixels one size serves them all.
     const float px = std::max(Distance(q[0], q[1]), kSmallestIconPixels);
-    const engine::DrawTexture* tex = textures_.Image(texture->path, iconW / px);
+    const engine::DrawTexture* tex = Image(texture->path, iconW / px);
     if (!tex)
         return;
     // The texture's v runs up from its bottom row; the draw list's runs down from the top.
@@ -345,8 +448,9 @@ void SceneDrawer::DrawTile(const engine::Camera& cam, const engine::MeshRenderer
     out_->Quad(tex, q, st, ToDrawColor(iconTint));
 }
 
-bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, float hx, float hy,
-                               float sy, Color tint, float brightness, const LookPainter& paint) {
+template <class Map, class Painter>
+bool SceneDrawer::DrawTileLook(const Map& toPixels, float hx, float hy, float sy, Color tint,
+                               float brightness, const Painter& paint) {
     const engine::DrawPoint left = toPixels({-hx, 0}), right = toPixels({hx, 0});
     const float pixelsPerUnit = Distance(left, right) / (2 * hx);
     if (!(pixelsPerUnit >= 2))
@@ -380,10 +484,16 @@ bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, floa
     // A tile on the move (flying, swelling, turned) would want a look of its own at every
     // step, each painted twice: it takes the look of the next larger size of a few per octave,
     // stretched onto its corners, until it keeps still as it is for a frame.
-    auto [seen, added] = lookSeen_.try_emplace(who);
-    const bool moving =
-        !upright || (!added && seen->second.built + 1 >= built_ && seen->second.key != key);
-    seen->second = {key, built_};
+    Drawn scratch;
+    Drawn& seen = current_ ? *current_ : scratch;
+    const bool moved = seen.lookBuilt > 0 && seen.lookBuilt + 1 >= built_ && seen.lookKey != key;
+    const bool moving = !upright || moved;
+    // Drawn so because it moved since the frame before, it looks otherwise in the next.
+    if (moved)
+        seen.keepable = false;
+    seen.lookKey = key;
+    seen.lookBuilt = built_;
+    seen.sawLook = true;
     if (moving) {
         const float step = std::ceil(std::log2(pixelsPerUnit) * kLookStepsPerOctave);
         const float ladder = std::exp2(step / kLookStepsPerOctave);
@@ -415,14 +525,21 @@ bool SceneDrawer::DrawTileLook(const void* who, const ToPixelsOf& toPixels, floa
     }
     const float kx = moving ? static_cast<float>(w) / (x1 - x0) : ex / (x1 - x0);
     const float ky = moving ? static_cast<float>(h) / (y1 - y0) : ey / (y1 - y0);
-    const TileLooks::Look look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
-        ToPixelsOf inTexture = [&](Vec2 q) {
-            return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
-        };
-        paint(into, inTexture, Color::White(), 1.0f);
-    });
+    // Painted only the first time its look is asked for.
+    TileLooks::Look look = looks_.Find(key, brightness > 1);
+    if (!look.blended)
+        look = looks_.Get(key, w, h, brightness > 1, [&](engine::DrawList& into) {
+            auto inTexture = [&](Vec2 q) {
+                return engine::DrawPoint{ox + (q.x - x0) * kx, oy + (y1 - q.y) * ky};
+            };
+            paint(into, inTexture, Color::White(), 1.0f);
+        });
     if (!look.blended)
         return false;
+    seen.hasLook = true;
+    seen.look = key;
+    seen.lookAdded = brightness > 1;
+    seen.gotLook = look;
     const engine::DrawPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Color lit{tint.r * brightness, tint.g * brightness, tint.b * brightness, tint.a};
     out_->Quad(look.blended, corners, uv, ToDrawColor(lit));
@@ -521,7 +638,7 @@ void SceneDrawer::DrawSprite(const engine::Camera& cam, const engine::SpriteRend
         TextureSize size = textures_.ImageSize(sr.sprite()->texture->path);
         float px = Distance(q[0], q[1]);
         float texels = std::fabs(uv.z - uv.x) * static_cast<float>(size.x);
-        tex = textures_.Image(sr.sprite()->texture->path, px > 0 ? texels / px : kNothingShown);
+        tex = Image(sr.sprite()->texture->path, px > 0 ? texels / px : kNothingShown);
         if (!tex)
             return;
     }

@@ -61,6 +61,13 @@ class SceneDrawer {
     };
     std::optional<PulseSpan> PulsesSpan(const engine::DrawRect& bounds) const;
     const StillLayer& still() const { return still_; }
+    // What the camera whose drawing goes through the still layer drew in the last frame built,
+    // before the layer took it: every renderer's piece in drawing order.
+    const engine::DrawList& layeredDrawing() const { return layered_; }
+    // The next Build draws every renderer again instead of using what it drew before.
+    void ForgetDrawings() { keptFrame_ = {}; }
+    // Renderers the last frame built drew as they were drawn in the frame before, unchanged.
+    int keptPieces() const { return keptPieces_; }
     // Lays the interface out, then tells how far the world's picture has come
     // (World::changeCount): a frame of the same count and size as the last one drawn shows
     // the same picture, so it need not be built at all.
@@ -83,12 +90,11 @@ class SceneDrawer {
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
     // The tile's look as one quad of its cached texture; false when it must be painted here.
-    using ToPixelsOf = std::function<engine::DrawPoint(engine::Vec2 local)>;
-    using LookPainter = std::function<void(engine::DrawList& into, const ToPixelsOf& map,
-                                           engine::Color tint, float brightness)>;
-    // `who` tells tiles apart from frame to frame.
-    bool DrawTileLook(const void* who, const ToPixelsOf& toPixels, float hx, float hy, float sy,
-                      engine::Color tint, float brightness, const LookPainter& paint);
+    // `toPixels(local)` maps the tile's units to pixels; `paint(into, map, tint, brightness)`
+    // paints the look into `into` through a map of the same kind.
+    template <class Map, class Painter>
+    bool DrawTileLook(const Map& toPixels, float hx, float hy, float sy, engine::Color tint,
+                      float brightness, const Painter& paint);
     void DrawSprite(const engine::Camera& camera, const engine::SpriteRenderer& sprite);
     // The renderer's drawing scale in this frame, its pulse included.
     float DrawScaleOf(const engine::Renderer& renderer);
@@ -106,13 +112,67 @@ class SceneDrawer {
 
     TextureMaker& textures_;
     TileLooks looks_;
-    // Each tile's look when last drawn, to tell a tile that moves from one at rest; kept in
-    // place from frame to frame, which a map built anew each frame is not.
-    struct LookSeen {
-        TileLooks::Key key;
-        long built = 0;  // the Build that drew it
+    // What the drawer keeps of each renderer from frame to frame, in place (a map built anew
+    // each frame costs an allocation a renderer).
+    struct Drawn {
+        // Its tile's look when last drawn, to tell a tile that moves from one at rest.
+        TileLooks::Key lookKey{};
+        long lookBuilt = 0;  // the Build that drew that look
+        bool sawLook = false;
+        // Its piece in the last frame's layered drawing, good again while nothing it reads
+        // has changed since `drawnAt` (World::changeCount before that Build); -1 when it is
+        // to be drawn anew.
+        int span = -1;
+        long built = 0;
+        std::uint64_t drawnAt = 0;
+        float z = 0;
+        // False when its drawing depends on more than what it reads (a look chosen because it
+        // moved since the frame before).
+        bool keepable = true;
+        // The textures it asked for, asked for again in each frame its piece is used again:
+        // a texture not asked for goes.
+        struct Asked {
+            const std::string* path = nullptr;
+            float texelsPerPixel = 0;
+            const engine::DrawTexture* got = nullptr;
+        };
+        Asked images[2];
+        int imageCount = 0;
+        bool hasLook = false;
+        bool lookAdded = false;
+        TileLooks::Key look{};
+        TileLooks::Look gotLook;
     };
-    std::unordered_map<const void*, LookSeen> lookSeen_;
+    // Whether `renderer` reads only what it read when `drawn` was made, and so draws the same.
+    static bool Unchanged(const engine::Renderer& renderer, const Drawn& drawn);
+    // Asks again for the textures `drawn` uses; false when one of them is not the one it got.
+    bool AskAgain(const Drawn& drawn);
+    const engine::DrawTexture* Image(const std::string& path, float texelsPerPixel);
+    std::unordered_map<const void*, Drawn> drawn_;
+    Drawn* current_ = nullptr;  // the renderer being drawn
+    // The frame the kept pieces come from: they are good only in a frame drawn alike.
+    struct KeptFrame {
+        const engine::Camera* camera = nullptr;
+        long built = -1;
+        std::uint64_t at = 0;
+        int width = 0, height = 0;
+        int screenWidth = 0, screenHeight = 0;
+        bool clockRuns = false;
+    };
+    KeptFrame keptFrame_;
+    engine::DrawList layered_;
+    std::vector<StillLayer::Span> layeredSpans_;
+    std::vector<int> scratch_;
+    struct LastAsked {
+        const std::string* path = nullptr;
+        float texelsPerPixel = 0;
+        const engine::DrawTexture* got = nullptr;
+        const TileLooks::Key* look = nullptr;
+        bool lookAdded = false;
+        TileLooks::Look gotLook;
+    };
+    LastAsked lastAsked_;
+    int keptPieces_ = 0;
     long built_ = 0;
     // The first camera whose background is opaque keeps what stays still in a layer; its
     // drawing goes to `staged_` first, in pieces marked by `spans_`.

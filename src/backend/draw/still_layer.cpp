@@ -150,6 +150,11 @@ StillLayer::Span StillLayer::Start(const void* who, const engine::DrawList& list
             static_cast<int>(list.indices().size())};
 }
 
+void StillLayer::AppendPiece(const DrawList& from, const std::vector<Span>& spans, std::size_t k,
+                             DrawList& to, std::vector<int>& scratch) {
+    ForEachPart(from, spans, k, [&](const Part& p) { Append(to, p, scratch); });
+}
+
 StillLayer::~StillLayer() {
     Release();
 }
@@ -207,10 +212,21 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         return;
     }
 
-    // What each piece draws and where.
+    // What each piece draws and where; a piece drawn as in the last frame is as it was then.
+    // Kept from frame to frame in place: a map built anew each frame costs an allocation a
+    // piece.
+    ++composed_;
     pieces_.assign(spans.size(), Piece{});
+    seenOf_.assign(spans.size(), nullptr);
     for (std::size_t k = 0; k < spans.size(); ++k) {
         Piece& piece = pieces_[k];
+        auto [found, added] = seen_.try_emplace(spans[k].who);
+        seenOf_[k] = &found->second;
+        const Seen& seen = found->second;
+        if (spans[k].same && !added && seen.frame + 1 == composed_) {
+            piece = {seen.hash, seen.reach};
+            continue;
+        }
         Hash h;
         ForEachPart(drawn, spans, k, [&](const Part& p) {
             const DrawList::Batch& b = *p.batch;
@@ -235,17 +251,14 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // over it, so a still piece keeps its place in the layer while something that moves passes
     // over or under it; the layer is painted again only where a piece of it comes or goes.
     // The background holds the layer up: while it changes, everything is drawn as it is.
-    ++composed_;
     inLayer_.assign(spans.size(), 0);
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
-        // Kept from frame to frame in place: a map built anew each frame costs an allocation
-        // a piece.
-        auto [found, added] = seen_.try_emplace(spans[k].who);
-        Seen& seen = found->second;
-        const bool before = !added && seen.frame + 1 == composed_ && seen.hash == piece.hash;
-        Seen now{piece.hash, before ? seen.stillFrames + 1 : 0, false, composed_};
+        Seen& seen = *seenOf_[k];
+        const bool before =
+            seen.frame != 0 && seen.frame + 1 == composed_ && seen.hash == piece.hash;
+        Seen now{piece.hash, piece.reach, before ? seen.stillFrames + 1 : 0, false, composed_};
         const bool in =
             on && !spans[k].moves && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
         if (k == 0 && !in)
@@ -285,10 +298,17 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         if (squares_[i].content != content_[i])
             dirty_.push_back(squares_[i].rect);
     if (!dirty_.empty()) {
+        // Only what reaches into a square painted again shows in it.
         paint_.Clear();
-        for (std::size_t k = 0; k < spans.size(); ++k)
-            if (inLayer_[k])
-                ForEachPart(drawn, spans, k, [&](const Part& p) { Append(paint_, p, rebased_); });
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            if (!inLayer_[k])
+                continue;
+            const DrawRect& reach = pieces_[k].reach;
+            if (std::none_of(dirty_.begin(), dirty_.end(),
+                             [&](const DrawRect& d) { return Intersect(reach, d).w > 0; }))
+                continue;
+            ForEachPart(drawn, spans, k, [&](const Part& p) { Append(paint_, p, rebased_); });
+        }
         if (!maker_.Repaint(texture_, paint_, dirty_)) {
             Release();
             failed_ = true;

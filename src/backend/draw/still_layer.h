@@ -26,8 +26,14 @@ class StillLayer {
         const void* who = nullptr;
         int batch = 0, vertex = 0, index = 0;
         bool moves = false;  // changes between frames by itself (a pulse): never in the layer
+        // Drawn as `who` was drawn in the last frame composed, so it need not be looked at.
+        bool same = false;
     };
     static Span Start(const void* who, const engine::DrawList& list);
+    // Draws piece `k` of `from` (its pieces marked by `spans`) into `to` as it was drawn;
+    // `scratch` holds its indices on the way.
+    static void AppendPiece(const engine::DrawList& from, const std::vector<Span>& spans,
+                            std::size_t k, engine::DrawList& to, std::vector<int>& scratch);
 
     // Puts into `out` what `drawn` shows: a camera's drawing within `clip`, its pieces marked
     // by `spans` in drawing order, the first of them its background, opaque over `clip`.
@@ -47,6 +53,7 @@ class StillLayer {
     };
     struct Seen {
         std::uint64_t hash = 0;
+        engine::DrawRect reach;
         int stillFrames = 0;
         bool inLayer = false;
         long frame = 0;  // the last frame composed with it
@@ -69,6 +76,7 @@ class StillLayer {
     long composed_ = 0;
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
+    std::vector<Seen*> seenOf_;
     std::vector<char> inLayer_;
     std::vector<std::uint64_t> content_;
     std::vector<engine::DrawRect> dirty_;

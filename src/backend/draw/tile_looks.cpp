@@ -58,6 +58,16 @@ TileLooks::Look TileLooks::Get(const Key& key, int width, int height, bool added
     return {e.blended, added ? e.added : nullptr};
 }
 
+TileLooks::Look TileLooks::Find(const Key& key, bool added) {
+    if (failed_)
+        return {};
+    auto found = looks_.find(key);
+    if (found == looks_.end() || (added && !found->second.added))
+        return {};
+    found->second.lastUse = frame_;
+    return {found->second.blended, added ? found->second.added : nullptr};
+}
+
 void TileLooks::Trim() {
     while (looks_.size() > kMaxLooks) {
         auto oldest = std::min_element(

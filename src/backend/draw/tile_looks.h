@@ -32,6 +32,8 @@ class TileLooks {
     // it was last asked for in.
     Look Get(const Key& key, int width, int height, bool added,
              const std::function<void(engine::DrawList&)>& paint);
+    // The look `key` as Get made it, asked for again without painting: empty when it is gone.
+    Look Find(const Key& key, bool added);
     void BeginFrame() { ++frame_; }
 
   private:
