@@ -57,8 +57,10 @@ class NoPixels : public backend::TextureMaker {
     std::vector<engine::DrawTexture*> made_;
 };
 
+// The board's size as the argument: a frame's cost follows the three tiles that fly, while
+// what it keeps of the rest costs little a tile.
 void BM_DrawWhileTilesFly(benchmark::State& state) {
-    FlyingBoard board(1080, 1920, "icons.png");
+    FlyingBoard board(1080, 1920, "icons.png", static_cast<int>(state.range(0)));
     NoPixels textures;
     backend::SceneDrawer drawer(textures);
     auto list = std::make_unique<engine::DrawList>();
@@ -72,10 +74,10 @@ void BM_DrawWhileTilesFly(benchmark::State& state) {
         std::swap(list, shown);
     }
     state.SetItemsProcessed(state.iterations());
-    // Of the 300 tiles, those drawn as in the frame before.
+    // Of the tiles, those drawn as in the frame before.
     state.counters["kept_pieces"] =
         benchmark::Counter(static_cast<double>(kept), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DrawWhileTilesFly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWhileTilesFly)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

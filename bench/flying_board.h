@@ -1,7 +1,8 @@
 #pragma once
-// The drawing benchmarks' board: 300 tiles in five stacked layers under one camera, three of
-// them in flight at once from the board towards the bottom, each for 24 frames, a new one
-// leaving every eighth frame and the landed one put back in its place; the rest keep still.
+// The drawing benchmarks' board: 300 tiles (or as many as asked) in stacked layers of 60 under
+// one camera, three of them in flight at once from the board towards the bottom, each for 24
+// frames, a new one leaving every eighth frame and the landed one put back in its place; the
+// rest keep still.
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,7 @@
 class FlyingBoard {
   public:
     // On a screen of `width` x `height` pixels, the icons from the atlas at `atlasPath`.
-    FlyingBoard(int width, int height, const std::string& atlasPath) {
+    FlyingBoard(int width, int height, const std::string& atlasPath, int tiles = 300) {
         world.screen.width = width;
         world.screen.height = height;
         engine::Entity* cam = world.CreateEntity("Camera");
@@ -22,7 +23,7 @@ class FlyingBoard {
         cam->AddComponent<engine::Camera>()->SetOrthographicSize(8);
         auto* atlas = world.CreateAsset<engine::Texture>("icons");
         atlas->path = atlasPath;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < tiles; ++i) {
             const int layer = i / 60, cell = i % 60;
             const float shift = static_cast<float>(layer % 2) * 0.5f;
             engine::Entity* e = world.CreateEntity("tile");

@@ -279,4 +279,26 @@ TEST(KeptDrawingTest, OnlyWhatChangedIsDrawnAgain) {
     EXPECT_EQ(drawer.keptPieces(), 0);
 }
 
+// A backend lets go of a picture not asked for in a while, so a piece drawn again as it was
+// still asks for its pictures in every frame that draws it.
+TEST(KeptDrawingTest, KeptPiecesAskForTheirPicturesEveryFrame) {
+    Scene scene;
+    RecordingTextures textures;
+    backend::SceneDrawer drawer(textures);
+    engine::DrawList list;
+    for (int i = 0; i < 5; ++i) {
+        drawer.Build(scene.world, scene.width, scene.height, list);
+        int pictures = 0;
+        for (const engine::DrawList::Batch& b : drawer.layeredDrawing().batches()) {
+            auto asked = textures.askedIn.find(b.textureId);
+            if (asked == textures.askedIn.end())
+                continue;  // a look of the drawer's own
+            ++pictures;
+            EXPECT_EQ(asked->second, textures.frame) << "frame " << i;
+        }
+        EXPECT_GT(pictures, 0);
+    }
+    EXPECT_GT(drawer.keptPieces(), 0);
+}
+
 }  // namespace

@@ -22,6 +22,7 @@ class RecordingTextures : public backend::TextureMaker {
         engine::DrawTexture& t = images_[path];
         if (t.id == 0)
             t = {engine::DrawTexture::NextId(), 64, 64};
+        askedIn[t.id] = frame;
         return &t;
     }
     backend::TextureSize ImageSize(const std::string&) override { return {64, 64}; }
@@ -50,7 +51,7 @@ class RecordingTextures : public backend::TextureMaker {
         views.erase(texture);
         delete texture;
     }
-    void BeginFrame() override {}
+    void BeginFrame() override { ++frame; }
     void EndFrame() override {}
 
     std::uint64_t ImageId(const std::string& path) { return Image(path, 1)->id; }
@@ -58,6 +59,9 @@ class RecordingTextures : public backend::TextureMaker {
     std::set<engine::DrawTexture*> live, views;
     std::vector<engine::DrawRect> repainted;
     int painted = 0;
+    // Frames begun, and the frame each picture was last asked for in.
+    int frame = 0;
+    std::map<std::uint64_t, int> askedIn;
 
   private:
     engine::DrawTexture* Make(int w, int h) {

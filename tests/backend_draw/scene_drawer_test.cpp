@@ -10,6 +10,7 @@
 #include "engine/draw_list.h"
 #include "engine/entity.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "recording_textures.h"
 
@@ -168,6 +169,51 @@ TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
         drawer.Build(board.world, 400, 400, list);
         drawer.Build(board.world, 400, 400, list);
         EXPECT_EQ(textures.painted, moved + 1) << "its own look once it keeps still";
+    }
+}
+
+// A picture larger than the panel it sits in is cut to the panel where the panel masks it,
+// also when the mask came after the first frame, and drawn whole where nothing masks it.
+TEST(SceneDrawerTest, MasksCutWhatLiesUnderThem) {
+    struct Case {
+        const char* name;
+        bool maskFirst, maskLater;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"no mask", false, false, false},
+        {"masked", true, false, true},
+        {"masked after a frame", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        world.screen.width = 400;
+        world.screen.height = 400;
+        engine::Entity* root = world.CreateEntity("Canvas");
+        root->AddComponent<engine::Canvas>();
+        engine::Entity* panel = world.CreateEntity("Panel", root);
+        panel->AddComponent<engine::RectTransform>()->sizeDelta = {100, 100};
+        if (c.maskFirst)
+            panel->AddComponent<engine::RectMask>();
+        engine::Entity* picture = world.CreateEntity("Picture", panel);
+        picture->AddComponent<engine::RectTransform>()->sizeDelta = {300, 300};
+        picture->AddComponent<engine::Image>();
+        RecordingTextures textures;
+        backend::SceneDrawer drawer(textures);
+        engine::DrawList list;
+        drawer.Build(world, 400, 400, list);
+        if (c.maskLater)
+            panel->AddComponent<engine::RectMask>();
+        drawer.Build(world, 400, 400, list);
+        ASSERT_FALSE(list.batches().empty());
+        const engine::DrawRect clip = list.batches().back().clip;
+        if (c.cut) {
+            EXPECT_LT(clip.w, 400);
+            EXPECT_LT(clip.h, 400);
+        } else {
+            EXPECT_EQ(clip, (engine::DrawRect{0, 0, 400, 400}));
+        }
     }
 }
 

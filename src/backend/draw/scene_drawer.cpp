@@ -86,6 +86,7 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
             return std::max(e.second.lookBuilt, e.second.built) + 1 < built_;
         });
     lastAsked_ = {};
+    asked_.clear();
     keptPieces_ = 0;
     out_ = &out;
     pulseTime_ = world.time.time + secondsAhead * world.time.timeScale;
@@ -315,18 +316,31 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
 
 bool SceneDrawer::AskAgain(const Drawn& d) {
     for (int i = 0; i < d.imageCount; ++i)
-        if (Image(*d.images[i].path, d.images[i].texelsPerPixel) != d.images[i].got)
+        if (!AskedNow(d.images[i].got) &&
+            Image(*d.images[i].path, d.images[i].texelsPerPixel) != d.images[i].got)
             return false;
-    if (!d.hasLook)
+    if (!d.hasLook || (AskedNow(d.gotLook.blended) && (!d.lookAdded || AskedNow(d.gotLook.added))))
         return true;
     // Tiles at rest mostly share a look: asked once a frame.
     if (!lastAsked_.look || *lastAsked_.look != d.look || lastAsked_.lookAdded != d.lookAdded) {
         lastAsked_.look = &d.look;
         lastAsked_.lookAdded = d.lookAdded;
         lastAsked_.gotLook = looks_.Find(d.look, d.lookAdded);
+        NoteAsked(lastAsked_.gotLook.blended);
+        NoteAsked(lastAsked_.gotLook.added);
     }
     return lastAsked_.gotLook.blended == d.gotLook.blended &&
            lastAsked_.gotLook.added == d.gotLook.added;
+}
+
+bool SceneDrawer::AskedNow(const engine::DrawTexture* texture) const {
+    return texture && std::find(asked_.begin(), asked_.end(), texture) != asked_.end();
+}
+
+void SceneDrawer::NoteAsked(const engine::DrawTexture* texture) {
+    constexpr std::size_t kMostNoted = 16;
+    if (texture && asked_.size() < kMostNoted && !AskedNow(texture))
+        asked_.push_back(texture);
 }
 
 const engine::DrawTexture* SceneDrawer::Image(const std::string& path, float texelsPerPixel) {
@@ -335,6 +349,7 @@ const engine::DrawTexture* SceneDrawer::Image(const std::string& path, float tex
         lastAsked_.path = &path;
         lastAsked_.texelsPerPixel = texelsPerPixel;
         lastAsked_.got = textures_.Image(path, texelsPerPixel);
+        NoteAsked(lastAsked_.got);
     }
     if (current_ && current_->imageCount < 2)
         current_->images[current_->imageCount++] = {&path, texelsPerPixel, lastAsked_.got};
@@ -536,6 +551,8 @@ bool SceneDrawer::DrawTileLook(const Map& toPixels, float hx, float hy, float sy
         });
     if (!look.blended)
         return false;
+    NoteAsked(look.blended);
+    NoteAsked(look.added);
     seen.hasLook = true;
     seen.look = key;
     seen.lookAdded = brightness > 1;
@@ -705,12 +722,16 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas) {
     canvas.Layout();
     float scale = canvas.scaleFactor();
     const engine::DrawRect full{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    // Most canvases have no mask at all: their graphics need not look for one each.
+    engine::Rect above;
+    const bool masked = engine::ClipRectOf(*canvas.entity(), above) ||
+                        !canvas.entity()->GetComponentsInChildren<engine::RectMask>(false).empty();
     for (engine::Graphic* g : canvas.entity()->GetComponentsInChildren<engine::Graphic>(false)) {
         if (!g->isActiveAndEnabled())
             continue;
         // Cut to the masks above it; what lies wholly outside them is not drawn at all.
         engine::Rect clip;
-        if (engine::ClipRectOf(*g->entity(), clip)) {
+        if (masked && engine::ClipRectOf(*g->entity(), clip)) {
             auto* rt = g->entity()->GetComponent<engine::RectTransform>();
             if (!rt || !rt->ScreenRect().Overlaps(clip))
                 continue;

@@ -172,6 +172,11 @@ class SceneDrawer {
         TileLooks::Look gotLook;
     };
     LastAsked lastAsked_;
+    // Textures asked for in this frame (a few): a piece that draws one of them is not asked for
+    // again, since what was asked for in the last frame stays until the next.
+    std::vector<const engine::DrawTexture*> asked_;
+    bool AskedNow(const engine::DrawTexture* texture) const;
+    void NoteAsked(const engine::DrawTexture* texture);
     int keptPieces_ = 0;
     long built_ = 0;
     // The first camera whose background is opaque keeps what stays still in a layer; its
