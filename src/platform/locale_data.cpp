@@ -1,55 +1,30 @@
 #include "platform/locale_data.h"
 
-#include <unicode/uldnames.h>
-#include <unicode/unumberformatter.h>
-#include <unicode/ustring.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <iterator>
-#include <memory>
 
 #include "platform/device_info.h"
+#include "platform/locale_table.h"
 
 namespace platform {
 
 namespace {
 
-// ICU's UTF-16 as UTF-8; empty when it cannot be converted.
-std::string Utf8(const UChar* text, int32_t length) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t needed = 0;
-    u_strToUTF8(nullptr, 0, &needed, text, length, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return {};
-    std::string out(static_cast<std::size_t>(needed), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), needed, &needed, text, length, &status);
-    return U_FAILURE(status) ? std::string() : out;
+// The entry of a list sorted by its first field whose key is `key`, or null.
+template <class Entry, auto Field>
+const Entry* Find(std::span<const Entry> list, std::string_view key) {
+    const auto found = std::lower_bound(
+        list.begin(), list.end(), key,
+        [](const Entry& entry, std::string_view wanted) { return entry.*Field < wanted; });
+    return found != list.end() && (*found).*Field == key ? &*found : nullptr;
 }
 
 }  // namespace
 
 std::string LanguageNameInItself(std::string_view code) {
-    std::string id(code);
-    if (id.empty())
-        return id;
-    UDisplayContext contexts[] = {UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE,
-                                  UDISPCTX_NO_SUBSTITUTE};
-    UErrorCode status = U_ZERO_ERROR;
-    ULocaleDisplayNames* names = uldn_openForContext(id.c_str(), contexts, 2, &status);
-    if (!names || U_FAILURE(status)) {
-        if (names)
-            uldn_close(names);
-        return id;
-    }
-    UChar name[128];
-    const int32_t length = uldn_languageDisplayName(names, id.c_str(), name,
-                                                    static_cast<int32_t>(std::size(name)), &status);
-    uldn_close(names);
-    if (U_FAILURE(status) || length <= 0)
-        return id;
-    std::string out = Utf8(name, length);
-    return out.empty() ? id : out;
+    const auto* entry = Find<locale_table::LanguageName, &locale_table::LanguageName::code>(
+        locale_table::LanguageNames(), code);
+    return std::string(entry ? entry->name : code);
 }
 
 std::string DeviceNumberLocale() {
@@ -67,25 +42,18 @@ std::string DeviceNumberLocale() {
 }
 
 std::string FormatNumberN0(std::int64_t value, std::string_view locale) {
-    // Four-digit numbers are grouped too, whatever the locale's minimum grouping says.
-    static constexpr UChar kSkeleton[] = u"group-on-aligned precision-integer";
-    const std::string id(locale);
-    UErrorCode status = U_ZERO_ERROR;
-    UNumberFormatter* formatter =
-        unumf_openForSkeletonAndLocale(kSkeleton, -1, id.c_str(), &status);
-    UFormattedNumber* result = unumf_openResult(&status);
-    UChar text[64];
-    int32_t length = 0;
-    if (U_SUCCESS(status)) {
-        unumf_formatInt(formatter, value, result, &status);
-        length = unumf_resultToString(result, text, static_cast<int32_t>(std::size(text)), &status);
+    // The table lists a locale only where it writes numbers unlike the one a part shorter.
+    for (std::string_view id = locale;;) {
+        if (const auto* entry = Find<locale_table::LocaleNumbers, &locale_table::LocaleNumbers::id>(
+                locale_table::Locales(), id))
+            return entry->style == locale_table::kOtherShape
+                       ? std::to_string(value)
+                       : FormatWithStyle(value, locale_table::NumberStyles()[entry->style]);
+        if (id == "root")
+            return std::to_string(value);
+        const std::size_t cut = id.rfind('_');
+        id = cut == std::string_view::npos ? "root" : id.substr(0, cut);
     }
-    if (result)
-        unumf_closeResult(result);
-    if (formatter)
-        unumf_close(formatter);
-    std::string out = U_SUCCESS(status) && length > 0 ? Utf8(text, length) : std::string();
-    return out.empty() ? std::to_string(value) : out;
 }
 
 std::string FormatNumberN0(std::int64_t value) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program binds at start only what its first frame needs: HTTP (libcurl and its TLS),
-# ICU, OpenSSL, the sound mixer and SDL_image (with its TIFF, WebP and JPEG decoders) are
-# loaded when first used, so none of them may be among the libraries the dynamic loader maps
-# before main, directly or through another.
+# OpenSSL, the sound mixer and SDL_image (with its TIFF, WebP and JPEG decoders) are loaded
+# when first used, so none of them may be among the libraries the dynamic loader maps before
+# main, directly or through another. ICU is not loaded at all: its locale data is built in.
 # usage: start_libraries.sh TILETRIO
 set -u
 needed=$(ldd "$1" | awk '{print $1}')
@@ -16,7 +16,13 @@ for lib in libcurl libicu libcrypto libssl libSDL2_mixer libSDL2_image libtiff l
         echo "FAIL: $1 binds $(grep "^$lib" <<<"$needed" | tr '\n' ' ')at start"
         failures=$((failures + 1))
     else
-        echo "ok   $lib is loaded when first used"
+        echo "ok   $lib is not bound at start"
     fi
 done
+if grep -q "libicu" "$1"; then
+    echo "FAIL: $1 names an ICU library to load"
+    failures=$((failures + 1))
+else
+    echo "ok   ICU is never loaded"
+fi
 exit $failures
