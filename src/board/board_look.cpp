@@ -18,7 +18,7 @@ void AnimateTile(engine::Entity* tile) {
     auto* anim = tile->AddComponent<TriggerAnimation>();
     anim->animator = tile->GetComponent<engine::Animator>();
     anim->renderer = tile->GetComponent<engine::Renderer>();
-    anim->clips = TriggerAnimation::TileClips();
+    anim->clips = &TriggerAnimation::TileClips();
 }
 
 // A tray tile lands with one small puff of warm sparkles, and then keeps still.

@@ -34,9 +34,11 @@ float EaseOutBack(float t) {
 }
 }  // namespace
 
-std::map<std::string, Clip> TriggerAnimation::TileClips() {
-    return {{"WrongClick", Clip::Shake}, {"Release", Clip::Pop},  {"CancelTouch", Clip::Pop},
-            {"FadeIn", Clip::FadeIn},    {"Place", Clip::Bounce}, {"Destroy", Clip::Shrink}};
+const std::map<std::string, Clip>& TriggerAnimation::TileClips() {
+    static const std::map<std::string, Clip> clips{
+        {"WrongClick", Clip::Shake}, {"Release", Clip::Pop},  {"CancelTouch", Clip::Pop},
+        {"FadeIn", Clip::FadeIn},    {"Place", Clip::Bounce}, {"Destroy", Clip::Shrink}};
+    return clips;
 }
 
 void TriggerAnimation::OnEnable() {
@@ -58,8 +60,10 @@ void TriggerAnimation::OnDisable() {
 }
 
 void TriggerAnimation::OnTrigger(std::string name) {
-    auto it = clips.find(name);
-    if (it == clips.end())
+    if (!clips)
+        return;
+    auto it = clips->find(name);
+    if (it == clips->end())
         return;
     playing_ = it->second;
     time_ = 0;

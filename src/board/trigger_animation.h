@@ -19,12 +19,14 @@ class TriggerAnimation : public engine::Component {
   public:
     engine::Animator* animator = nullptr;
     engine::Renderer* renderer = nullptr;
-    std::map<std::string, Clip> clips;  // trigger name -> clip
-    std::string holdBool = "Holding";   // while true, the node is held slightly larger
+    // Trigger name -> clip; a table shared by every node that animates alike (a board holds
+    // hundreds of tiles), so it is pointed at, never owned. None: no trigger plays anything.
+    const std::map<std::string, Clip>* clips = nullptr;
+    std::string holdBool = "Holding";  // while true, the node is held slightly larger
     float holdScale = 1.1f;
 
-    // The clip every tile and tray tile uses for the triggers the game sets.
-    static std::map<std::string, Clip> TileClips();
+    // The clips every tile and tray tile uses for the triggers the game sets.
+    static const std::map<std::string, Clip>& TileClips();
 
   protected:
     void OnEnable() override;

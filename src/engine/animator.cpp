@@ -8,7 +8,7 @@ namespace engine {
 
 void Animator::SetTrigger(const std::string& name) {
     pending_[name] = true;
-    history_.push_back(name);
+    Remember(name);
     OnTrigger.Raise(name);
 }
 
@@ -34,7 +34,7 @@ int Animator::GetInteger(const std::string& name) const {
 
 void Animator::Play(const std::string& state) {
     state_ = state;
-    history_.push_back(state);
+    Remember(state);
     OnTrigger.Raise(state);
 }
 
@@ -46,7 +46,7 @@ void Animator::AddClip(AnimationClip clip) {
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     if (layer == 0)
         state_ = state;
-    history_.push_back(state);
+    Remember(state);
     Layer& l = layers_[layer];
     l.name = state;
     auto it = clips_.find(state);
@@ -79,6 +79,12 @@ void Animator::Update() {
         layer.seconds += dt;
         Pose(layer);
     }
+}
+
+void Animator::Remember(const std::string& name) {
+    if (history_.size() == kHistoryKept)
+        history_.erase(history_.begin());
+    history_.push_back(name);
 }
 
 int Animator::TriggerCount(const std::string& name) const {

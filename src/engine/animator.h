@@ -3,6 +3,7 @@
 // the drawing side observe them. `OnTrigger` and `OnBool` let a visual animation react.
 // Clips added to it can be played by name on a layer, from a normalised time; the
 // animator then poses its entity every frame while it is enabled.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,8 +36,12 @@ class Animator : public Component {
     };
     StateInfo GetCurrentStateInfo(int layer) const;
 
-    // Triggers set so far, oldest first (what tests read).
+    // The latest triggers set and states played, oldest first (what tests read), at most
+    // kHistoryKept of them: a tile's animator is pooled from board to board for the whole
+    // session, so a whole history would grow with every level played.
+    static constexpr std::size_t kHistoryKept = 16;
     const std::vector<std::string>& triggerHistory() const { return history_; }
+    // How often `name` is among those.
     int TriggerCount(const std::string& name) const;
     bool IsTriggerPending(const std::string& name) const { return pending_.count(name) > 0; }
     const std::string& currentState() const { return state_; }
@@ -55,6 +60,7 @@ class Animator : public Component {
         float seconds = 0;
     };
     void Pose(const Layer& layer);
+    void Remember(const std::string& name);
 
     std::map<std::string, AnimationClip> clips_;
     std::map<int, Layer> layers_;

@@ -5,8 +5,11 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +29,19 @@ void* OpenWithoutGnutlsStart() {
     return h;
 }
 
+// OpenSSL's own start, which libcurl's asks for, reads the text of every error it can
+// report into a table (half a MiB of its pages, all kept) to spell out a failure's reason.
+// Started first without them, it keeps the rest of that start as libcurl asks for it (the
+// system's configuration included), and a failed handshake still names the library and the
+// reason by number: "error:0A00010B:lib(20)::reason(267)" where it would say "SSL
+// routines::wrong version number". Certificate problems keep their words, which come from
+// elsewhere.
+void StartTlsWithoutErrorTexts(void* curl) {
+    using Start = int (*)(std::uint64_t options, const void* settings);
+    if (auto start = reinterpret_cast<Start>(dlsym(curl, "OPENSSL_init_ssl")))
+        start(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
+}
+
 void* Library() {
     static void* const handle = [] {
         void* h = OpenWithoutGnutlsStart();
@@ -34,6 +50,7 @@ void* Library() {
             std::fprintf(stderr, "tiletrio: cannot load libcurl: %s\n", dlerror());
             std::abort();
         }
+        StartTlsWithoutErrorTexts(h);
         return h;
     }();
     return handle;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/animator.h"
@@ -44,3 +48,26 @@ TEST_F(AnimatorClipTest, AClipPlaysFromANormalisedTimeAndPosesTheNamedChild) {
 }
 
 }  // namespace
+
+// A pooled tile's animator lives the whole session: what it remembers of its triggers and
+// plays stays the latest few, in order, however many came before.
+TEST_F(AnimatorClipTest, TheHistoryKeepsOnlyTheLatestTriggersAndPlaysInOrder) {
+    constexpr int kKept = static_cast<int>(Animator::kHistoryKept);
+    for (int given : {3, kKept, kKept + 1, 10 * kKept + 5}) {
+        SCOPED_TRACE(given);
+        auto* anim = world.CreateEntity("Tile")->AddComponent<Animator>();
+        std::vector<std::string> all;
+        for (int i = 0; i < given; ++i) {
+            const std::string name = i % 3 == 2 ? "Place" : "Trigger" + std::to_string(i % 2);
+            if (i % 3 == 2)
+                anim->Play(name);
+            else
+                anim->SetTrigger(name);
+            all.push_back(name);
+        }
+        const std::vector<std::string> latest(all.end() - std::min(given, kKept), all.end());
+        EXPECT_EQ(anim->triggerHistory(), latest);
+        EXPECT_EQ(anim->TriggerCount("Place"), std::count(latest.begin(), latest.end(), "Place"));
+        EXPECT_LE(anim->triggerHistory().capacity(), Animator::kHistoryKept);
+    }
+}

@@ -199,9 +199,18 @@ TEST(HttpClient, TheCapIsASettingAndABodyOfExactlyItsSizeIsWhole) {
 TEST(HttpClient, TransportFailuresAreErrorsWithText) {
     const std::string refused =
         "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/";
+    // A TLS handshake with a server that speaks plain HTTP fails inside the TLS library, whose
+    // error texts are not loaded: the failure still comes with words.
+    HttpTestServer plain([](httplib::Server& s) {
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("plain", "text/plain");
+        });
+    });
+    std::string tlsToPlain = plain.Url("/");
+    tlsToPlain.replace(0, 4, "https");
     HttpClient client;
     for (const std::string& url :
-         {refused, std::string("file:///etc/hostname"), std::string("not a url")}) {
+         {refused, tlsToPlain, std::string("file:///etc/hostname"), std::string("not a url")}) {
         SCOPED_TRACE(url);
         auto op = client.Send(Get(url));
         ASSERT_TRUE(client.Wait(*op, kWaitLimit));
