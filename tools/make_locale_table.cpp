@@ -204,9 +204,12 @@ std::optional<Style> ProbeStyle(Formatter& formatter) {
 bool WritesAsIcu(const Style& style, Formatter& formatter) {
     std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::max(),
                                      std::numeric_limits<std::int64_t>::min()};
-    for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10)
+    for (std::int64_t power = 1;; power *= 10) {
         for (std::int64_t value : {power - 1, power, power + 1, power * 7 / 2})
             values.insert(values.end(), {value, -value});
+        if (power > std::numeric_limits<std::int64_t>::max() / 10)
+            break;  // 10^18, the last power of ten there is
+    }
     const platform::NumberStyle view = style.View();
     for (std::int64_t value : values)
         if (formatter.Format(value) != platform::FormatWithStyle(value, view))
