@@ -24,6 +24,7 @@
 #include "engine/text_entry.h"
 #include "engine/ui.h"
 #include "flow/install.h"
+#include "flow/level_banner.h"
 #include "flow/level_generator.h"
 #include "flow/rank_area_view.h"
 #include "leaderboard/install.h"
@@ -329,6 +330,9 @@ std::string DescribeGameState(const engine::Installation& installation, const To
             Buttons(p->entity(), toWindow, buttons);
     }
     j["popups"] = popups;
+    // "Level N" across the board as a level begins: a capture of it waits until it is whole.
+    for (GameComponents::LevelBanner* b : world.FindObjectsOfType<GameComponents::LevelBanner>())
+        j["levelBanner"] = b->whole() ? "whole" : b->shown() ? "moving" : "hidden";
     nlohmann::ordered_json panels = nlohmann::ordered_json::object();
     if (auto* manager = popupEvent->popupManager())
         for (Packs::Popup* p : manager->GetShowingPopup())

@@ -10,6 +10,13 @@
 
 namespace GameComponents {
 
+// In with a spring over the first fifth, out with a fade over the last quarter.
+constexpr float kSpringPart = 0.2f, kFadePart = 0.25f;
+
+bool LevelBanner::whole() const {
+    return time_ >= showSeconds * kSpringPart && time_ <= showSeconds * (1 - kFadePart);
+}
+
 void LevelBanner::Update() {
     LevelGenerator* generator = levelGenerator ? levelGenerator->Instance() : nullptr;
     MapView* map = generator ? generator->CurrentMap() : nullptr;
@@ -30,9 +37,8 @@ void LevelBanner::Update() {
     }
     if (label && source && label->text() != source->text())
         label->SetText(source->text());
-    // In with a spring over the first fifth, out with a fade over the last quarter.
-    const float in = std::min(1.0f, time_ / (showSeconds * 0.2f));
-    const float out = std::clamp((showSeconds - time_) / (showSeconds * 0.25f), 0.0f, 1.0f);
+    const float in = std::min(1.0f, time_ / (showSeconds * kSpringPart));
+    const float out = std::clamp((showSeconds - time_) / (showSeconds * kFadePart), 0.0f, 1.0f);
     const float s = in < 1 ? 0.6f + 0.4f * std::sin(in * 1.9f) / std::sin(1.9f) : 1.0f;
     banner->transform().SetLocalScale({s, s, 1});
     for (engine::Graphic* g : banner->GetComponentsInChildren<engine::Graphic>(true))

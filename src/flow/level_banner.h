@@ -19,6 +19,10 @@ class LevelBanner : public engine::Component {
     engine::Entity* banner = nullptr;  // what shows and hides
     float showSeconds = 0.95f;         // short: the player may tap at once
 
+    bool shown() const { return time_ >= 0; }
+    // Sprung in and not yet fading: what a picture of it waits for.
+    bool whole() const;
+
   protected:
     void Update() override;
 

@@ -15,20 +15,6 @@
 
 namespace {
 
-// libcurl links librtmp, which brings GnuTLS, whose constructor sets itself up as it loads
-// (random generator, PKCS#11 modules, the system's priorities: near 1 MiB of pages) though
-// the game's TLS is OpenSSL's. Told so, GnuTLS waits for an explicit start, which librtmp and
-// LDAP, its only users here, make themselves. The variable is set only while libcurl loads,
-// so programs the game starts see the environment it was given.
-void* OpenWithoutGnutlsStart() {
-    constexpr const char* kVariable = "GNUTLS_NO_IMPLICIT_INIT";
-    const bool ours = std::getenv(kVariable) == nullptr && setenv(kVariable, "1", 0) == 0;
-    void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (ours)
-        unsetenv(kVariable);
-    return h;
-}
-
 // OpenSSL's own start, which libcurl's asks for, reads the text of every error it can
 // report into a table (half a MiB of its pages, all kept) to spell out a failure's reason.
 // Started first without them, it keeps the rest of that start as libcurl asks for it (the
@@ -44,7 +30,7 @@ void StartTlsWithoutErrorTexts(void* curl) {
 
 void* Library() {
     static void* const handle = [] {
-        void* h = OpenWithoutGnutlsStart();
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             // Nothing sensible runs on: every request would go nowhere without a word.
             std::fprintf(stderr, "tiletrio: cannot load libcurl: %s\n", dlerror());
@@ -67,6 +53,18 @@ Function Find(const char* name) {
 }
 
 }  // namespace
+
+// libcurl links librtmp, which brings GnuTLS, whose constructor sets itself up as it loads
+// (random generator, PKCS#11 modules, the system's priorities: near 1 MiB of pages) though
+// the game's TLS is OpenSSL's. GnuTLS waits for an explicit start, which librtmp and LDAP, its
+// only users here, make themselves, when the program defines this function; the
+// executable exports it (src/platform/CMakeLists.txt) so that the library's lookup finds it.
+// Its environment variable would do the same, but setting it while other threads read the
+// environment is not safe, and programs the game starts would inherit it.
+extern "C" int _gnutls_global_init_skip();
+extern "C" int _gnutls_global_init_skip() {
+    return 1;
+}
 
 // Each one finds the library's own the first time it is called.
 #define TT_FORWARD(Ret, name, params, args)                  \

@@ -59,6 +59,12 @@ struct Frames {
                 return static_cast<int>(i);
         return -1;
     }
+    // Whether the tile of `under` ends up under the one of `over` on screen: both painted in
+    // the layer in their order, `over` drawn over the layer, or both drawn over it in order.
+    bool DrawnUnder(const std::string& under, const std::string& over) {
+        const int u = BatchOf(textures.ImageId(under)), o = BatchOf(textures.ImageId(over));
+        return u == -1 ? true : o != -1 && u < o;
+    }
     int LayerBatches() const {
         int n = 0;
         for (const auto& b : list.batches())
@@ -153,6 +159,52 @@ TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
         EXPECT_EQ(Touches(f.textures.repainted, 360, 40), !goes) << "painted in again";
         EXPECT_FALSE(Touches(f.textures.repainted, 40, 360));
     }
+}
+
+// A farther tile whose colour fades where it stands, under a nearer still tile that overlaps
+// it, stays under it: the nearer tile leaves the layer and is drawn after it while it fades;
+// in the frame after the fade, when nothing asks for another frame (the picture that stays on
+// screen), the faded tile joins the layer under it at once.
+TEST(StillLayerTest, WhatChangesWhereItStandsStaysUnderTheStillTilesAboveIt) {
+    Board board;
+    engine::MeshRenderer* fading = board.Tile("fading", {0, 0, 1});
+    board.Tile("nearer", {0.5f, 0, 0});
+    Frames f;
+    f.Run(board, 12);
+    ASSERT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "in the layer";
+    for (int step = 1; step <= 5; ++step) {
+        engine::MaterialPropertyBlock block = fading->propertyBlock();
+        block.SetColor("_Color", {1, 1 - 0.1f * static_cast<float>(step), 1, 1});
+        fading->SetPropertyBlock(block);
+        f.Run(board);
+        ASSERT_NE(f.BatchOf(f.textures.ImageId("fading")), -1) << step;
+        EXPECT_TRUE(f.DrawnUnder("fading", "nearer")) << step;
+        EXPECT_FALSE(f.drawer->still().settling()) << "nothing moved";
+    }
+    f.Run(board);
+    EXPECT_TRUE(f.DrawnUnder("fading", "nearer")) << "once it keeps still";
+    f.Run(board, 12);
+    EXPECT_EQ(f.BatchOf(f.textures.ImageId("fading")), -1);
+    EXPECT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1);
+}
+
+// A tile that moved is drawn above the layer; one that has just stopped under a nearer still
+// tile asks for one more frame, which puts it under that tile.
+TEST(StillLayerTest, WhatStopsMovingUnderAStillTileIsPutInItsOrderByOneMoreFrame) {
+    Board board;
+    engine::MeshRenderer* moving = board.Tile("moving", {-3, 0, 1});
+    board.Tile("nearer", {0.5f, 0, 0});
+    Frames f;
+    f.Run(board, 12);
+    for (int step = 1; step <= 3; ++step) {
+        moving->transform().SetLocalPosition({-3 + static_cast<float>(step), 0, 1});
+        f.Run(board);
+        EXPECT_TRUE(f.drawer->still().settling()) << step;
+    }
+    EXPECT_FALSE(f.DrawnUnder("moving", "nearer")) << "above it while it moves";
+    f.Run(board);
+    EXPECT_FALSE(f.drawer->still().settling());
+    EXPECT_TRUE(f.DrawnUnder("moving", "nearer"));
 }
 
 }  // namespace

@@ -9,4 +9,4 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "no display and no xvfb-run: skipped"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" "$@"

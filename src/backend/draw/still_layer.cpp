@@ -13,6 +13,8 @@ constexpr int kSquare = 64;
 // or a fade is not painted at every step of it.
 constexpr int kStillFrames = 10;
 constexpr long kForgetEvery = 256;
+// How a piece stands against the composition before: where it was, the same or changed.
+constexpr char kChanged = 1, kUnchanged = 2;
 
 using engine::DrawList;
 using engine::DrawRect;
@@ -50,6 +52,10 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
     if (x1 <= x0 || y1 <= y0)
         return {};
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const DrawRect& a, const DrawRect& b) {
+    return Intersect(a, b).w > 0;
 }
 
 DrawRect Union(const DrawRect& a, const DrawRect& b) {
@@ -251,13 +257,16 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // over it, so a still piece keeps its place in the layer while something that moves passes
     // over or under it; the layer is painted again only where a piece of it comes or goes.
     // The background holds the layer up: while it changes, everything is drawn as it is.
+    settling_ = false;
     inLayer_.assign(spans.size(), 0);
+    inPlace_.assign(spans.size(), 0);
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
         Seen& seen = *seenOf_[k];
-        const bool before =
-            seen.frame != 0 && seen.frame + 1 == composed_ && seen.hash == piece.hash;
+        const bool lastFrame = seen.frame != 0 && seen.frame + 1 == composed_;
+        const bool before = lastFrame && seen.hash == piece.hash;
+        inPlace_[k] = before ? kUnchanged : lastFrame && seen.reach == piece.reach ? kChanged : 0;
         Seen now{piece.hash, piece.reach, before ? seen.stillFrames + 1 : 0, false, composed_};
         const bool in =
             on && !spans[k].moves && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
@@ -274,6 +283,46 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         for (std::size_t k = 0; k < spans.size(); ++k)
             ForEachPart(drawn, spans, k, append);
         return;
+    }
+    // What is drawn over the layer is drawn in its order, but for what moves (or pulses),
+    // which is drawn above the layer whatever its order. So a piece of the layer drawn after
+    // one that changes where it stands (a colour fading), and reaching it, leaves the layer
+    // while that changes; one still as it was but not yet in the layer joins it at once when
+    // a later piece of the layer reaches it.
+    ordered_.clear();
+    auto underOrdered = [this](const DrawRect& reach) {
+        for (const DrawRect& r : ordered_)
+            if (Overlap(r, reach))
+                return true;
+        return false;
+    };
+    auto reachedByLayerAfter = [&](std::size_t k) {
+        for (std::size_t j = k + 1; j < spans.size(); ++j)
+            if (inLayer_[j] && Overlap(pieces_[j].reach, pieces_[k].reach))
+                return true;
+        return false;
+    };
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        const DrawRect& reach = pieces_[k].reach;
+        if (inLayer_[k]) {
+            if (underOrdered(reach)) {
+                inLayer_[k] = 0;
+                ordered_.push_back(reach);
+            }
+            continue;
+        }
+        if (spans[k].moves)
+            continue;
+        if (!inPlace_[k]) {
+            settling_ = true;
+            continue;
+        }
+        if (inPlace_[k] == kUnchanged && !underOrdered(reach) && reachedByLayerAfter(k)) {
+            inLayer_[k] = 1;
+            seenOf_[k]->inLayer = true;
+            continue;
+        }
+        ordered_.push_back(reach);
     }
 
     // A square is painted again when the pieces of the layer that reach into it changed.

@@ -2,8 +2,10 @@
 // What a camera shows that stays still (the board between moves), painted once into a
 // texture of the screen's size and put on screen as a grid of squares. A square is painted
 // again only when what lies in it changed, and only a repainted square counts as changed
-// on screen. What moves or changes is drawn each frame on top of the layer, above what keeps
-// still whatever their order, until it keeps still long enough to join the layer.
+// on screen. What moves is drawn each frame on top of the layer, above what keeps still
+// whatever their order, until it keeps still long enough to join the layer. What changes
+// where it stands (a colour fading) keeps its drawing order: the still pieces drawn after it
+// that it reaches leave the layer while it changes.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +44,10 @@ class StillLayer {
                  const engine::DrawRect& clip, int width, int height, engine::DrawList& out);
     // False once the backend turned out unable to paint into textures.
     bool usable() const { return !failed_; }
+    // Whether the last composition drew something that had moved since the one before above
+    // the layer: composed once more as it stands, it is drawn in its order. A frame that
+    // shows the same picture must still be composed while this holds.
+    bool settling() const { return settling_; }
     // Squares painted since the start, for measuring.
     long squaresPainted() const { return squaresPainted_; }
 
@@ -78,11 +84,14 @@ class StillLayer {
     std::vector<Piece> pieces_;
     std::vector<Seen*> seenOf_;
     std::vector<char> inLayer_;
+    std::vector<char> inPlace_;              // reaches where it reached in the composition before
+    std::vector<engine::DrawRect> ordered_;  // what is drawn over the layer in its order
     std::vector<std::uint64_t> content_;
     std::vector<engine::DrawRect> dirty_;
     std::vector<int> rebased_;
     engine::DrawList paint_;
     long squaresPainted_ = 0;
+    bool settling_ = false;
 };
 
 }  // namespace backend

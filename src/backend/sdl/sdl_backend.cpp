@@ -574,10 +574,12 @@ bool SdlBackend::Frame(engine::World& world) {
 
 bool SdlBackend::Draw(engine::World& world) {
     // Nothing that drawing reads has changed: the frame on screen is still right, but for
-    // a pulse, which moves on at its own pace.
+    // a pulse, which moves on at its own pace, and for what has just stopped moving, which
+    // one more frame puts in its drawing order.
     const std::uint64_t version = SceneDrawer::SceneVersion(world);
     const bool asked = !pendingCapture_.empty() || !pendingTexts_.empty();
-    if (!redraw_ && !asked && &world == drawnWorld_ && version == drawnVersion_ && !firstFrame_) {
+    if (!redraw_ && !asked && &world == drawnWorld_ && version == drawnVersion_ && !firstFrame_ &&
+        !drawer_->still().settling()) {
         if (SecondsUntilPulse(world) <= 0)
             DrawPulses(world);
         return false;

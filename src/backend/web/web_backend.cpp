@@ -295,8 +295,9 @@ void WebBackend::Frame() {
 
 void WebBackend::Draw() {
     const std::uint64_t version = SceneDrawer::SceneVersion(world_);
-    // A pulse moves while the world stands still.
-    if (!redraw_ && version == drawnVersion_ && !drawer_->pulsing())
+    // A pulse moves while the world stands still; what has just stopped moving is put in its
+    // drawing order by one more frame.
+    if (!redraw_ && version == drawnVersion_ && !drawer_->pulsing() && !drawer_->still().settling())
         return;
     drawnVersion_ = version;
     drawer_->Build(world_, outputW_, outputH_, *list_);

@@ -75,7 +75,9 @@ def main():
         game.find_window()
         shot(game, "startup.png")
         game.wait("the game scene", lambda s: s.get("scene") == "game" and s["free"])
-        w.settle(game, 0.4)
+        # The banner is whole for half a second of the game's clock: a pause of the test's
+        # own would catch it fading in a slow build, and its texts over the tiles.
+        game.wait("the level banner whole", lambda s: s.get("levelBanner") == "whole")
         shot(game, "level-start.png")
         w.settle(game, 2.0)
         s = game.state()

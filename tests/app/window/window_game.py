@@ -1,5 +1,6 @@
 """What the window tests share: the game started on a debug-state file, real X pointer
 events through xdotool, screen captures, and a fair player's hand."""
+import glob
 import json
 import os
 import shutil
@@ -129,24 +130,54 @@ class Game:
         fail("timed out waiting for " + what + " to come to rest; last state: " +
              json.dumps(self.state())[:1500])
 
-    def find_window(self):
-        end = time.time() + 20
+    def find_window(self, seconds=60):
+        """The game's own window: named Tile Trio and owned by its process, so that neither
+        the window of a game that has just quit (the display may not have taken it down yet)
+        nor another game's is taken for it. A loaded machine may take long to show it."""
+        end = time.time() + seconds
         while time.time() < end:
             # A game that ended before its window showed says why in its log.
             if self.proc.poll() is not None:
-                log = ""
-                if getattr(self, "log_path", None):
-                    with open(self.log_path) as f:
-                        log = f.read()[-1500:]
                 fail("the game exited (%s) before its window showed: %s" %
-                     (self.proc.returncode, log))
-            out = subprocess.run(["xdotool", "search", "--name", "Tile Trio"],
+                     (self.proc.returncode, self.log_tail()))
+            out = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                  "--name", "Tile Trio"],
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.window = out[0]
                 return
             time.sleep(0.1)
-        fail("no window named Tile Trio")
+        fail("no window named Tile Trio after %d s; %s" % (seconds, self.diagnosis()))
+
+    def log_tail(self):
+        if not getattr(self, "log_path", None):
+            return ""
+        if getattr(self, "log", None) and not self.log.closed:
+            self.log.flush()
+        with open(self.log_path) as f:
+            return f.read()[-1500:]
+
+    def diagnosis(self):
+        """What the game was doing and what the display showed, for a window that never came."""
+        windows = subprocess.run(["xdotool", "search", "--name", "."], capture_output=True,
+                                 text=True)
+        names = []
+        for w in windows.stdout.split()[:20]:
+            name = subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
+                                  text=True).stdout.strip()
+            names.append("%s %r" % (w, name))
+        threads = []
+        for task in sorted(glob.glob("/proc/%d/task/*" % self.proc.pid)):
+            try:
+                with open(task + "/stat") as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+                with open(task + "/wchan") as f:
+                    threads.append("%s %s %s" % (os.path.basename(task), state, f.read()))
+            except OSError:
+                pass
+        return "windows on %s: [%s] (%s); the game's threads (state, waiting in): [%s]; " \
+            "its log: %s" % (os.environ.get("DISPLAY"), ", ".join(names),
+                             windows.stderr.strip(), ", ".join(threads), self.log_tail())
 
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y)],
@@ -189,7 +220,8 @@ class Game:
     def quit(self):
         self.proc.send_signal(signal.SIGTERM)
         try:
-            self.proc.wait(15)
+            # The last save is written before the game ends: slow on a loaded machine.
+            self.proc.wait(40)
         except subprocess.TimeoutExpired:
             self.proc.kill()
             fail("the game did not quit")
