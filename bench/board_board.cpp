@@ -200,6 +200,36 @@ void BM_CoverDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_CoverDecision)->ArgsProduct({{99, 300, 498}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// The frame of a press on a 300-tile board, which looks for the tiles under the pointer:
+// on a covered tile (it shakes; arg 1) or where no tile is (arg 0). The release and the
+// frames that play the shake out are not timed.
+void BM_PressFrame(benchmark::State& state) {
+    Bench bench(300);
+    MapView* map = bench.NewBoard();
+    for (int i = 0; i < 40; ++i)
+        bench.backend.Step();  // the deal's fade ends
+    engine::Camera* cam = map->mapCameraView->Cam();
+    engine::Vec2 at{1, 1};
+    if (state.range(0) != 0)
+        for (auto* t : map->FindAllIconCellView(false))
+            if (!t->CanCollect()) {
+                const engine::Vec3 s = cam->WorldToScreenPoint(t->GetWorldPosition());
+                at = {s.x, s.y};
+                break;
+            }
+    for (auto _ : state) {
+        bench.world.input.Press(at);
+        bench.backend.Step();
+        state.PauseTiming();
+        bench.world.input.Release(at);
+        for (int i = 0; i < 25; ++i)
+            bench.backend.Step();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) != 0 ? "on a covered tile" : "where no tile is");
+}
+BENCHMARK(BM_PressFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Frames of a 300-tile board while the player keeps tapping free tiles: a tap every fourth
 // frame, so tray tiles are nearly always in flight; a full tray starts a fresh board, whose
 // making and the freeing of the old one are not timed.

@@ -224,8 +224,9 @@ class Counters:
 
     Before the taps the game is at rest and its state's frame count is current, so the
     seconds and CPU are taken here. After them, a game that writes all three into its state
-    (it describes the screen at most every few frames while tiles move, and once when they
-    come to rest) gives them as taken together; an older game that writes its state every
+    gives them as taken together just after its last frame put on screen (a game that
+    describes its screen when asked, or one that describes it at most every few frames while
+    tiles move and once when they come to rest); an older game that writes its state every
     frame gives the frame count, and the rest is taken here."""
 
     def __init__(self, game, from_state):
@@ -302,7 +303,7 @@ def measure_game(binary, work, env, idle_seconds, fly_seconds):
         for t in taps:
             game.tap(t["x"], t["y"])
             time.sleep(0.15)
-    # The last write of the state after the last landing carries the frame count.
+    # The state after the last landing carries the frame count.
     time.sleep(0.2)
     after = Counters(game, from_state=True)
     frames = after.presented - before.presented

@@ -34,46 +34,35 @@ bool Replace(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-DebugStateFile::DebugStateFile(std::string path, Clock::duration interval)
-    : path_(std::move(path)), interval_(interval) {}
+DebugStateFile::DebugStateFile(std::string path) : path_(std::move(path)) {}
 
-void DebugStateFile::Frame(long presented, Clock::time_point now,
-                           const std::function<std::string()>& describe) {
-    const bool presentedNow = lastPresented_ >= 0 && presented != lastPresented_;
-    lastPresented_ = presented;
-    presentedSinceDescribed_ = presentedSinceDescribed_ || presentedNow;
-    const bool due = !describedOnce_ || now - lastDescribed_ >= interval_ ||
-                     (!presentedNow && presentedSinceDescribed_);
-    if (!due)
+void DebugStateFile::Frame(long presented, Clock::time_point now) {
+    if (presented == presented_)
         return;
-    describedOnce_ = true;
-    lastDescribed_ = now;
-    presentedSinceDescribed_ = false;
-    ++described_;
+    presented_ = presented;
+    seconds_ = std::chrono::duration<double>(now.time_since_epoch()).count();
+    cpuSeconds_ = ProcessCpuSeconds();
+}
+
+bool DebugStateFile::Answer(long long ask, const std::function<std::string()>& describe) {
     const std::string state = describe();
-    // The frame number leads; a new one alone is not worth a write.
+    // The frame number leads, the counters follow it.
     std::size_t comma = state.find(',');
     if (comma == std::string::npos)
         comma = state.size() - 1;
-    const std::string_view head(state.data(), comma);
-    std::string body = state.substr(comma);
-    if (written_ > 0 && body == lastBody_ && presented == lastWrittenPresented_)
-        return;
-    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
-    char counters[128];
+    char counters[160];
     std::snprintf(counters, sizeof counters,
-                  ",\"presented\":%ld,\"seconds\":%.6f,\"cpuSeconds\":%.6f", presented, seconds,
-                  ProcessCpuSeconds());
+                  ",\"answer\":%lld,\"presented\":%ld,\"seconds\":%.6f,\"cpuSeconds\":%.6f", ask,
+                  presented_ < 0 ? 0 : presented_, seconds_, cpuSeconds_);
     std::string text;
     text.reserve(state.size() + sizeof counters + 1);
-    text.append(head).append(counters).append(body).append("\n");
+    text.append(state, 0, comma).append(counters).append(state, comma).append("\n");
     if (!Replace(path_, text)) {
         core::Log::Warning("Cannot write the debug state {0}", path_);
-        return;
+        return false;
     }
-    lastBody_ = std::move(body);
-    lastWrittenPresented_ = presented;
     ++written_;
+    return true;
 }
 
 }  // namespace app

@@ -1,16 +1,13 @@
 #pragma once
-// Keeps the file of `tiletrio play --debug-state FILE` current at a cost a measurement can
-// ignore. Describing the screen walks every tile, which costs more than a whole frame while
-// tiles fly, so it is not done every frame: while pictures keep changing the file follows at
-// most once an `interval`, and the first frame that shows nothing new describes at once, so
-// a reader waiting for the screen to come to rest never waits long for it.
-//
-// Every write starts with counters taken at one instant, for scripts that measure frames:
-//   {"frame":N,"presented":P,"seconds":S,"cpuSeconds":C, ...the description...}
-// frames stepped, frames put on screen, seconds on a steady clock and CPU seconds of the
-// whole process (all threads). A description that differs from the last one only in its
-// frame number, with no frame put on screen since, is not written again: at rest the file
-// holds the frame count of the moment the screen came to rest.
+// The file of `tiletrio play --debug-state FILE`, written only when a reader asks for it.
+// Describing the screen walks every tile, which costs more than a whole frame while tiles
+// fly, so nobody reading costs nothing: a reader writes a number into the pipe FILE.ask
+// (see platform/ask_pipe.h) and the game answers at its next frame with the frame on screen:
+//   {"frame":N,"answer":A,"presented":P,"seconds":S,"cpuSeconds":C, ...the description...}
+// A is the number asked (the latest, when asks pile up), P the frames put on screen so far,
+// S and C a steady clock and the CPU seconds of the whole process (all threads) taken
+// together just after the last of those frames went on screen: a script that measures
+// frames gets the moment the last one was shown, however long after it asks.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,27 +18,24 @@ class DebugStateFile {
   public:
     using Clock = std::chrono::steady_clock;
 
-    DebugStateFile(std::string path, Clock::duration interval);
+    explicit DebugStateFile(std::string path);
 
-    // Once a frame, after it was drawn. `presented`: frames put on screen so far.
-    // `describe` gives the description, a JSON object whose first member is the frame
-    // number; it is called only when a description is due.
-    void Frame(long presented, Clock::time_point now, const std::function<std::string()>& describe);
+    // Once a frame, after it was drawn. `presented`: frames put on screen so far. The
+    // clocks are read only when that number has moved.
+    void Frame(long presented, Clock::time_point now);
 
-    // Descriptions asked for and files written, for measuring.
-    long described() const { return described_; }
+    // Writes the file for ask `ask`. `describe` gives the description, a JSON object whose
+    // first member is the frame number. False (and a warning) when it cannot be written.
+    bool Answer(long long ask, const std::function<std::string()>& describe);
+
+    // Files written, for measuring.
     long written() const { return written_; }
 
   private:
     std::string path_;
-    Clock::duration interval_;
-    bool describedOnce_ = false;
-    Clock::time_point lastDescribed_;
-    long lastPresented_ = -1;
-    bool presentedSinceDescribed_ = false;
-    std::string lastBody_;
-    long lastWrittenPresented_ = -1;
-    long described_ = 0;
+    long presented_ = -1;
+    double seconds_ = 0;
+    double cpuSeconds_ = 0;
     long written_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "board/rect_touch_helper.h"
 
+#include <iterator>
+
 #include "board/rect_touch_helper_controller.h"
 #include "engine/entity.h"
 #include "engine/world.h"
@@ -77,16 +79,28 @@ bool RectTouchHelper::IsCameraRendering() {
     return cam && cam->entity()->activeInHierarchy() && cam->enabled();
 }
 
-engine::Vec2 RectTouchHelper::MouseWorldPosition() {
-    engine::Vec2 m = world().input.mousePosition;
-    engine::Vec3 w = CurrentCamera()->ScreenToWorldPoint({m.x, m.y, 0});
-    return {w.x, w.y};
+RectTouchHelper::PointerPlaces::PointerPlaces(const engine::Camera& camera, engine::Vec2 pointer) {
+    const engine::Vec3 w = camera.ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    world_ = {w.x, w.y, 0};
 }
 
-engine::Vec2 RectTouchHelper::MouseLocalPosition() {
-    engine::Vec2 w = MouseWorldPosition();
-    engine::Vec3 local = transform().InverseTransformPoint({w.x, w.y, 0});
-    return {local.x, local.y};
+engine::Vec3 RectTouchHelper::PointerPlaces::In(const engine::Transform* node) {
+    if (!node)
+        return world_;
+    for (const Place& p : latest_)
+        if (p.node == node)
+            return p.pointer;
+    // As Transform::InverseTransformPoint works it out, step by step from the world down.
+    const engine::Vec3 pointer = node->InverseTransformFromParent(In(node->parent()));
+    latest_[next_] = {node, pointer};
+    next_ = (next_ + 1) % std::size(latest_);
+    return pointer;
+}
+
+bool RectTouchHelper::ContainsInParent(engine::Vec3 pointerInParent) const {
+    const engine::Vec3 local = transform().InverseTransformFromParent(pointerInParent);
+    engine::Vec2 off = Offset(), sz = Size();
+    return std::abs(local.x - off.x) < sz.x / 2 && std::abs(local.y - off.y) < sz.y / 2;
 }
 
 engine::Vec2 RectTouchHelper::MouseViewPort() {
@@ -96,11 +110,11 @@ engine::Vec2 RectTouchHelper::MouseViewPort() {
 }
 
 bool RectTouchHelper::IsMouseInRect() {
-    if (!CurrentCamera())
+    engine::Camera* cam = CurrentCamera();
+    if (!cam)
         return false;
-    engine::Vec2 local = MouseLocalPosition();
-    engine::Vec2 off = Offset(), sz = Size();
-    return std::abs(local.x - off.x) < sz.x / 2 && std::abs(local.y - off.y) < sz.y / 2;
+    PointerPlaces places(*cam, world().input.mousePosition);
+    return ContainsInParent(places.In(transform().parent()));
 }
 
 float RectTouchHelper::DistanceToCamera() {

@@ -1,8 +1,10 @@
 #include "board/rect_touch_helper_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/rect_touch_helper.h"
+#include "engine/transform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -26,9 +28,22 @@ void RectTouchHelperController::Update() {
             RectTouchHelper* helper;
             float distance;
         };
+        // One camera sees most areas; each keeps the pointer's places for its areas.
+        std::vector<std::pair<engine::Camera*, RectTouchHelper::PointerPlaces>> places;
+        auto placesFor = [&](engine::Camera* camera) -> RectTouchHelper::PointerPlaces& {
+            for (auto& [c, p] : places)
+                if (c == camera)
+                    return p;
+            places.emplace_back(camera,
+                                RectTouchHelper::PointerPlaces(*camera, input.mousePosition));
+            return places.back().second;
+        };
         std::vector<Candidate> candidates;
         for (RectTouchHelper* h : _listColliders) {
-            if (!h->IsCameraRendering() || !h->IsMouseInRect())
+            if (!h->IsCameraRendering())
+                continue;
+            RectTouchHelper::PointerPlaces& at = placesFor(h->CurrentCamera());
+            if (!h->ContainsInParent(at.In(h->transform().parent())))
                 continue;
             float d = h->DistanceToCamera();
             if (d >= 0)

@@ -67,18 +67,23 @@ void TriggerAnimation::OnTrigger(std::string name) {
         return;
     playing_ = it->second;
     time_ = 0;
+    WakeUpdates();
 }
 
 void TriggerAnimation::OnBool(std::string name, bool value) {
-    if (name == holdBool)
-        holding_ = value;
+    if (name != holdBool)
+        return;
+    holding_ = value;
+    WakeUpdates();
 }
 
 void TriggerAnimation::Update() {
     float goal = holding_ ? 1.0f : 0.0f;
     // At rest there is nothing to move: most tiles, most of the time.
-    if (playing_ == Clip::None && holdAmount_ == goal)
+    if (playing_ == Clip::None && holdAmount_ == goal) {
+        SleepUpdates();
         return;
+    }
     float dt = world().time.deltaTime;
     holdAmount_ += std::clamp(goal - holdAmount_, -dt * 10, dt * 10);
     float scale = 1 + (holdScale - 1) * holdAmount_;

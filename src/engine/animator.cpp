@@ -54,6 +54,8 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     float length = l.clip ? l.clip->length : 1.0f;
     l.seconds = normalizedTime * length;
     Pose(l);
+    if (l.clip)
+        WakeUpdates();
     OnTrigger.Raise(state);
 }
 
@@ -73,12 +75,17 @@ void Animator::Pose(const Layer& layer) {
 
 void Animator::Update() {
     float dt = world().time.deltaTime * speed;
+    bool posed = false;
     for (auto& [index, layer] : layers_) {
         if (!layer.clip)
             continue;
         layer.seconds += dt;
         Pose(layer);
+        posed = true;
     }
+    // Only a clip played on a layer gives it work again.
+    if (!posed)
+        SleepUpdates();
 }
 
 void Animator::Remember(const std::string& name) {

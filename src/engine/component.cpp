@@ -27,6 +27,19 @@ void Component::MarkChanged() const {
     changedAt_ = world().changeCount();
 }
 
+void Component::SleepUpdates() {
+    // Taken off the world's list after the frame's Updates.
+    updates_ = false;
+}
+
+void Component::WakeUpdates() {
+    if (updates_)
+        return;
+    updates_ = true;
+    if (listed_)
+        entity_->world().EnlistUpdates(this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_)
         return;
@@ -107,6 +120,8 @@ void Component::CallDisable() {
     if (!onEnabled_)
         return;
     onEnabled_ = false;
+    if (listed_)
+        entity_->world().inactiveListed_ = true;
     Guarded("OnDisable", [this] { OnDisable(); });
 }
 

@@ -56,10 +56,17 @@ class Component : public Object {
     }
     void MarkChanged() const;
 
+    // Update runs every frame until the component says it has nothing to do; woken, it runs
+    // again in its place from the frame's next Update on (this frame's too, when its turn
+    // has not come yet). Whatever gives a sleeping component work wakes it.
+    void SleepUpdates();
+    void WakeUpdates();
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A component without an Update of its own is asked once.
+    virtual void Update() { SleepUpdates(); }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -88,6 +95,9 @@ class Component : public Object {
     bool started_ = false;
     bool listed_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;          // wants Update
+    bool inUpdates_ = false;       // in the world's list of those that update
+    std::uint64_t listOrder_ = 0;  // when the world listed it: the order of Updates
     mutable std::uint64_t changedAt_ = 0;
     std::vector<std::shared_ptr<TaskState>> tasks_;
 };

@@ -13,6 +13,7 @@ namespace engine {
 
 void ParticleSystem::Play() {
     playing_ = true;
+    WakeUpdates();
     ++playCount_;
     if (burstOnPlay > 0)
         Emit(burstOnPlay);
@@ -36,9 +37,15 @@ void ParticleSystem::Emit(const EmitParams& params) {
     particles_.push_back(
         {params.position, params.velocity, params.lifetime, 0, params.size, params.color});
     MarkChanged();
+    WakeUpdates();
 }
 
 void ParticleSystem::Update() {
+    // Stopped with nothing in the air: most of them, most of the time.
+    if (particles_.empty() && !playing_) {
+        SleepUpdates();
+        return;
+    }
     float dt = world().time.deltaTime;
     // Living particles move and age whenever time passes.
     if (!particles_.empty() && dt != 0)

@@ -59,7 +59,10 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Transform* p = parent();
-    Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+    return InverseTransformFromParent(p ? p->InverseTransformPoint(world) : world);
+}
+
+Vec3 Transform::InverseTransformFromParent(Vec3 inParent) const {
     Vec3 v = RotateZ(inParent - localPosition_, -localRotation_);
     return {SafeDiv(v.x, localScale_.x), SafeDiv(v.y, localScale_.y), SafeDiv(v.z, localScale_.z)};
 }

@@ -32,6 +32,9 @@ class Transform {
     // Point conversions between this node's local space and world space.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // The last step of InverseTransformPoint: a point in the parent's space (the world's,
+    // without a parent) into this node's.
+    Vec3 InverseTransformFromParent(Vec3 inParent) const;
 
   private:
     void Changed() const;

@@ -22,6 +22,8 @@ World::~World() {
     realTimers_.clear();
     byType_.clear();
     live_.clear();
+    unstarted_.clear();
+    updating_.clear();
     cameras_.clear();
     doomedComponents_.clear();
     doomedEntities_.clear();
@@ -141,6 +143,7 @@ void World::DestroyEntity(Entity* entity) {
             if (c->destroyed_)
                 continue;
             c->destroyed_ = true;
+            inactiveListed_ = inactiveListed_ || c->listed_;
             c->StopAllTasks();
             if (c->awakened_)
                 c->CallDestroy();
@@ -167,6 +170,7 @@ void World::DestroyComponent(Component* c) {
     c->CallDisable();
     c->StopAllTasks();
     c->destroyed_ = true;
+    inactiveListed_ = inactiveListed_ || c->listed_;
     if (c->awakened_)
         c->CallDestroy();
     c->MarkDestroyed();
@@ -187,7 +191,12 @@ void World::List(Component* c) {
     if (c->listed_)
         return;
     c->listed_ = true;
+    c->listOrder_ = nextListOrder_++;
     live_.push_back(c);
+    if (!c->started_)
+        unstarted_.push_back(c);
+    if (c->updates_)
+        EnlistUpdates(c);
     for (auto& list : byType_)
         if (list)
             if (void* as = list->cast(c))
@@ -429,19 +438,16 @@ void World::Step(float deltaSeconds, float realDeltaSeconds) {
     OfferPointerToTextEntry();
 
     // Start before the first Update; components enabled by a Start start too.
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (IsActive(c) && !c->started_) {
             c->started_ = true;
             c->CallStart();
         }
     }
-    std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
-        if (IsActive(c) && c->started_)
-            c->CallUpdate();
-    }
+    // One that was disabled before its Start waits for it while it stays listed.
+    std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+    RunUpdates();
     RunTasks(false);
     RunTasks(true);
     if (onDraw)
@@ -462,19 +468,66 @@ void World::OfferPointerToTextEntry() {
     input.SwallowPointer();
 }
 
-void World::FreeDestroyed() {
-    const std::size_t listed = live_.size();
-    std::erase_if(live_, [](Component* c) {
-        if (IsActive(c))
+void World::EnlistUpdates(Component* c) {
+    if (c->inUpdates_)
+        return;
+    c->inUpdates_ = true;
+    const auto at = std::upper_bound(
+        updating_.begin(), updating_.end(), c->listOrder_,
+        [](std::uint64_t order, const Component* other) { return order < other->listOrder_; });
+    const auto index = static_cast<std::size_t>(at - updating_.begin());
+    updating_.insert(at, c);
+    // Updates under way: one listed since they began waits for the next frame, as it would
+    // at the end of the list; another one whose turn is still to come gets it.
+    if (updateAt_ < updateEnd_) {
+        if (c->listOrder_ < updatesListedBefore_)
+            ++updateEnd_;
+        if (index <= updateAt_)
+            ++updateAt_;
+    }
+}
+
+void World::RunUpdates() {
+    updateEnd_ = updating_.size();
+    updatesListedBefore_ = nextListOrder_;
+    for (updateAt_ = 0; updateAt_ < updateEnd_; ++updateAt_) {
+        Component* c = updating_[updateAt_];
+        if (c->updates_ && IsActive(c) && c->started_)
+            c->CallUpdate();
+    }
+    updateAt_ = updateEnd_ = 0;
+    std::erase_if(updating_, [](Component* c) {
+        if (c->updates_)
             return false;
-        c->listed_ = false;
+        c->inUpdates_ = false;
         return true;
     });
-    if (live_.size() != listed)
+}
+
+void World::FreeDestroyed() {
+    // The lists are looked through only when something listed has stopped.
+    const std::size_t listed = live_.size();
+    if (inactiveListed_)
+        std::erase_if(live_, [](Component* c) {
+            if (IsActive(c))
+                return false;
+            c->listed_ = false;
+            return true;
+        });
+    inactiveListed_ = false;
+    if (live_.size() != listed) {
         for (auto& list : byType_)
             if (list)
                 std::erase_if(list->members,
                               [](const TypeMember& m) { return !m.component->listed_; });
+        std::erase_if(unstarted_, [](const Component* c) { return !c->listed_; });
+        std::erase_if(updating_, [](Component* c) {
+            if (c->listed_)
+                return false;
+            c->inUpdates_ = false;
+            return true;
+        });
+    }
     // Freeing may free more (components own tasks), so swap lists out first.
     while (!doomedComponents_.empty() || !doomedEntities_.empty()) {
         auto comps = std::move(doomedComponents_);

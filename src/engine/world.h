@@ -170,6 +170,9 @@ class World {
     friend struct NextFrame;
     static bool IsActive(const Component* c);
     void List(Component* c);
+    // Puts a component that wants Update into `updating_`, in listing order.
+    void EnlistUpdates(Component* c);
+    void RunUpdates();
 
     // The live components of one type (a class or an interface), kept from its first query
     // on in the order of `live_`, so a query walks its own type only.
@@ -214,6 +217,16 @@ class World {
     std::vector<std::unique_ptr<Component>> doomedComponents_;
     std::vector<std::unique_ptr<Asset>> assets_;
     std::vector<Component*> live_;
+    // Of `live_`, in its order: those that have not started, and those that want Update (the
+    // ones that fell asleep are taken off after the frame's Updates).
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updating_;
+    std::uint64_t nextListOrder_ = 0;
+    // The Updates under way: the one running, the end of those due this frame, and the
+    // listing order from which a component waits for the next frame.
+    std::size_t updateAt_ = 0, updateEnd_ = 0;
+    std::uint64_t updatesListedBefore_ = 0;
+    bool inactiveListed_ = false;  // a listed component stopped since the last clean-up
     mutable std::vector<std::unique_ptr<TypeList>> byType_;  // by type slot
     std::vector<WaitingTask> everyFrame_;
     std::vector<WaitingTask> endOfFrame_;

@@ -16,8 +16,6 @@ namespace {
 using app::DebugStateFile;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kInterval{50};
-
 std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -25,104 +23,78 @@ std::string Read(const std::filesystem::path& path) {
     return s.str();
 }
 
-struct Step {
-    int atMs;        // when the frame ends
-    bool presented;  // whether it put a new picture on screen
-    bool described;  // whether the screen must be described after it
-};
-
-struct Case {
-    const char* name;
-    std::vector<Step> frames;
-};
-
-// A reader polling the file must see the screen at rest soon after it comes to rest, and
-// a change that follows a rest at once; while pictures keep changing it may lag a little.
-TEST(DebugStateFile, DescribesAtRestAtOnceAndWhileChangingAtMostOnceAnInterval) {
-    const std::vector<Case> cases = {
-        {"the first frame", {{0, false, true}}},
-        {"frames that keep changing, 16 ms apart",
-         {{0, true, true},
-          {16, true, false},
-          {33, true, false},
-          {50, true, true},
-          {66, true, false},
-          {83, true, false},
-          {100, true, true}}},
-        {"the first frame at rest after changes",
-         {{0, true, true}, {16, true, false}, {33, false, true}, {50, false, false}}},
-        {"a rest after a change already described",
-         {{0, true, true}, {16, false, false}, {33, false, false}}},
-        {"a still screen, looked at once an interval",
-         {{0, false, true}, {20, false, false}, {49, false, false}, {60, false, true}}},
-        {"a change after a long rest",
-         {{0, false, true}, {1000, true, true}, {1016, true, false}, {1033, false, true}}},
-    };
-    for (const Case& c : cases) {
-        const std::filesystem::path folder = testing_support::TestFolder("app");
-        std::filesystem::create_directories(folder);
-        DebugStateFile file((folder / "state.json").string(), kInterval);
-        const DebugStateFile::Clock::time_point start{std::chrono::seconds(100)};
-        long presented = 0;
-        for (const Step& s : c.frames) {
-            presented += s.presented ? 1 : 0;
-            bool asked = false;
-            file.Frame(presented, start + milliseconds(s.atMs), [&] {
-                asked = true;
-                return std::string("{\"frame\":") + std::to_string(s.atMs) + ",\"n\":1}";
-            });
-            EXPECT_EQ(asked, s.described) << c.name << ", frame at " << s.atMs << " ms";
-        }
+class DebugStateFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder_);
+        std::filesystem::remove(path_);
     }
+    nlohmann::ordered_json Answer(long long ask, const std::string& description) {
+        EXPECT_TRUE(file_.Answer(ask, [&] { return description; }));
+        return nlohmann::ordered_json::parse(Read(path_));
+    }
+
+    const std::filesystem::path folder_ = testing_support::TestFolder("app");
+    const std::filesystem::path path_ = folder_ / "state.json";
+    DebugStateFile file_{path_.string()};
+    const DebugStateFile::Clock::time_point start_{std::chrono::seconds(100)};
+};
+
+// Nobody asking costs no description and no write, however many frames go by.
+TEST_F(DebugStateFileTest, WritesNothingUntilAsked) {
+    for (int i = 0; i < 100; ++i)
+        file_.Frame(i, start_ + milliseconds(16 * i));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_EQ(file_.written(), 0);
 }
 
-// The counters lead and are taken together; a description that differs only in its frame
-// number leaves the file as it was, unless frames were put on screen since.
-TEST(DebugStateFile, WritesCountersWithTheDescriptionAndSkipsFrameOnlyChanges) {
-    const std::filesystem::path folder = testing_support::TestFolder("app");
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path path = folder / "state.json";
-    std::filesystem::remove(path);
-    DebugStateFile file(path.string(), kInterval);
-    const DebugStateFile::Clock::time_point start{std::chrono::seconds(100)};
-
-    file.Frame(3, start, [] { return std::string(R"({"frame":7,"tiles":[1,2]})"); });
-    const std::string first = Read(path);
-    const auto j = nlohmann::ordered_json::parse(first);
+// The answer names its ask and carries the counters right after the frame number.
+TEST_F(DebugStateFileTest, AnswersWithTheAskAndTheCountersAfterTheFrameNumber) {
+    file_.Frame(3, start_);
+    const auto j = Answer(41, R"({"frame":7,"tiles":[1,2]})");
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items())
         keys.push_back(k);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"frame", "presented", "seconds", "cpuSeconds", "tiles"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frame", "answer", "presented", "seconds",
+                                              "cpuSeconds", "tiles"}));
     EXPECT_EQ(j["frame"], 7);
+    EXPECT_EQ(j["answer"], 41);
     EXPECT_EQ(j["presented"], 3);
     EXPECT_DOUBLE_EQ(j["seconds"].get<double>(), 100.0);
     EXPECT_GT(j["cpuSeconds"].get<double>(), 0.0);
     EXPECT_EQ(j["tiles"], nlohmann::json::array({1, 2}));
+    EXPECT_FALSE(std::filesystem::exists(path_.string() + ".writing"));
 
-    file.Frame(3, start + milliseconds(60),
-               [] { return std::string(R"({"frame":8,"tiles":[1,2]})"); });
-    EXPECT_EQ(Read(path), first);
-    EXPECT_EQ(file.described(), 2);
-    EXPECT_EQ(file.written(), 1);
+    // A description with nothing but its frame number still carries them.
+    EXPECT_EQ(Answer(42, R"({"frame":8})")["answer"], 42);
+}
 
-    file.Frame(4, start + milliseconds(120),
-               [] { return std::string(R"({"frame":9,"tiles":[1,2]})"); });
-    EXPECT_EQ(nlohmann::json::parse(Read(path))["presented"], 4);
+// The clocks stop with the last frame put on screen: an ask long after tiles came to rest
+// still measures up to the moment they did.
+TEST_F(DebugStateFileTest, TakesTheClocksWhenAFrameWasLastPutOnScreen) {
+    struct Step {
+        int atMs;
+        long presented;
+        double seconds;  // what an answer after this frame says
+    };
+    const std::vector<Step> steps = {
+        {0, 10, 100.0},    {16, 11, 100.016},  {33, 12, 100.033},
+        {50, 12, 100.033}, {900, 12, 100.033}, {916, 13, 100.916},
+    };
+    long long ask = 0;
+    for (const Step& s : steps) {
+        file_.Frame(s.presented, start_ + milliseconds(s.atMs));
+        const auto j = Answer(++ask, R"({"frame":1})");
+        EXPECT_EQ(j["presented"], s.presented) << "at " << s.atMs << " ms";
+        EXPECT_NEAR(j["seconds"].get<double>(), s.seconds, 1e-9) << "at " << s.atMs << " ms";
+    }
+}
 
-    file.Frame(4, start + milliseconds(180),
-               [] { return std::string(R"({"frame":10,"tiles":[2]})"); });
-    const auto k = nlohmann::json::parse(Read(path));
-    EXPECT_EQ(k["frame"], 10);
-    EXPECT_EQ(k["presented"], 4);
-    EXPECT_EQ(k["tiles"], nlohmann::json::array({2}));
-    EXPECT_EQ(file.written(), 3);
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".writing"));
-
-    // A description with nothing but its frame number still carries the counters.
-    DebugStateFile bare((folder / "bare.json").string(), kInterval);
-    bare.Frame(1, start, [] { return std::string(R"({"frame":1})"); });
-    EXPECT_EQ(nlohmann::json::parse(Read(folder / "bare.json"))["presented"], 1);
+TEST_F(DebugStateFileTest, SaysWhenTheFileCannotBeWritten) {
+    DebugStateFile nowhere((folder_ / "missing" / "state.json").string());
+    nowhere.Frame(1, start_);
+    EXPECT_FALSE(nowhere.Answer(1, [] { return std::string(R"({"frame":1})"); }));
+    EXPECT_EQ(nowhere.written(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "board/rect_touch_helper.h"
 #include "board/rect_touch_helper_controller.h"
@@ -131,6 +136,79 @@ TEST_F(TouchTest, DraggingOffAndReleasingIsOutside) {
     backend.Release(Screen({2, 2, 0}));
     EXPECT_FALSE(h->Pressing);
     EXPECT_EQ(calls.back(), "t outside");
+}
+
+// Which areas a press reaches, on random boards of nested, scaled, turned and overlapping
+// areas: the same ones, in the same order, as asking every area for the pointer on its own.
+TEST_F(TouchTest, APressReachesWhatAskingEveryAreaOnItsOwnWouldReach) {
+    std::uint32_t state = 11;
+    auto uniform = [&](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    cam->SetOrthographicSize(5);
+    world.screen = {600, 800, {0, 0, 600, 800}};
+    int reached = 0;
+    for (int board = 0; board < 12; ++board) {
+        std::vector<std::string> calls;
+        std::vector<engine::Entity*> parents;
+        for (int i = 0; i < 4; ++i) {
+            engine::Entity* p = world.CreateEntity("parent");
+            p->transform().SetLocalPosition({uniform(-2, 2), uniform(-2, 2), uniform(-1, 1)});
+            p->transform().SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), 1});
+            p->transform().SetLocalRotation(i == 0 ? 0 : uniform(-40, 40));
+            parents.push_back(p);
+        }
+        // Nested: the last parent lies below the first.
+        parents.back()->SetParent(parents.front(), false);
+        std::vector<RectTouchHelper*> areas;
+        for (int i = 0; i < 60; ++i) {
+            const std::string label = "a" + std::to_string(i);
+            RectTouchHelper* h = AddArea(uniform(-3, 3), uniform(0, 1) < 0.5f, &calls, label,
+                                         {uniform(-4, 4), uniform(-4, 4)});
+            const int parent = static_cast<int>(uniform(0, 5));
+            if (parent < 4)
+                h->entity()->SetParent(parents[static_cast<std::size_t>(parent)], false);
+            h->size = {uniform(0.5f, 3), uniform(0.5f, 3)};
+            h->offset = {uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f)};
+            h->transform().SetLocalScale({uniform(0.6f, 1.5f), uniform(0.6f, 1.5f), 1});
+            if (i % 3 == 0)
+                h->transform().SetLocalRotation(uniform(-30, 30));
+            areas.push_back(h);
+        }
+        for (int press = 0; press < 40; ++press) {
+            const engine::Vec2 at{uniform(0, 600), uniform(0, 800)};
+            world.input.mousePosition = at;
+            // The rule as each area answers it alone.
+            std::vector<std::pair<float, std::string>> under;
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                RectTouchHelper* h = areas[i];
+                if (h->IsCameraRendering() && h->IsMouseInRect() && h->DistanceToCamera() >= 0)
+                    under.push_back({h->DistanceToCamera(), "a" + std::to_string(i)});
+            }
+            std::stable_sort(under.begin(), under.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::string> expected;
+            for (const auto& [distance, label] : under) {
+                expected.push_back(label + " down");
+                if (areas[std::stoul(label.substr(1))]->BlockOtherBehind())
+                    break;
+            }
+            reached += expected.empty() ? 0 : 1;
+            calls.clear();
+            backend.Press(at);
+            EXPECT_EQ(calls, expected) << "board " << board << ", press at " << at.x << "," << at.y;
+            backend.Release(at);
+        }
+        for (engine::Entity* p : parents)
+            if (!p->transform().parent())
+                world.Destroy(p);
+        for (RectTouchHelper* h : areas)
+            if (!h->transform().parent())
+                world.Destroy(h->entity());
+        backend.Step();
+    }
+    EXPECT_GT(reached, 150) << "too few presses reach an area to tell anything";
 }
 
 // The simulator keeps a world per level; a press in one never reaches the areas of another,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "backend/headless/headless_backend.h"
 #include "engine/component.h"
 #include "engine/entity.h"
+#include "engine/world.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -143,6 +146,41 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateButKeepsEntityActive) {
     EXPECT_EQ(calls.back(), "a.Update");
 }
 
+// A component off for a frame is taken off the lists and comes back at their end; one off
+// and on again within a frame keeps its place.
+TEST_F(LifecycleTest, AComponentEnabledAgainUpdatesInItsNewPlace) {
+    struct Case {
+        const char* name;
+        bool frameBetween;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"off for a frame", true, {"b.Update", "c.Update", "a.Update"}},
+        {"off and on within a frame", false, {"a.Update", "b.Update", "c.Update"}},
+    };
+    for (const Case& c : cases) {
+        Entity* e = world.CreateEntity("e");
+        Recorder* a = e->AddComponent<Recorder>("a");
+        for (const char* tag : {"b", "c"})
+            e->AddComponent<Recorder>(tag)->logUpdates = true;
+        a->logUpdates = true;
+        backend.Step();
+        a->SetEnabled(false);
+        if (c.frameBetween)
+            backend.Step();
+        a->SetEnabled(true);
+        calls.clear();
+        backend.Step();
+        std::vector<std::string> updates;
+        for (const std::string& call : calls)
+            if (call.ends_with(".Update"))
+                updates.push_back(call);
+        EXPECT_EQ(updates, c.after) << c.name;
+        world.Destroy(e);
+        backend.Step();
+    }
+}
+
 TEST_F(LifecycleTest, AnErrorEscapingAnyLifecycleCallIsLoggedAndTheGameGoesOn) {
     struct Case {
         const char* recorded;
@@ -184,6 +222,137 @@ TEST_F(LifecycleTest, AnErrorEscapingAnyLifecycleCallIsLoggedAndTheGameGoesOn) {
         EXPECT_EQ(log->Count(message), c.errors) << ::testing::PrintToString(log->Messages());
         EXPECT_EQ(log->entries.size(), static_cast<std::size_t>(c.errors));
     }
+}
+
+// A component that may have nothing to do: `real` ones sleep through the world, the others
+// are asked every frame and return at once, as every component was before sleeping existed.
+// What they do when awake comes from one script, so both kinds must give the same story.
+class Napper : public Component {
+  public:
+    using Script = std::function<void(Napper&)>;
+    Napper(int id, bool real, std::vector<int>* log, Script script)
+        : id(id), real_(real), log_(log), script_(std::move(script)) {}
+
+    void Nap() {
+        asleep_ = true;
+        if (real_)
+            SleepUpdates();
+    }
+    void Rouse() {
+        asleep_ = false;
+        if (real_)
+            WakeUpdates();
+    }
+    const int id;
+
+  protected:
+    void Update() override {
+        if (asleep_)
+            return;
+        log_->push_back(id);
+        script_(*this);
+    }
+
+  private:
+    bool real_;
+    bool asleep_ = false;
+    std::vector<int>* log_;
+    Script script_;
+};
+
+// The order of Updates frame by frame, with components falling asleep in their Update and
+// woken by others (before their turn, after it, between frames), disabled, enabled again and
+// added while Updates run.
+std::vector<int> NapperStory(bool real, unsigned seed) {
+    World world;
+    backend::HeadlessBackend backend(world);
+    std::vector<int> log;
+    std::vector<Napper*> all;
+    std::uint32_t state = seed;
+    auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    std::function<void(Napper&)> script;
+    auto add = [&] {
+        Entity* e = world.CreateEntity("n");
+        all.push_back(e->AddComponent<Napper>(static_cast<int>(all.size()), real, &log, script));
+    };
+    script = [&](Napper& self) {
+        switch (next(8)) {
+            case 0:
+            case 1:
+                self.Nap();
+                break;
+            case 2:
+                all[next(static_cast<std::uint32_t>(all.size()))]->Rouse();
+                break;
+            case 3:
+                all[next(static_cast<std::uint32_t>(all.size()))]->SetEnabled(false);
+                break;
+            case 4:
+                if (all.size() < 40)
+                    add();
+                break;
+            default:
+                break;
+        }
+    };
+    for (int i = 0; i < 12; ++i)
+        add();
+    for (int frame = 0; frame < 60; ++frame) {
+        // A tap between frames wakes one and enables another again.
+        all[next(static_cast<std::uint32_t>(all.size()))]->Rouse();
+        all[next(static_cast<std::uint32_t>(all.size()))]->SetEnabled(true);
+        log.push_back(-1);
+        backend.Step();
+    }
+    return log;
+}
+
+TEST(SleepingUpdates, RunInTheOrderAndTheFramesTheyWouldAwake) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const std::vector<int> asked = NapperStory(false, seed);
+        const std::vector<int> slept = NapperStory(true, seed);
+        // Where the stories part, frame by frame (-1 starts a frame).
+        std::size_t at = 0;
+        while (at < slept.size() && at < asked.size() && slept[at] == asked[at])
+            ++at;
+        const std::size_t from = at < 20 ? 0 : at - 20;
+        auto window = [&](const std::vector<int>& v) {
+            const std::size_t to = std::min(v.size(), at + 10);
+            return ::testing::PrintToString(std::vector<int>(
+                v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to)));
+        };
+        ASSERT_EQ(slept, asked) << "seed " << seed << ": asleep " << window(slept)
+                                << ", asked " << window(asked);
+    }
+}
+
+// A component woken in the middle of the frame's Updates: before its turn it still gets it,
+// after its turn it waits for the next frame.
+TEST(SleepingUpdates, AWakeDuringUpdatesKeepsTheListingOrder) {
+    World world;
+    backend::HeadlessBackend backend(world);
+    std::vector<int> log;
+    std::vector<Napper*> n;
+    std::function<void(Napper&)> script = [&](Napper& self) {
+        if (self.id == 1 && world.time.frameCount == 2) {
+            n[0]->Rouse();
+            n[2]->Rouse();
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        n.push_back(world.CreateEntity("n")->AddComponent<Napper>(i, true, &log, script));
+    backend.Step();
+    n[0]->Nap();
+    n[2]->Nap();
+    log.clear();
+    backend.Step();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    log.clear();
+    backend.Step();
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(TransformTest, ReparentingKeepsWorldPlacement) {

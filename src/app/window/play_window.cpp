@@ -30,6 +30,7 @@
 #include "daily/install.h"
 #include "engine/world.h"
 #include "flow/install.h"
+#include "platform/ask_pipe.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 #include "platform/preference_store.h"
@@ -43,10 +44,6 @@ namespace {
 
 // The preference that remembers whether OpenGL here is a software rasteriser.
 constexpr const char* kSoftwareGlKey = "SoftwareOpenGL";
-// How far the debug state may lag the screen while it keeps changing: about the pace at
-// which the window tests look at it.
-constexpr auto kDebugStateInterval = std::chrono::milliseconds(50);
-
 // A running game is asked for its texts' backdrops by a signal, so a test can ask at the
 // moment it takes a screen capture without the game polling for anything.
 volatile std::sig_atomic_t g_textBackdropsAsked = 0;
@@ -263,6 +260,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << std::endl;
 
     const std::string statePath = flags->Get("debug-state");
+    // Asks may come while the loop sleeps: the pipe's thread wakes it.
+    std::optional<platform::AskPipe> stateAsks;
+    if (!statePath.empty()) {
+        stateAsks.emplace(statePath + ".ask", [] { backend::SdlBackend::Wake(); });
+        if (!stateAsks->ok())
+            core::Log::Warning("Cannot listen for debug state asks: {0}", stateAsks->error());
+    }
     ToWindow toWindow = [&window](engine::Vec2 p) { return window.ScreenToWindow(p); };
     long ran = 0;
     for (;;) {
@@ -276,11 +280,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
         std::optional<DebugStateFile> stateFile;
         if (!statePath.empty())
-            stateFile.emplace(statePath, kDebugStateInterval);
+            stateFile.emplace(statePath);
         auto writeState = [&] {
-            if (stateFile)
-                stateFile->Frame(window.framesPresented(), DebugStateFile::Clock::now(),
-                                 [&] { return DescribeGameState(installation, toWindow); });
+            if (!stateFile)
+                return;
+            stateFile->Frame(window.framesPresented(), DebugStateFile::Clock::now());
+            if (const std::optional<long long> ask = stateAsks->Take())
+                stateFile->Answer(*ask, [&] { return DescribeGameState(installation, toWindow); });
         };
         daily::DailyEntry* entry = installation.Get<daily::DailyInstaller>().assets.entry;
         bool framesLeft = true;

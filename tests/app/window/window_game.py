@@ -3,6 +3,7 @@ events through xdotool, screen captures, and a fair player's hand."""
 import glob
 import json
 import os
+import random
 import shutil
 import signal
 import socket
@@ -12,6 +13,10 @@ import time
 
 TILETRIO = None
 OUTDIR = None
+# How long a question to the game's state may wait for its answer.
+ANSWER_SECONDS = 20
+# The numbers asked: one process may start several games on one folder, one after another.
+_asked = random.randrange(1 << 40)
 
 
 # The README's pictures are captures of these tests: with TT_UPDATE_DOCS=1 the ones it shows
@@ -89,6 +94,45 @@ class Game:
         self.window = None
 
     def state(self):
+        """What the game shows now. The game describes its screen only when asked: a number
+        written into the pipe STATE_PATH.ask comes back as the "answer" of the state file it
+        writes at its next frame. {} while nobody listens (the game not yet started, or
+        gone); a build that writes its state unasked (no pipe) is read as it is."""
+        global _asked
+        _asked += 1
+        ask = _asked
+        try:
+            fd = os.open(self.state_path + ".ask", os.O_WRONLY | os.O_NONBLOCK)
+        except FileNotFoundError:
+            return self.read_state()
+        except OSError:
+            return {}
+        try:
+            os.write(fd, b"%d\n" % ask)
+        finally:
+            os.close(fd)
+        # A slow (sanitizer) build may take a while for a frame; a game that never answers
+        # is no longer listening.
+        end = time.time() + ANSWER_SECONDS
+        seen, read_at = None, 0
+        while time.time() < end:
+            # The file is read again when it looks new, and now and then anyway.
+            try:
+                st = os.stat(self.state_path)
+                written = (st.st_ino, st.st_mtime_ns, st.st_size)
+            except OSError:
+                written = None
+            if written is not None and (written != seen or time.time() - read_at > 0.05):
+                seen, read_at = written, time.time()
+                s = self.read_state()
+                if s.get("answer") == ask:
+                    return s
+            if self.proc.poll() is not None:
+                return {}
+            time.sleep(0.002)
+        return {}
+
+    def read_state(self):
         try:
             with open(self.state_path) as f:
                 return json.loads(f.read())
