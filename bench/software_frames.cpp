@@ -2,8 +2,9 @@
 // What a frame costs on the software path, pixels included: the board of flying_board.h on
 // a 540 x 960 window of SDL's software renderer drawing into the window's own pixels, each
 // frame drawing and presenting only what changed, as the game does where OpenGL is a
-// software rasteriser; and the same where the tiles land on a shaped shelf and triples
-// vanish in sparks. Runs on SDL's dummy video driver, so no display is needed.
+// software rasteriser; the same where the tiles land on a shaped shelf and triples vanish
+// in sparks; and a frame of the same board, still, where only a pulsing hand over it moves
+// (the tutorial's idle screen). Runs on SDL's dummy video driver, so no display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 
 #include "backend/draw/scene_drawer.h"
 #include "backend/sdl/gpu_texture.h"
+#include "backend/sdl/pulse_backdrop.h"
 #include "backend/sdl/sdl_textures.h"
 #include "engine/draw_list.h"
 #include "engine/entity.h"
@@ -126,5 +128,87 @@ void BM_SoftwareFramesWhileTriplesVanish(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SoftwareFramesWhileTriplesVanish)->Unit(benchmark::kMicrosecond);
+
+// The board keeps still; a hand over it pulses as the tutorial's does, and each frame moves
+// it on by a pixel, as the window does between the game's steps. Arg 1 copies back what lies
+// below the hand, kept once (PulseBackdrop); arg 0 draws everything the changed rectangle
+// reaches, as before there was a backdrop.
+void BM_SoftwarePulseFrame(benchmark::State& state) {
+    const bool kept = state.range(0) != 0;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        SDL_Quit();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    {
+        FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
+        auto* picture = board.world.CreateAsset<engine::Texture>("hand");
+        picture->path = TT_SOURCE_DIR "/assets/ui/hand.png";
+        picture->width = picture->height = 128;
+        auto* sprite = board.world.CreateAsset<engine::Sprite>("hand");
+        sprite->texture = picture;
+        sprite->rect = {0, 0, 128, 128};
+        engine::Entity* e = board.world.CreateEntity("Hand");
+        e->transform().SetLocalPosition({0.6f, 0.4f, -2});
+        auto* hand = e->AddComponent<engine::SpriteRenderer>();
+        hand->SetSprite(sprite);
+        hand->SetSize({0.85f, 0.85f});
+        hand->SetDrawPulse({0.8f, 0.1f});
+        backend::SdlTextures textures(renderer);
+        backend::SceneDrawer drawer(textures);
+        backend::PulseBackdrop backdrop(renderer, SDL_GetWindowPixelFormat(window));
+        auto list = std::make_unique<engine::DrawList>();
+        auto shown = std::make_unique<engine::DrawList>();
+        std::vector<SDL_Rect> rects;
+        for (int i = 0; i < 20; ++i) {
+            drawer.Build(board.world, kWidth, kHeight, *list);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            backend::Submit(*list, renderer);
+            SDL_RenderFlush(renderer);
+            std::swap(list, shown);
+        }
+        const engine::DrawRect screen{0, 0, kWidth, kHeight};
+        double ahead = 0;
+        long long pixels = 0;
+        for (auto _ : state) {
+            ahead = drawer.PulsesMoveAt() - board.world.time.time;
+            *list = *shown;
+            if (!drawer.MovePulses(*list, board.world, ahead)) {
+                state.SkipWithError("the pulse cannot move alone");
+                break;
+            }
+            const std::vector<engine::DrawRect> changed = list->ChangedSince(*shown);
+            const auto span = drawer.PulsesSpan(screen);
+            if (!kept || !span ||
+                !backdrop.Draw(*list, span->reach, span->firstVertex, changed, rects))
+                backend::SubmitAreas(*list, renderer, changed, rects);
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+            for (const SDL_Rect& r : rects)
+                pixels += static_cast<long long>(r.w) * r.h;
+            std::swap(list, shown);
+        }
+        state.SetItemsProcessed(state.iterations());
+        state.counters["changed_pixels"] = benchmark::Counter(
+            static_cast<double>(pixels) / static_cast<double>(state.iterations()));
+        state.counters["kept"] = benchmark::Counter(static_cast<double>(backdrop.keeps()));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_SoftwarePulseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

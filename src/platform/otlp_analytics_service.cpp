@@ -39,6 +39,7 @@ OtlpAnalyticsService::OtlpAnalyticsService(OtlpAnalyticsOptions options,
     : options_(std::move(options)), client_(std::move(client)) {
     resource_ = otlp::Attributes(options_.resource);
     lastBatch_ = std::chrono::steady_clock::now();
+    wait_ = options_.batchInterval;
     LoadSpool();
 }
 
@@ -105,8 +106,7 @@ void OtlpAnalyticsService::Poll() {
             done(Check());
     if (inFlight_ && inFlight_->IsDone())
         FinishBatch();
-    if (!inFlight_ && !pending_.empty() &&
-        std::chrono::steady_clock::now() - lastBatch_ >= options_.batchInterval)
+    if (!inFlight_ && !pending_.empty() && std::chrono::steady_clock::now() - lastBatch_ >= wait_)
         SendBatch();
 }
 
@@ -154,10 +154,12 @@ void OtlpAnalyticsService::FinishBatch() {
     // Too large for the collector: the same events go again in smaller batches.
     if (done->StatusCode() == 413 && count > 1) {
         batchLimit_ = std::max<std::size_t>(1, static_cast<std::size_t>(count) / 2);
-        lastBatch_ -= options_.batchInterval;
+        wait_ = options_.batchInterval;
+        lastBatch_ -= wait_;
         return;
     }
     if (done->Succeeded() || Permanent(*done)) {
+        wait_ = options_.batchInterval;
         if (!done->Succeeded())
             core::Log::Warning("Analytics: the collector refused {0} events: {1}", count,
                                done->Error());
@@ -166,7 +168,7 @@ void OtlpAnalyticsService::FinishBatch() {
         // A full batch means a backlog: it drains batch after batch, not one per interval.
         if (!pending_.empty() &&
             static_cast<std::size_t>(count) >= std::min(options_.maxBatch, batchLimit_))
-            lastBatch_ -= options_.batchInterval;
+            lastBatch_ -= wait_;
         // What the spool holds was sent: it must not be sent again after a restart.
         std::error_code ec;
         if (std::filesystem::exists(options_.spoolFile, ec))
@@ -175,7 +177,11 @@ void OtlpAnalyticsService::FinishBatch() {
     }
     core::Log::Warning("Analytics: {0} events wait for the collector: {1}", pending_.size(),
                        done->Error());
-    WriteSpool();
+    // A collector away is asked less and less often, so an idle game offline stays idle.
+    wait_ = std::min(wait_ * 2, std::max(options_.longestRetryWait, options_.batchInterval));
+    // What the spool holds already need not be written again.
+    if (spoolDirty_)
+        WriteSpool();
 }
 
 void OtlpAnalyticsService::WriteSpool() {

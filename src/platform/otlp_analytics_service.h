@@ -24,6 +24,9 @@ struct OtlpAnalyticsOptions {
     // The collector's logs address, "http://127.0.0.1:4318/v1/logs" for a standard collector.
     std::string endpoint;
     std::chrono::milliseconds batchInterval{5000};
+    // While the collector stays away, each failed batch doubles the wait for the next one,
+    // up to this; an answer brings it back to the batch interval.
+    std::chrono::milliseconds longestRetryWait{300000};
     std::chrono::milliseconds timeout{10000};
     // How long quitting waits for the last batch before spooling it.
     std::chrono::milliseconds quitWait{1500};
@@ -74,6 +77,7 @@ class OtlpAnalyticsService : public AnalyticsService {
     std::shared_ptr<HttpOperation> inFlight_;
     std::size_t inFlightCount_ = 0;
     std::chrono::steady_clock::time_point lastBatch_;
+    std::chrono::milliseconds wait_;  // from the last batch to the next
     bool spoolDirty_ = false;
     std::size_t dropped_ = 0;
     std::size_t batchLimit_ = SIZE_MAX;

@@ -162,4 +162,51 @@ TEST(PulseTest, NextDrawingIsDueWhenTheHandHasMovedAPixel) {
     }
 }
 
+// What a pulse may change while it moves alone is known before it moves: wherever its beat
+// takes the hand, the hand's pixels stay within the span's reach, which the screen bounds;
+// everything drawn before the span's first vertex (the tile) lies below the hand.
+TEST(PulseTest, TheSpanHoldsTheHandWhereverItsBeatTakesIt) {
+    Scene scene;
+    scene.world.time.time = 0.4;
+    scene.Build(scene.list);
+    const engine::DrawRect screen{0, 0, 400, 400};
+    const auto span = scene.drawer->PulsesSpan(screen);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->firstVertex, scene.Hand(scene.list).second);
+    for (double ahead = 0; ahead < 1; ahead += 0.05) {
+        SCOPED_TRACE(testing::Message() << "ahead " << ahead);
+        engine::DrawList moved = scene.list;
+        ASSERT_TRUE(scene.drawer->MovePulses(moved, scene.world, ahead));
+        for (const auto& b : moved.batches()) {
+            if (static_cast<std::size_t>(b.firstVertex) < span->firstVertex)
+                continue;
+            const engine::DrawRect r = moved.Reach(b);
+            EXPECT_GE(r.x, span->reach.x);
+            EXPECT_GE(r.y, span->reach.y);
+            EXPECT_LE(r.x + r.w, span->reach.x + span->reach.w);
+            EXPECT_LE(r.y + r.h, span->reach.y + span->reach.h);
+        }
+        // Moving on changes nothing of the span but for rounding.
+        const auto later = scene.drawer->PulsesSpan(screen);
+        ASSERT_TRUE(later);
+        EXPECT_NEAR(later->reach.w, span->reach.w, 1);
+        EXPECT_NEAR(later->reach.x, span->reach.x, 1);
+        scene.list = moved;
+    }
+    // The largest hand is 40 * 1.5 * 1.2 = 72 pixels wide, a few more with its edges.
+    EXPECT_LE(span->reach.w, 72 + 6);
+    const engine::DrawRect corner{0, 0, 230, 230};
+    const auto clipped = scene.drawer->PulsesSpan(corner);
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(clipped->reach.x + clipped->reach.w, 230);
+
+    // A pulse that cannot move alone has no span.
+    scene.hand->SetSprite(nullptr);
+    engine::Shape rounded;
+    rounded.cornerRadius = 0.2f;
+    scene.hand->SetShape(rounded);
+    scene.Build(scene.list);
+    EXPECT_FALSE(scene.drawer->PulsesSpan(screen));
+}
+
 }  // namespace

@@ -317,6 +317,53 @@ void CheckResize(backend::SdlBackend& backend, engine::World& world) {
         backend.RunFrames(world, 1);
 }
 
+// Pixels that differ by more than rounding between the window as it stands and the frame
+// on screen drawn whole; -1 when either cannot be read.
+int DifferFromWhole(backend::SdlBackend& backend, const std::string& path) {
+    SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
+    SDL_Surface* shown =
+        surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    const bool captured = shown && backend.CapturePng(path);
+    Picture whole(path);
+    int differ = captured && whole.ok() ? 0 : -1;
+    for (int y = 0; differ >= 0 && y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const Uint32 p = static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x];
+            const Rgb want = whole.At(x, y);
+            const int r = static_cast<int>((p >> 16) & 255), g = static_cast<int>((p >> 8) & 255),
+                      b = static_cast<int>(p & 255);
+            if (std::abs(r - want.r) > 2 || std::abs(g - want.g) > 2 || std::abs(b - want.b) > 2)
+                ++differ;
+        }
+    }
+    SDL_FreeSurface(shown);
+    return differ;
+}
+
+// Drawn into the window's own pixels, a pulse's frames copy back what lies below it, kept
+// once, and leave the window as drawing the frame whole would; a change below it is drawn
+// and kept anew.
+void CheckPulseFrames(backend::SdlBackend& backend, engine::World& world, const smoke::Scene& scene,
+                      const std::string& folder, long pulses) {
+    if (!backend.softwarePresent())
+        return;
+    const long kept = backend.pulseBackdropsKept();
+    Check(kept >= 1 && kept * 2 <= pulses,
+          "what lies below the pulse is kept, not drawn for each of its frames (" +
+              std::to_string(kept) + " of " + std::to_string(pulses) + ")");
+    int differ = DifferFromWhole(backend, folder + "/pulse-whole.png");
+    Check(differ == 0, "the window after a pulse's frames shows the frame drawn whole (" +
+                           std::to_string(differ) + " px differ)");
+
+    scene.background->SetColor({0.40f, 0.22f, 0.10f, 1});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    backend.Run(world, [&] { return std::chrono::steady_clock::now() < until; });
+    differ = DifferFromWhole(backend, folder + "/pulse-changed.png");
+    Check(backend.pulseBackdropsKept() > kept && differ == 0,
+          "a change below the pulse is kept anew, not covered by what was kept before (" +
+              std::to_string(differ) + " px differ)");
+}
+
 int RunChecks(const std::string& folder) {
     engine::World world;
     world.application.targetFrameRate = 60;
@@ -377,6 +424,7 @@ int RunChecks(const std::string& folder) {
     const long stepped = world.time.frameCount - steps;
     std::printf("     pulse: %ld frames presented, %ld steps\n", pulses, stepped);
     Check(pulses >= 5 && stepped * 2 <= pulses, "a pulse is drawn between the game's steps");
+    CheckPulseFrames(backend, world, scene, folder, pulses);
 
     std::printf("%s\n", g_failures == 0 ? "all passed" : "some checks failed");
     return g_failures == 0 ? 0 : 1;

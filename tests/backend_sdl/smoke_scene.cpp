@@ -127,6 +127,7 @@ Scene Build(engine::World& world, const std::string& folder) {
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
     bgSprite->SetSize({6, 10});
     bgSprite->SetColor(kBackground);
+    s.background = bgSprite;
 
     // The tile behind is farther (larger z) and must show under the green one.
     AddTile(world, material, {0.5f, 2.5f, 1}, 0, engine::Color::White());

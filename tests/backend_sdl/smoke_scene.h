@@ -40,6 +40,7 @@ struct Scene {
     engine::MeshRenderer* green = nullptr;   // blue square icon, green tint
     engine::MeshRenderer* grey = nullptr;    // covered look
     engine::SpriteRenderer* icon = nullptr;  // blue square, turned
+    engine::SpriteRenderer* background = nullptr;
     engine::ParticleSystem* particles = nullptr;
     engine::Image* bar = nullptr;
     engine::Text* title = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -29,6 +31,7 @@ class Collector {
         : server_([this](httplib::Server& s) {
               s.Post("/v1/logs", [this](const httplib::Request& req, httplib::Response& res) {
                   std::lock_guard lock(mutex_);
+                  times_.push_back(std::chrono::steady_clock::now());
                   bodies_.push_back(json::parse(req.body));
                   contentTypes_.push_back(req.get_header_value("Content-Type"));
                   res.status = status.load();
@@ -40,6 +43,11 @@ class Collector {
     std::vector<json> Bodies() {
         std::lock_guard lock(mutex_);
         return bodies_;
+    }
+    // When each request arrived.
+    std::vector<std::chrono::steady_clock::time_point> Times() {
+        std::lock_guard lock(mutex_);
+        return times_;
     }
     std::vector<std::string> ContentTypes() {
         std::lock_guard lock(mutex_);
@@ -59,6 +67,7 @@ class Collector {
   private:
     std::mutex mutex_;
     std::vector<json> bodies_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
     std::vector<std::string> contentTypes_;
     platform_test::HttpTestServer server_;
 };
@@ -187,6 +196,36 @@ TEST_F(OtlpAnalyticsTest, KeepsEventsWhileTheCollectorIsAwayAndSendsThemLater) {
     ASSERT_TRUE(PollUntil(*service, [&] { return service->PendingCount() == 0; }));
     EXPECT_EQ(collector.Names(), (std::vector<std::string>{"first", "first", "second"}));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "analytics-spool.jsonl"));
+}
+
+// A collector that stays away is asked less and less often, each wait twice the last, so an
+// idle game offline stays idle; and the spool, which holds every waiting event already, is not
+// written again for each refusal.
+TEST_F(OtlpAnalyticsTest, ACollectorAwayIsAskedLessAndLessOften) {
+    Collector collector;
+    collector.status = 503;
+    auto options = Options(collector.Url());
+    options.batchInterval = 40ms;
+    auto service = Make(options);
+    service->LogEvent("waiting", {});
+    const std::filesystem::path spool = folder.Path() / "analytics-spool.jsonl";
+    auto inode = [&] {
+        struct stat st {};
+        return stat(spool.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    ino_t first = 0;
+    ASSERT_TRUE(PollUntil(*service, [&] {
+        if (first == 0 && collector.Bodies().size() == 1 && !service->Sending())
+            first = inode();
+        return collector.Bodies().size() == 4 && !service->Sending();
+    }));
+    const auto times = collector.Times();
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], options.batchInterval * (1 << i)) << "wait " << i;
+    EXPECT_NE(first, ino_t{0});
+    EXPECT_EQ(inode(), first) << "the spool was written again";
+    EXPECT_EQ(SpoolNames(), (std::vector<std::string>{"waiting"}));
 }
 
 TEST_F(OtlpAnalyticsTest, TheSpoolOutlivesTheRunAndGoesFirst) {

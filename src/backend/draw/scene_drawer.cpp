@@ -595,6 +595,37 @@ double SceneDrawer::PulsesMoveAt() const {
     return pulseTime_ + kLongest;
 }
 
+std::optional<SceneDrawer::PulseSpan> SceneDrawer::PulsesSpan(
+    const engine::DrawRect& bounds) const {
+    if (!pulsesPlaced_ || pulses_.empty())
+        return std::nullopt;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    PulseSpan span{{}, pulses_.front().vertex};
+    for (const PulseMark& mark : pulses_) {
+        // The beat scales the quad about its anchor by at most 1 + |amount|.
+        const float k = (1 + std::fabs(mark.pulse.amount)) / mark.scale;
+        for (const engine::DrawPoint& c : mark.corners) {
+            const float x = mark.anchor.x + (c.x - mark.anchor.x) * k;
+            const float y = mark.anchor.y + (c.y - mark.anchor.y) * k;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        span.firstVertex = std::min(span.firstVertex, mark.vertex);
+    }
+    // Edges rasterise into the pixel beyond them, and filtering reaches one more.
+    constexpr int kEdge = 2;
+    const int left = std::max(bounds.x, static_cast<int>(std::floor(x0)) - kEdge);
+    const int top = std::max(bounds.y, static_cast<int>(std::floor(y0)) - kEdge);
+    const int right = std::min(bounds.x + bounds.w, static_cast<int>(std::ceil(x1)) + kEdge);
+    const int bottom = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(y1)) + kEdge);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    span.reach = {left, top, right - left, bottom - top};
+    return span;
+}
+
 float SceneDrawer::DrawScaleOf(const engine::Renderer& r) {
     // A stopped clock holds the pulse still.
     if (!r.drawPulse().Moving() || !clockRuns_)

@@ -3,6 +3,7 @@
 // particles far to near, then the screen canvases in hierarchy order.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,15 @@ class SceneDrawer {
     // When, on the game clock, the pulses drawn last will have moved by about a pixel and
     // want drawing again.
     double PulsesMoveAt() const;
+    // What MovePulses can change in the last frame built, whatever the time: the pixels its
+    // pulses reach at their largest (within `bounds`), and the first vertex they are drawn
+    // with, so everything the list draws before it lies below them. Empty when they cannot
+    // be moved alone.
+    struct PulseSpan {
+        engine::DrawRect reach;
+        std::size_t firstVertex = 0;
+    };
+    std::optional<PulseSpan> PulsesSpan(const engine::DrawRect& bounds) const;
     const StillLayer& still() const { return still_; }
     // What the camera whose drawing goes through the still layer drew in the last frame built,
     // before the layer took it: every renderer's piece in drawing order.

@@ -18,6 +18,7 @@
 #include "backend/draw/pointer_queue.h"
 #include "backend/draw/scene_drawer.h"
 #include "backend/sdl/gpu_texture.h"
+#include "backend/sdl/pulse_backdrop.h"
 #include "backend/sdl/sdl_audio_output.h"
 #include "backend/sdl/sdl_desktop.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
@@ -50,6 +51,9 @@ constexpr int kDefaultFrameRate = 60;
 // A still screen sleeps only after this many frames without input or change, so a reaction
 // a frame or two after a tap is never held up.
 constexpr int kQuietFramesBeforeSleep = 10;
+// A frame asked for (a transfer in flight) wants the next frame, and its answer a few more to
+// show what it brings, not the whole wait of a tap's reaction.
+constexpr int kFramesAfterRequest = 3;
 // The longest sleep: what polls without telling (a condition a task waits for, a pump's
 // interval) is looked at this often. The game's own waits are timers or events, so this is
 // a safety net, not a pace.
@@ -224,6 +228,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     SDL_StopTextInput();
     textures_ = std::make_unique<SdlTextures>(renderer_);
     drawer_ = std::make_unique<SceneDrawer>(*textures_);
+    backdrop_ = std::make_unique<PulseBackdrop>(renderer_, SDL_GetWindowPixelFormat(window_));
     audio_ = std::make_unique<SdlAudioOutput>();
     if (audio_->open())
         engine::SetAudioOutput(audio_.get());
@@ -251,6 +256,7 @@ SdlBackend::~SdlBackend() {
     if (engine::CurrentScreenCapture() == capture_.get())
         engine::SetScreenCapture(nullptr);
     capture_.reset();
+    backdrop_.reset();
     drawer_.reset();
     textures_.reset();
     if (renderer_)
@@ -263,6 +269,10 @@ SdlBackend::~SdlBackend() {
             TTF_Quit();
         SDL_Quit();
     }
+}
+
+long SdlBackend::pulseBackdropsKept() const {
+    return backdrop_ ? backdrop_->keeps() : 0;
 }
 
 const char* SdlBackend::rendererName() const {
@@ -552,7 +562,12 @@ bool SdlBackend::Frame(engine::World& world) {
     SyncFullScreen(world);
     const bool shown = Draw(world);
     const bool asked = world.TakeFrameRequest();
-    quietFrames_ = !shown && !asked ? quietFrames_ + 1 : 0;
+    if (shown)
+        quietFrames_ = 0;
+    else if (asked)
+        quietFrames_ = std::min(quietFrames_, kQuietFramesBeforeSleep - kFramesAfterRequest);
+    else
+        ++quietFrames_;
     Pace(world);
     return !quit_ && !world.application.quitRequested;
 }
@@ -594,24 +609,32 @@ void SdlBackend::DrawPulses(engine::World& world) {
     // The world stands as it was stepped; only the pulses' clock runs on, so the frame on
     // screen with its pulses moved is the new one.
     *list_ = *shown_;
-    if (!drawer_->MovePulses(*list_, world, SecondsSinceStep()))
+    const bool moved = drawer_->MovePulses(*list_, world, SecondsSinceStep());
+    if (!moved)
         drawer_->Build(world, outputW_, outputH_, *list_, SecondsSinceStep());
     ++framesDrawn_;
-    Show(redraw_);
+    Show(redraw_, moved);
 }
 
-bool SdlBackend::Show(bool whole) {
+bool SdlBackend::Show(bool whole, bool pulsesOnly) {
     const std::vector<engine::DrawRect> changed = list_->ChangedSince(*shown_);
     // An unchanged frame is not drawn again: that is most of an idle game's cost.
     if (!whole && changed.empty())
         return false;
     redraw_ = false;
     if (softwarePresent_ && !whole) {
-        // Only the changed pixels are drawn and sent to the display.
+        // Only the changed pixels are drawn and sent to the display; where only pulses moved,
+        // what lies below them comes from the pixels kept of it.
         std::vector<SDL_Rect> areas;
-        SubmitAreas(*list_, renderer_, changed, areas);
+        const std::optional<SceneDrawer::PulseSpan> span =
+            pulsesOnly ? drawer_->PulsesSpan({0, 0, outputW_, outputH_}) : std::nullopt;
+        if (!span || !backdrop_->Draw(*list_, span->reach, span->firstVertex, changed, areas)) {
+            backdrop_->Forget();
+            SubmitAreas(*list_, renderer_, changed, areas);
+        }
         SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     } else {
+        backdrop_->Forget();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (!pendingTexts_.empty())

@@ -23,6 +23,7 @@ class World;
 namespace backend {
 
 class PointerQueue;
+class PulseBackdrop;
 class SceneDrawer;
 class SdlAudioOutput;
 class SdlDesktop;
@@ -97,6 +98,8 @@ class SdlBackend {
     bool softwarePresent() const { return softwarePresent_; }
     long framesDrawn() const { return framesDrawn_; }
     long framesPresented() const { return framesPresented_; }
+    // How often what lies below the pulses was drawn to be kept (PulseBackdrop).
+    long pulseBackdropsKept() const;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -111,9 +114,9 @@ class SdlBackend {
     bool Draw(engine::World& world);
     // The frame again with its pulses moved on, the world not stepped.
     void DrawPulses(engine::World& world);
-    // Puts the frame just built on screen, whole or where it differs from the one shown;
-    // false when nothing differs.
-    bool Show(bool whole);
+    // Puts the frame just built on screen, whole or where it differs from the one shown
+    // (in its pulses alone, with `pulsesOnly`); false when nothing differs.
+    bool Show(bool whole, bool pulsesOnly = false);
     double SecondsSinceStep() const;
     // Until the pulses on screen are due to be drawn anew; large without any.
     double SecondsUntilPulse(const engine::World& world) const;
@@ -131,6 +134,7 @@ class SdlBackend {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlTextures> textures_;
     std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<PulseBackdrop> backdrop_;
     std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<SdlRumbleVibrator> vibrator_;
     std::unique_ptr<SdlDesktop> desktop_;
