@@ -29,40 +29,66 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
+// SDL's software renderer on a hidden window, as the game makes it where OpenGL is software:
+// drawing into the window's pixels, each call drawn as it comes.
+struct SoftwareWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    explicit SoftwareWindow(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (!renderer) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    ~SoftwareWindow() {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    SoftwareWindow(const SoftwareWindow&) = delete;
+    SoftwareWindow& operator=(const SoftwareWindow&) = delete;
+};
+
+// The whole board drawn a few times, until the still layer holds it; `shown` is the last.
+void DrawWhole(backend::SceneDrawer& drawer, engine::World& world, SDL_Renderer* renderer,
+               std::unique_ptr<engine::DrawList>& list, std::unique_ptr<engine::DrawList>& shown) {
+    for (int i = 0; i < 20; ++i) {
+        drawer.Build(world, kWidth, kHeight, *list);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        backend::Submit(*list, renderer);
+        SDL_RenderFlush(renderer);
+        std::swap(list, shown);
+    }
+}
+
 // Frames of `board` on the software path, `step` moving the world on between them.
 void RunFrames(benchmark::State& state, FlyingBoard& board, const std::function<void()>& step) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+    SoftwareWindow sdl(state);
+    if (!sdl.renderer)
         return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-    // As the game makes it: drawing into the window's pixels, each call drawn as it comes.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
-        SDL_Quit();
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_Window* window = sdl.window;
+    SDL_Renderer* renderer = sdl.renderer;
     {
         backend::SdlTextures textures(renderer);
         backend::SceneDrawer drawer(textures);
         auto list = std::make_unique<engine::DrawList>();
         auto shown = std::make_unique<engine::DrawList>();
         std::vector<SDL_Rect> rects;
-        // The whole board once, and until the still layer holds it.
-        for (int i = 0; i < 20; ++i) {
-            drawer.Build(board.world, kWidth, kHeight, *list);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            backend::Submit(*list, renderer);
-            SDL_RenderFlush(renderer);
-            std::swap(list, shown);
-        }
+        DrawWhole(drawer, board.world, renderer, list, shown);
         long long pixels = 0;
         const long squaresBefore = drawer.still().squaresPainted();
         for (auto _ : state) {
@@ -82,9 +108,6 @@ void RunFrames(benchmark::State& state, FlyingBoard& board, const std::function<
             benchmark::Counter(static_cast<double>(drawer.still().squaresPainted() - squaresBefore),
                                benchmark::Counter::kAvgIterations);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
@@ -135,23 +158,12 @@ BENCHMARK(BM_SoftwareFramesWhileTriplesVanish)->Unit(benchmark::kMicrosecond);
 // reaches, as before there was a backdrop.
 void BM_SoftwarePulseFrame(benchmark::State& state) {
     const bool kept = state.range(0) != 0;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
-        SDL_Quit();
+    SoftwareWindow sdl(state);
+    if (!sdl.renderer)
         return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_Window* window = sdl.window;
+    SDL_Renderer* renderer = sdl.renderer;
     {
         FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
         auto* picture = board.world.CreateAsset<engine::Texture>("hand");
@@ -172,14 +184,7 @@ void BM_SoftwarePulseFrame(benchmark::State& state) {
         auto list = std::make_unique<engine::DrawList>();
         auto shown = std::make_unique<engine::DrawList>();
         std::vector<SDL_Rect> rects;
-        for (int i = 0; i < 20; ++i) {
-            drawer.Build(board.world, kWidth, kHeight, *list);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            backend::Submit(*list, renderer);
-            SDL_RenderFlush(renderer);
-            std::swap(list, shown);
-        }
+        DrawWhole(drawer, board.world, renderer, list, shown);
         const engine::DrawRect screen{0, 0, kWidth, kHeight};
         double ahead = 0;
         long long pixels = 0;
@@ -205,9 +210,6 @@ void BM_SoftwarePulseFrame(benchmark::State& state) {
             static_cast<double>(pixels) / static_cast<double>(state.iterations()));
         state.counters["kept"] = benchmark::Counter(static_cast<double>(backdrop.keeps()));
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(BM_SoftwarePulseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
