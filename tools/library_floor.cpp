@@ -13,34 +13,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+
+#include "backend/sdl/audio_device.h"
 
 namespace {
 
-// The game's own rule (backend/sdl/sdl_audio_output.cpp): asking for audio where there is no
-// sound server or device makes the sound library print a screenful, so the game stays silent
-// there and never loads the mixer; the floor does the same, or it would count more than the
-// game can ever map.
-bool AudioDeviceLikely() {
-    namespace fs = std::filesystem;
-    if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
-        return true;
-    if (const char* server = std::getenv("PULSE_SERVER"); server && *server)
-        return true;
-    std::error_code ec;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
-            fs::exists(fs::path(runtime) / "pipewire-0", ec))
-            return true;
-    }
-    for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind("pcm", 0) == 0)
-            return true;
-    return false;
-}
-
+// As the game does, audio is asked for only where a sound server or device is there; asking
+// elsewhere would count more than the game can ever map.
 bool OpenAudio() {
-    if (!AudioDeviceLikely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!backend::AudioDeviceLikely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     Mix_Init(MIX_INIT_OGG);
     return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;

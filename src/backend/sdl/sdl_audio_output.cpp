@@ -2,35 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
+#include "backend/sdl/audio_device.h"
 #include "core/log.h"
 
 namespace backend {
 
 namespace {
 constexpr int kChannels = 32;
-// Looking for a card that is not there makes the sound library print a screenful to the
-// console; a sound server or a sound device must be there before we ask for audio.
-bool AudioDeviceLikely() {
-    namespace fs = std::filesystem;
-    if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen)
-        return true;
-    if (const char* server = std::getenv("PULSE_SERVER"); server && *server)
-        return true;
-    std::error_code ec;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
-            fs::exists(fs::path(runtime) / "pipewire-0", ec))
-            return true;
-    }
-    for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind("pcm", 0) == 0)
-            return true;
-    return false;
-}
-
 int MixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
