@@ -9,9 +9,11 @@ namespace backend {
 namespace {
 
 constexpr int kSquare = 64;
-// Frames a piece must stay as it is before it joins the layer: a tile settling from a move
-// or a fade is not painted at every step of it.
+// Frames a piece whose picture changed must stay as it is before the layer is painted again
+// with it: a tile settling from a fade is not painted at every step of it. One that has just
+// stopped, its picture not in the layer at all, is painted in sooner.
 constexpr int kStillFrames = 10;
+constexpr int kStoppedFrames = 1;
 constexpr long kForgetEvery = 256;
 // What a piece is in a composition: drawn over the layer whatever its order (it moves), shown
 // by the layer, or shown by the layer and drawn again in its reach.
@@ -304,7 +306,8 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             now.member = true;
             if (!now.painted || now.layerHash != now.hash)
                 now.redrawn = true;
-            if (now.redrawn && now.stillFrames >= kStillFrames) {
+            if (now.redrawn &&
+                now.stillFrames >= (now.painted || k == 0 ? kStillFrames : kStoppedFrames)) {
                 now.painted = true;
                 now.layerHash = now.hash;
                 now.redrawn = false;
