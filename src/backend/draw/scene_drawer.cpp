@@ -771,26 +771,33 @@ void SceneDrawer::DrawShape(const void* who, engine::DrawPoint origin, engine::D
     auto [seen, added] = shapeSeen_.try_emplace(who);
     const bool still =
         upright && !added && seen->second.built + 1 >= built_ && seen->second.key == key;
-    seen->second = {key, built_};
     if (!still) {
+        seen->second = {key, built_};
         FillShape(*out_, origin, ex, ey, size, color, shape);
         return;
     }
-    // Where its pixels reach, from the part of a pixel it starts at.
-    shapeScratch_.Clear();
-    FillShape(shapeScratch_, within, ex, ey, size, color, shape);
-    if (shapeScratch_.vertices().empty())
-        return;
-    float x0 = within.x, y0 = within.y, x1 = within.x, y1 = within.y;
-    for (const engine::DrawVertex& v : shapeScratch_.vertices()) {
-        x0 = std::min(x0, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        x1 = std::max(x1, v.position.x);
-        y1 = std::max(y1, v.position.y);
+    seen->second.built = built_;
+    if (!seen->second.placed) {
+        // Where its pixels reach, from the part of a pixel it starts at.
+        shapeScratch_.Clear();
+        FillShape(shapeScratch_, within, ex, ey, size, color, shape);
+        if (shapeScratch_.vertices().empty())
+            return;
+        float x0 = within.x, y0 = within.y, x1 = within.x, y1 = within.y;
+        for (const engine::DrawVertex& v : shapeScratch_.vertices()) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        seen->second.placed = true;
+        seen->second.bx = std::floor(x0) - 1;
+        seen->second.by = std::floor(y0) - 1;
+        seen->second.w = static_cast<int>(std::ceil(x1) + 1 - seen->second.bx);
+        seen->second.h = static_cast<int>(std::ceil(y1) + 1 - seen->second.by);
     }
-    const float bx = std::floor(x0) - 1, by = std::floor(y0) - 1;
-    const int w = static_cast<int>(std::ceil(x1) + 1 - bx);
-    const int h = static_cast<int>(std::ceil(y1) + 1 - by);
+    const float bx = seen->second.bx, by = seen->second.by;
+    const int w = seen->second.w, h = seen->second.h;
     const TileLooks::Look look = shapes_.Get(key, w, h, false, [&](engine::DrawList& into) {
         FillShape(into, {within.x - bx, within.y - by}, ex, ey, size, color, shape);
     });

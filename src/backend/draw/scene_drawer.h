@@ -137,6 +137,11 @@ class SceneDrawer {
     struct ShapeSeen {
         TileLooks::Key key{};
         long built = 0;  // the Build that drew it
+        // Its picture's rectangle about the pixel it starts in, once painted: the key tells
+        // it, so a shape that keeps still is not laid out again to find it.
+        bool placed = false;
+        float bx = 0, by = 0;
+        int w = 0, h = 0;
     };
     std::unordered_map<const void*, ShapeSeen> shapeSeen_;
     engine::DrawList shapeScratch_;
