@@ -2,7 +2,8 @@
 // The drawing benchmarks' board: 300 tiles (or as many as asked) in stacked layers of 60 under
 // one camera, three of them in flight at once from the board towards the bottom, each for 24
 // frames, a new one leaving every eighth frame and the landed one put back in its place; the
-// rest keep still.
+// rest keep still. With `fadeFreed`, the tiles a leaving one covered in the layer below turn
+// grey and fade back to white over 36 frames, as the game shows a tile it frees.
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +44,19 @@ class FlyingBoard {
     // Moves what flies by one frame.
     void Step() {
         if (frame_ % 8 == 0) {
-            engine::MeshRenderer* t = tiles_[tiles_.size() - 1 - next_];
+            const std::size_t i = tiles_.size() - 1 - next_;
+            engine::MeshRenderer* t = tiles_[i];
             next_ = (next_ + 1) % tiles_.size();
             flying_.push_back({t, t->transform().localPosition()});
+            if (fadeFreed)
+                for (const std::size_t below : {i - 60, i - 61})
+                    if (i >= 61)
+                        fading_.push_back({tiles_[below], 0});
+        }
+        for (auto it = fading_.begin(); it != fading_.end();) {
+            const float g = 0.55f + 0.45f * static_cast<float>(it->second) / static_cast<float>(kFadeFrames);
+            it->first->SetPropertyColor("_Color", {g, g, g, 1});
+            it = ++it->second > kFadeFrames ? fading_.erase(it) : it + 1;
         }
         for (auto it = flying_.begin(); it != flying_.end();) {
             engine::Transform& t = it->first->transform();
@@ -63,10 +74,13 @@ class FlyingBoard {
     }
 
     engine::World world;
+    bool fadeFreed = false;
 
   private:
+    static constexpr int kFadeFrames = 36;
     std::vector<engine::MeshRenderer*> tiles_;
     long frame_ = 0;
     std::size_t next_ = 0;
     std::vector<std::pair<engine::MeshRenderer*, engine::Vec3>> flying_;
+    std::vector<std::pair<engine::MeshRenderer*, int>> fading_;
 };

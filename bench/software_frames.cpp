@@ -2,9 +2,10 @@
 // What a frame costs on the software path, pixels included: the board of flying_board.h on
 // a 540 x 960 window of SDL's software renderer drawing into the window's own pixels, each
 // frame drawing and presenting only what changed, as the game does where OpenGL is a
-// software rasteriser; the same where the tiles land on a shaped shelf and triples vanish
-// in sparks; and a frame of the same board, still, where only a pulsing hand over it moves
-// (the tutorial's idle screen). Runs on SDL's dummy video driver, so no display is needed.
+// software rasteriser; the same where the tiles freed fade; the same where the tiles land on a
+// shaped shelf and triples vanish in sparks; and a frame of the same board, still, where only a
+// pulsing hand over it moves (the tutorial's idle screen). Runs on SDL's dummy video driver, so no
+// display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,15 @@ void BM_SoftwareFramesWhileTilesFly(benchmark::State& state) {
     RunFrames(state, board, [&] { board.Step(); });
 }
 BENCHMARK(BM_SoftwareFramesWhileTilesFly)->Unit(benchmark::kMicrosecond);
+
+// The same, where the tiles each flight frees fade from grey to white where they stand, under
+// the tiles above them, as the game's do.
+void BM_SoftwareFramesWhileFreedTilesFade(benchmark::State& state) {
+    FlyingBoard board(kWidth, kHeight, TT_SOURCE_DIR "/assets/icons/icons.png");
+    board.fadeFreed = true;
+    RunFrames(state, board, [&] { board.Step(); });
+}
+BENCHMARK(BM_SoftwareFramesWhileFreedTilesFade)->Unit(benchmark::kMicrosecond);
 
 // The same, where the tiles land: on a shelf with rounded corners, a lip and a soft shadow,
 // and every third landing a burst of sparks, as a triple vanishing from the tray makes.

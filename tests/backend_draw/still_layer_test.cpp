@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/entity.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "pixel_textures.h"
 #include "recording_textures.h"
 
 namespace {
@@ -131,8 +133,9 @@ TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerAndTheStillOnesStayInIt) {
         EXPECT_TRUE(r.w <= 64 && r.h <= 64);
 }
 
-// A tile that goes leaves no picture of itself in the layer, and one that changes its colour
-// is painted again in it once it keeps still, in its square alone.
+// A tile that goes leaves no picture of itself in the layer at once; one that changes its
+// colour is drawn over its old picture until it keeps still, then painted again in the layer,
+// in its square alone.
 TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
     for (const bool goes : {true, false}) {
         SCOPED_TRACE(goes ? "goes" : "changes colour");
@@ -150,7 +153,7 @@ TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
             tile->SetPropertyBlock(block);
         }
         f.Run(board);
-        EXPECT_TRUE(Touches(f.textures.repainted, 360, 40)) << "its square, upper right";
+        EXPECT_EQ(Touches(f.textures.repainted, 360, 40), goes) << "its square, upper right";
         EXPECT_FALSE(Touches(f.textures.repainted, 40, 360));
         EXPECT_EQ(f.BatchOf(f.textures.ImageId("changes")) != -1, !goes) << "drawn over it";
         f.textures.repainted.clear();
@@ -162,16 +165,18 @@ TEST(StillLayerTest, TileThatGoesOrChangesIsPaintedAgain) {
 }
 
 // A farther tile whose colour fades where it stands, under a nearer still tile that overlaps
-// it, stays under it: the nearer tile leaves the layer and is drawn after it while it fades;
-// in the frame after the fade, when nothing asks for another frame (the picture that stays on
-// screen), the faded tile joins the layer under it at once.
+// it, stays under it: both stay in the layer as they were painted, and the fading tile's reach
+// is drawn again over the layer, the nearer tile after it, while it fades and until it keeps
+// still; then the layer is painted again there, once, and the far corner never.
 TEST(StillLayerTest, WhatChangesWhereItStandsStaysUnderTheStillTilesAboveIt) {
     Board board;
     engine::MeshRenderer* fading = board.Tile("fading", {0, 0, 1});
     board.Tile("nearer", {0.5f, 0, 0});
+    board.Tile("far away", {-4, 4, 0});
     Frames f;
     f.Run(board, 12);
     ASSERT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1) << "in the layer";
+    f.textures.repainted.clear();
     for (int step = 1; step <= 5; ++step) {
         engine::MaterialPropertyBlock block = fading->propertyBlock();
         block.SetColor("_Color", {1, 1 - 0.1f * static_cast<float>(step), 1, 1});
@@ -179,13 +184,148 @@ TEST(StillLayerTest, WhatChangesWhereItStandsStaysUnderTheStillTilesAboveIt) {
         f.Run(board);
         ASSERT_NE(f.BatchOf(f.textures.ImageId("fading")), -1) << step;
         EXPECT_TRUE(f.DrawnUnder("fading", "nearer")) << step;
+        EXPECT_EQ(f.BatchOf(f.textures.ImageId("far away")), -1) << step;
         EXPECT_FALSE(f.drawer->still().settling()) << "nothing moved";
+        EXPECT_TRUE(f.textures.repainted.empty()) << "the layer keeps its picture, " << step;
     }
     f.Run(board);
     EXPECT_TRUE(f.DrawnUnder("fading", "nearer")) << "once it keeps still";
     f.Run(board, 12);
     EXPECT_EQ(f.BatchOf(f.textures.ImageId("fading")), -1);
     EXPECT_EQ(f.BatchOf(f.textures.ImageId("nearer")), -1);
+    EXPECT_TRUE(Touches(f.textures.repainted, 200, 200)) << "painted in once it kept still";
+    EXPECT_FALSE(Touches(f.textures.repainted, 40, 40));
+    const std::size_t painted = f.textures.repainted.size();
+    EXPECT_LE(painted, 9u);
+    f.Run(board, 12);
+    EXPECT_EQ(f.textures.repainted.size(), painted) << "once";
+}
+
+// Whatever fades, moves, stops or goes, a frame shows what the camera's drawing shows, pixel
+// for pixel: the layer never shows an old picture of a tile outside what is drawn again over
+// it, and what is drawn again is drawn in its order. What moves is drawn over everything
+// while it moves, so it moves here nearest, or is not looked at until it stopped.
+TEST(StillLayerTest, FramesShowWhatTheCameraDraws) {
+    using Tiles = std::vector<engine::MeshRenderer*>;
+    auto tint = [](engine::MeshRenderer* t, float g) {
+        t->SetPropertyColor("_Color", {1, g, g, 1});
+    };
+    auto fade = [tint](engine::MeshRenderer* t, int frame, int from, int to) {
+        if (frame >= from && frame <= to)
+            tint(t, 1 - 0.05f * static_cast<float>(frame - from + 1));
+    };
+    auto brightness = [](engine::MeshRenderer* t, float b) {
+        engine::MaterialPropertyBlock block = t->propertyBlock();
+        block.SetFloat("_Brightness", b);
+        t->SetPropertyBlock(block);
+    };
+    struct Case {
+        const char* name;
+        std::vector<engine::Vec3> tiles;  // far to near
+        std::function<void(const Tiles&, int frame)> change;
+        int checkFrom = 0;  // the first frame looked at
+    };
+    const Case cases[] = {
+        {"a fading tile under a nearer one",
+         {{0, 0, 1}, {0.5f, 0, 0}},
+         [&](const Tiles& t, int frame) { fade(t[0], frame, 0, 7); }},
+        {"two fading tiles whose reaches overlap, under a nearer one",
+         {{0, 0, 1}, {0.6f, 0.3f, 0.5f}, {1.1f, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             fade(t[0], frame, 0, 7);
+             fade(t[1], frame, 3, 12);
+         }},
+        {"fading tiles whose reaches overlap through a third",
+         {{-1, 0, 1}, {1, 0, 1}, {0, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             fade(t[0], frame, 0, 9);
+             fade(t[1], frame, 2, 11);
+             fade(t[2], frame, 4, 6);
+         }},
+        {"a tile moving through a fading one",
+         {{0, 0, 1}, {0.4f, 0.2f, 0.5f}, {-3, 0, -1}},
+         [&](const Tiles& t, int frame) {
+             fade(t[0], frame, 0, 15);
+             if (frame <= 15)
+                 t[2]->transform().SetLocalPosition({-3 + 0.4f * static_cast<float>(frame), 0, -1});
+         }},
+        {"a fading tile that flies off",
+         {{0.3f, 0.2f, 1}, {0, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             fade(t[1], frame, 0, 3);
+             if (frame >= 4 && frame <= 9)
+                 t[1]->transform().SetLocalPosition({0.5f * static_cast<float>(frame - 3),
+                                                     0.5f * static_cast<float>(frame - 3), 0});
+         }},
+        {"held down while a neighbour leaves, then let go",
+         {{0, 0, 1}, {0.6f, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             if (frame == 0)
+                 brightness(t[0], 1.3f);
+             if (frame == 1)
+                 t[1]->transform().SetLocalPosition({-4, -4, 0});
+             if (frame == 3)
+                 brightness(t[0], 1);
+         }},
+        {"a nearer tile that goes while the one under it fades",
+         {{0, 0, 1}, {0.5f, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             fade(t[0], frame, 0, 9);
+             if (frame == 4)
+                 t[1]->entity()->SetActive(false);
+         }},
+        {"a tile that stops, is painted with a neighbour that leaves, and leaves itself",
+         {{0.6f, 0, 1}, {-3, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             if (frame == 0)
+                 t[1]->transform().SetLocalPosition({0, 0, 0});
+             if (frame == 2)
+                 t[0]->transform().SetLocalPosition({-4, 4, 1});
+             if (frame == 4)
+                 t[1]->transform().SetLocalPosition({3, -3, 0});
+         },
+         5},
+        {"a tile that stops under a nearer one",
+         {{-3, 0, 1}, {0.5f, 0, 0}},
+         [&](const Tiles& t, int frame) {
+             if (frame <= 2)
+                 t[0]->transform().SetLocalPosition({-2 + static_cast<float>(frame), 0, 1});
+             fade(t[1], frame, 5, 8);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board;
+        Tiles tiles;
+        for (std::size_t i = 0; i < c.tiles.size(); ++i)
+            tiles.push_back(board.Tile("t" + std::to_string(i), c.tiles[i]));
+        PixelTextures textures(400, 400);
+        backend::SceneDrawer drawer(textures);
+        engine::DrawList list;
+        for (int i = 0; i < 12; ++i)
+            drawer.Build(board.world, 400, 400, list);
+        for (int frame = 0; frame < 30; ++frame) {
+            c.change(tiles, frame);
+            drawer.Build(board.world, 400, 400, list);
+            if (frame < c.checkFrom)
+                continue;
+            const PixelTextures::Pixels shown = textures.Show(list);
+            const PixelTextures::Pixels drawn = textures.Show(drawer.layeredDrawing());
+            int wrong = 0, firstX = 0, firstY = 0;
+            for (int y = 0; y < 400; ++y) {
+                for (int x = 0; x < 400; ++x) {
+                    if (shown[textures.Index(x, y)] == drawn[textures.Index(x, y)])
+                        continue;
+                    if (wrong++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+            ASSERT_EQ(wrong, 0) << "frame " << frame << ", first at " << firstX << "," << firstY;
+        }
+    }
 }
 
 // A tile that moved is drawn above the layer; one that has just stopped under a nearer still

@@ -9,12 +9,15 @@ namespace backend {
 namespace {
 
 constexpr int kSquare = 64;
-// Frames a piece must stay as it is before it joins the layer: a tile settling from a move
-// or a fade is not painted at every step of it.
+// Frames a piece whose picture changed must stay as it is before the layer is painted again
+// with it: a tile settling from a fade is not painted at every step of it. One that has just
+// stopped, its picture not in the layer at all, is painted in sooner.
 constexpr int kStillFrames = 10;
+constexpr int kStoppedFrames = 1;
 constexpr long kForgetEvery = 256;
-// How a piece stands against the composition before: where it was, the same or changed.
-constexpr char kChanged = 1, kUnchanged = 2;
+// What a piece is in a composition: drawn over the layer whatever its order (it moves), shown
+// by the layer, or shown by the layer and drawn again in its reach.
+constexpr char kOver = 0, kLayer = 1, kRedrawn = 2;
 
 using engine::DrawList;
 using engine::DrawRect;
@@ -149,6 +152,22 @@ void Append(DrawList& to, const Part& p, std::vector<int>& scratch) {
     to.Triangles(p.batch->texture, p.vertices, p.vertexCount, scratch.data(), p.indexCount);
 }
 
+// Draws `p` into `to` as Append does, but only within `area`.
+void AppendWithin(DrawList& to, const Part& p, const DrawRect& area, std::vector<int>& scratch) {
+    const DrawRect clip = Intersect(p.batch->clip, area);
+    if (clip.w <= 0 || !Overlap(Reach(p), clip))
+        return;
+    to.SetClip(clip);
+    if (p.batch->fill) {
+        to.FillRect(p.batch->fillRect, p.batch->fillColor);
+        return;
+    }
+    scratch.assign(p.indices, p.indices + p.indexCount);
+    for (int& i : scratch)
+        i -= p.shift;
+    to.Triangles(p.batch->texture, p.vertices, p.vertexCount, scratch.data(), p.indexCount);
+}
+
 }  // namespace
 
 StillLayer::Span StillLayer::Start(const void* who, const engine::DrawList& list) {
@@ -174,7 +193,7 @@ void StillLayer::Release() {
         maker_.Free(texture_);
     texture_ = nullptr;
     for (auto& [who, seen] : seen_)
-        seen.inLayer = false;
+        seen.member = seen.painted = false;
 }
 
 bool StillLayer::Prepare(const DrawRect& clip, int width, int height) {
@@ -253,27 +272,56 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         piece.hash = h.h;
     }
 
-    // Which pieces the layer holds: those that stayed as they are. What is not in it is drawn
-    // over it, so a still piece keeps its place in the layer while something that moves passes
-    // over or under it; the layer is painted again only where a piece of it comes or goes.
+    // Which pieces go through the layer: those that stand where they stood in the composition
+    // before. What moves (or pulses) is drawn over the layer whatever its order. A piece of the
+    // layer whose picture there is not its own now (a colour fading, a tile that has just
+    // stopped) keeps the picture the layer has of it, and its reach is drawn again each frame
+    // over the layer, everything that reaches it in its order; once it has kept still for a
+    // while, the layer is painted again there. So a fade paints the layer once, and the pieces
+    // around it stay in the layer as they are.
     // The background holds the layer up: while it changes, everything is drawn as it is.
     settling_ = false;
-    inLayer_.assign(spans.size(), 0);
-    inPlace_.assign(spans.size(), 0);
+    role_.assign(spans.size(), kOver);
+    settled_.clear();
     bool on = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const Piece& piece = pieces_[k];
         Seen& seen = *seenOf_[k];
         const bool lastFrame = seen.frame != 0 && seen.frame + 1 == composed_;
         const bool before = lastFrame && seen.hash == piece.hash;
-        inPlace_[k] = before ? kUnchanged : lastFrame && seen.reach == piece.reach ? kChanged : 0;
-        Seen now{piece.hash, piece.reach, before ? seen.stillFrames + 1 : 0, false, composed_};
-        const bool in =
-            on && !spans[k].moves && ((before && seen.inLayer) || now.stillFrames >= kStillFrames);
-        if (k == 0 && !in)
-            on = false;
-        now.inLayer = in;
-        inLayer_[k] = in ? 1 : 0;
+        const bool inPlace = lastFrame && seen.reach == piece.reach;
+        Seen now = seen;
+        now.hash = piece.hash;
+        now.reach = piece.reach;
+        now.stillFrames = before ? seen.stillFrames + 1 : 0;
+        now.frame = composed_;
+        const bool member = on && inPlace && !spans[k].moves;
+        if (!member) {
+            now.member = now.painted = false;
+            if (k == 0)
+                on = false;
+            else if (on && !spans[k].moves)
+                settling_ = true;
+        } else {
+            now.member = true;
+            if (!now.painted || now.layerHash != now.hash)
+                now.redrawn = true;
+            if (now.redrawn &&
+                now.stillFrames >= (now.painted || k == 0 ? kStillFrames : kStoppedFrames)) {
+                now.painted = true;
+                now.layerHash = now.hash;
+                now.redrawn = false;
+                settled_.push_back(k == 0 ? clip : piece.reach);
+            }
+            // The background is never drawn again in a reach alone: until the layer holds it
+            // as it is, there is no layer.
+            if (k == 0 && now.redrawn) {
+                now.member = now.painted = false;
+                on = false;
+            }
+        }
+        if (now.member)
+            role_[k] = now.redrawn ? kRedrawn : kLayer;
         seen = now;
     }
     // Now and then what was not drawn for a while goes.
@@ -284,73 +332,43 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             ForEachPart(drawn, spans, k, append);
         return;
     }
-    // What is drawn over the layer is drawn in its order, but for what moves (or pulses),
-    // which is drawn above the layer whatever its order. So a piece of the layer drawn after
-    // one that changes where it stands (a colour fading), and reaching it, leaves the layer
-    // while that changes; one still as it was but not yet in the layer joins it at once when
-    // a later piece of the layer reaches it.
-    ordered_.clear();
-    auto underOrdered = [this](const DrawRect& reach) {
-        for (const DrawRect& r : ordered_)
-            if (Overlap(r, reach))
-                return true;
-        return false;
-    };
-    auto reachedByLayerAfter = [&](std::size_t k) {
-        for (std::size_t j = k + 1; j < spans.size(); ++j)
-            if (inLayer_[j] && Overlap(pieces_[j].reach, pieces_[k].reach))
-                return true;
-        return false;
-    };
-    for (std::size_t k = 1; k < spans.size(); ++k) {
-        const DrawRect& reach = pieces_[k].reach;
-        if (inLayer_[k]) {
-            if (underOrdered(reach)) {
-                inLayer_[k] = 0;
-                ordered_.push_back(reach);
-            }
-            continue;
-        }
-        if (spans[k].moves)
-            continue;
-        if (!inPlace_[k]) {
-            settling_ = true;
-            continue;
-        }
-        if (inPlace_[k] == kUnchanged && !underOrdered(reach) && reachedByLayerAfter(k)) {
-            inLayer_[k] = 1;
-            seenOf_[k]->inLayer = true;
-            continue;
-        }
-        ordered_.push_back(reach);
-    }
 
-    // A square is painted again when the pieces of the layer that reach into it changed.
+    // A square is painted again when the pieces the layer holds there changed, or one of them
+    // settled into a picture of its own.
     content_.assign(squares_.size(), 1469598103934665603ull);
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        if (!inLayer_[k])
-            continue;
-        const DrawRect r = Intersect(pieces_[k].reach, clip_);
+    auto squaresOf = [this](const DrawRect& reach, auto&& f) {
+        const DrawRect r = Intersect(reach, clip_);
         if (r.w <= 0)
-            continue;
+            return;
         const int c0 = (r.x - clip_.x) / kSquare, c1 = (r.x + r.w - 1 - clip_.x) / kSquare;
         const int r0 = (r.y - clip_.y) / kSquare, r1 = (r.y + r.h - 1 - clip_.y) / kSquare;
-        for (int row = r0; row <= r1; ++row) {
-            for (int col = c0; col <= c1; ++col) {
-                std::uint64_t& c = content_[static_cast<std::size_t>(row * columns_ + col)];
-                c = (c ^ pieces_[k].hash) * 1099511628211ull;
-            }
-        }
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                f(static_cast<std::size_t>(row * columns_ + col));
+    };
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Seen& seen = *seenOf_[k];
+        if (!seen.painted)
+            continue;
+        squaresOf(pieces_[k].reach, [&](std::size_t i) {
+            content_[i] = (content_[i] ^ seen.layerHash) * 1099511628211ull;
+        });
     }
-    dirty_.clear();
+    dirtySquare_.assign(squares_.size(), 0);
     for (std::size_t i = 0; i < squares_.size(); ++i)
         if (squares_[i].content != content_[i])
+            dirtySquare_[i] = 1;
+    for (const DrawRect& r : settled_)
+        squaresOf(r, [&](std::size_t i) { dirtySquare_[i] = 1; });
+    dirty_.clear();
+    for (std::size_t i = 0; i < squares_.size(); ++i)
+        if (dirtySquare_[i])
             dirty_.push_back(squares_[i].rect);
     if (!dirty_.empty()) {
-        // Only what reaches into a square painted again shows in it.
+        // Only what the layer holds and reaches into a square painted again shows in it.
         paint_.Clear();
         for (std::size_t k = 0; k < spans.size(); ++k) {
-            if (!inLayer_[k])
+            if (!seenOf_[k]->painted)
                 continue;
             const DrawRect& reach = pieces_[k].reach;
             if (std::none_of(dirty_.begin(), dirty_.end(),
@@ -366,12 +384,33 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
             return;
         }
         for (std::size_t i = 0; i < squares_.size(); ++i) {
-            if (squares_[i].content != content_[i]) {
+            if (dirtySquare_[i]) {
                 squares_[i].content = content_[i];
                 squares_[i].view->id = engine::DrawTexture::NextId();
                 ++squaresPainted_;
             }
         }
+    }
+
+    // The reaches drawn again over the layer; overlapping ones are drawn as one, so nothing in
+    // them is drawn twice.
+    redrawn_.clear();
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        if (role_[k] != kRedrawn)
+            continue;
+        DrawRect r = Intersect(pieces_[k].reach, clip_);
+        if (r.w <= 0)
+            continue;
+        for (std::size_t i = 0; i < redrawn_.size();) {
+            if (Overlap(redrawn_[i], r)) {
+                r = Union(r, redrawn_[i]);
+                redrawn_.erase(redrawn_.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        redrawn_.push_back(r);
     }
 
     // The layer, then what moves, in drawing order. The squares sample their texels a
@@ -388,8 +427,15 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         const engine::DrawPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         out.Quad(s.view, q, uv, {255, 255, 255, 255});
     }
+    for (const DrawRect& r : redrawn_) {
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            if (role_[k] == kOver || !Overlap(pieces_[k].reach, r))
+                continue;
+            ForEachPart(drawn, spans, k, [&](const Part& p) { AppendWithin(out, p, r, rebased_); });
+        }
+    }
     for (std::size_t k = 0; k < spans.size(); ++k)
-        if (!inLayer_[k])
+        if (role_[k] == kOver)
             ForEachPart(drawn, spans, k, append);
 }
 

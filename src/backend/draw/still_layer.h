@@ -3,9 +3,9 @@
 // texture of the screen's size and put on screen as a grid of squares. A square is painted
 // again only when what lies in it changed, and only a repainted square counts as changed
 // on screen. What moves is drawn each frame on top of the layer, above what keeps still
-// whatever their order, until it keeps still long enough to join the layer. What changes
-// where it stands (a colour fading) keeps its drawing order: the still pieces drawn after it
-// that it reaches leave the layer while it changes.
+// whatever their order, until it stops. What changes where it stands (a colour fading) stays
+// in the layer as it was painted, and its reach is drawn again over the layer each frame,
+// everything there in its order, until it keeps still long enough to be painted in again.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -61,7 +61,13 @@ class StillLayer {
         std::uint64_t hash = 0;
         engine::DrawRect reach;
         int stillFrames = 0;
-        bool inLayer = false;
+        // Drawn in its order through the layer: it stands where it stood.
+        bool member = false;
+        // The layer holds a picture of it, drawn as `layerHash` tells, where it reaches.
+        bool painted = false;
+        std::uint64_t layerHash = 0;
+        // Its reach is drawn again over the layer until it is painted in as it is.
+        bool redrawn = false;
         long frame = 0;  // the last frame composed with it
     };
     struct Piece {
@@ -83,10 +89,11 @@ class StillLayer {
     // Scratch kept between frames.
     std::vector<Piece> pieces_;
     std::vector<Seen*> seenOf_;
-    std::vector<char> inLayer_;
-    std::vector<char> inPlace_;              // reaches where it reached in the composition before
-    std::vector<engine::DrawRect> ordered_;  // what is drawn over the layer in its order
+    std::vector<char> role_;
+    std::vector<engine::DrawRect> settled_;  // reaches painted in again as they are now
+    std::vector<engine::DrawRect> redrawn_;  // drawn again over the layer, apart
     std::vector<std::uint64_t> content_;
+    std::vector<char> dirtySquare_;
     std::vector<engine::DrawRect> dirty_;
     std::vector<int> rebased_;
     engine::DrawList paint_;
