@@ -267,6 +267,15 @@ TEST(StillLayerTest, FramesShowWhatTheCameraDraws) {
              if (frame == 3)
                  brightness(t[0], 1);
          }},
+        {"a farther tile that goes while the one over it fades",
+         {{0.3f, 0.2f, 1}, {-0.4f, 0, 2}, {0, 0, 0.5f}},
+         [&](const Tiles& t, int frame) {
+             fade(t[2], frame, 0, 9);
+             if (frame == 3)
+                 t[0]->entity()->SetActive(false);
+             if (frame == 6)
+                 tint(t[1], 0.7f);
+         }},
         {"a nearer tile that goes while the one under it fades",
          {{0, 0, 1}, {0.5f, 0, 0}},
          [&](const Tiles& t, int frame) {
