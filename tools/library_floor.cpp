@@ -4,8 +4,9 @@
 // drawn by SDL_ttf in the game's face, opens the sound mixer, starts libcurl and makes a multi
 // handle, then waits to be told to go. tools/window_figures.py reads its VmHWM beside the
 // game's. libcurl and the mixer are loaded by the game's own loaders (curl_library.cpp,
-// mixer_library.cpp), so whatever those save the game, they save here too.
-//   tt_library_floor [WIDTH HEIGHT]
+// mixer_library.cpp), so whatever those save the game, they save here too. With --no-http
+// libcurl is left out: what the floor would be with no HTTP client at all.
+//   tt_library_floor [WIDTH HEIGHT] [--no-http]
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend/sdl/audio_device.h"
 
@@ -30,6 +32,9 @@ bool OpenAudio() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool http = std::strcmp(argv[argc - 1], "--no-http") != 0;
+    if (!http)
+        --argc;
     const int width = argc > 2 ? std::atoi(argv[1]) : 540;
     const int height = argc > 2 ? std::atoi(argv[2]) : 960;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0)
@@ -53,20 +58,20 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
 
     const bool audio = OpenAudio();
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    CURLM* multi = nullptr;
+    if (http && (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK || !(multi = curl_multi_init())))
         return 1;
-    CURLM* multi = curl_multi_init();
-    if (!multi)
-        return 1;
-    std::printf("library floor: window, text, %s, libcurl started\n",
-                audio ? "audio opened" : "no audio device (the game stays silent too)");
+    std::printf("library floor: window, text, %s, %s\n",
+                audio ? "audio opened" : "no audio device (the game stays silent too)",
+                http ? "libcurl started" : "no libcurl");
     std::fflush(stdout);
 
     // Stay until told to go, so the figures can be read.
     SDL_Event e;
     while (SDL_WaitEvent(&e) && e.type != SDL_QUIT) {
     }
-    curl_multi_cleanup(multi);
+    if (multi)
+        curl_multi_cleanup(multi);
     if (audio)
         Mix_CloseAudio();
     SDL_DestroyTexture(text);

@@ -13,7 +13,8 @@ virtual display of its own (Xvfb, so software GL):
             are at that moment (resident MiB by part, from /proc/PID/smaps: the heap, the
             window's shared surface, the libraries grouped by what brings them); with
             --floor, the same for tt_library_floor (tools/library_floor.cpp: the libraries
-            the game needs, started, and nothing else) and how far the game is above it
+            the game needs, started, and nothing else) and how far the game is above it,
+            and the floor again without libcurl (what no HTTP client at all would leave)
 
   window_figures.py --bare build/default/tools/tt_bare_window \\
       --floor build/default/tools/tt_library_floor \\
@@ -371,10 +372,11 @@ def main():
                         "--window", "%dx%d" % SIZE], env)[0])
         results = {"bare_launch_ms": 1000 * statistics.median(launches["bare"])}
         if args.floor:
-            floors = [floor_memory(x, [args.floor, str(SIZE[0]), str(SIZE[1])], env)
-                      for _ in range(max(1, min(args.runs, 3)))]
-            floors.sort(key=lambda f: f["vm_hwm_mib"])
-            results["floor"] = floors[len(floors) // 2]
+            for column, extra in (("floor", []), ("floor, no libcurl", ["--no-http"])):
+                floors = [floor_memory(x, [args.floor, str(SIZE[0]), str(SIZE[1]), *extra], env)
+                          for _ in range(max(1, min(args.runs, 3)))]
+                floors.sort(key=lambda f: f["vm_hwm_mib"])
+                results[column] = floors[len(floors) // 2]
         for name, binary in games:
             figures = measure_game(binary, work, env, args.idle_seconds, args.fly_seconds)
             figures["launch_ms"] = 1000 * statistics.median(launches[name])
@@ -400,8 +402,9 @@ def main():
     print("bare window: launch to mapped %.0f ms (median of %d)" %
           (results["bare_launch_ms"], args.runs))
     if "floor" in results:
-        print("library floor: VmHWM %.1f MiB (median of %d)" %
-              (results["floor"]["vm_hwm_mib"], max(1, min(args.runs, 3))))
+        print("library floor: VmHWM %.1f MiB, %.1f without libcurl (medians of %d)" %
+              (results["floor"]["vm_hwm_mib"], results["floor, no libcurl"]["vm_hwm_mib"],
+               max(1, min(args.runs, 3))))
     print("| figure | " + " | ".join(names) + " |")
     print("| --- |" + " --- |" * len(names))
     for label, key, fmt in rows:
@@ -410,7 +413,7 @@ def main():
             v = results[name].get(key)
             cells.append(fmt % v if v is not None else "-")
         print("| %s | %s |" % (label, " | ".join(cells)))
-    columns = names + (["floor"] if "floor" in results else [])
+    columns = names + (["floor", "floor, no libcurl"] if "floor" in results else [])
     parts = sorted({p for name in columns for p in results[name]["memory_parts_mib"]},
                    key=lambda p: -results[names[0]]["memory_parts_mib"].get(p, 0))
     print()

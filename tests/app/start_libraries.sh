@@ -3,7 +3,8 @@
 # OpenSSL, the sound mixer and SDL_image (with its TIFF, WebP and JPEG decoders) are loaded
 # when first used, so none of them may be among the libraries the dynamic loader maps before
 # main, directly or through another. ICU is not loaded at all: its locale data is built in.
-# usage: start_libraries.sh TILETRIO
+# Further names given are not to be bound either (a build that links the C++ runtime in).
+# usage: start_libraries.sh TILETRIO [LIBRARY...]
 set -u
 needed=$(ldd "$1" | awk '{print $1}')
 if [ -z "$needed" ]; then
@@ -11,7 +12,7 @@ if [ -z "$needed" ]; then
     exit 1
 fi
 failures=0
-for lib in libcurl libicu libcrypto libssl libSDL2_mixer libSDL2_image libtiff libwebp; do
+for lib in libcurl libicu libcrypto libssl libSDL2_mixer libSDL2_image libtiff libwebp "${@:2}"; do
     if grep -q "^$lib" <<<"$needed"; then
         echo "FAIL: $1 binds $(grep "^$lib" <<<"$needed" | tr '\n' ' ')at start"
         failures=$((failures + 1))
