@@ -1,6 +1,7 @@
 #include "backend/sdl/sdl_rumble_vibrator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/log.h"
 
@@ -9,21 +10,38 @@ namespace backend {
 namespace {
 // The longest single rumble SDL accepts; longer ones are sent in pieces.
 constexpr std::int64_t kMaxRumbleMs = 0xFFFF;
+// How often the frames ask whether a pad was plugged in while none has been seen.
+constexpr std::uint64_t kAskEveryMs = 1000;
 
 std::int64_t NowMs() {
     return static_cast<std::int64_t>(SDL_GetTicks64());
 }
 }  // namespace
 
-SdlRumbleVibrator::SdlRumbleVibrator() {
+SdlRumbleVibrator::SdlRumbleVibrator(std::function<bool()> padLikely)
+    : padLikely_(std::move(padLikely)) {
+    Refresh(true);
+}
+
+bool SdlRumbleVibrator::Start(bool now) {
+    if (started_ || failed_)
+        return started_;
+    const std::uint64_t t = SDL_GetTicks64();
+    if (!now && asked_ && t < askedAtMs_ + kAskEveryMs)
+        return false;
+    asked_ = true;
+    askedAtMs_ = t;
+    if (!padLikely_())
+        return false;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         core::Log::Warning("No game pads: {0}", SDL_GetError());
-        return;
+        failed_ = true;
+        return false;
     }
     started_ = true;
     // Haptic devices need access to the event nodes; without it the pads still rumble.
     haptics_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
-    Refresh();
+    return true;
 }
 
 SdlRumbleVibrator::~SdlRumbleVibrator() {
@@ -54,8 +72,8 @@ void SdlRumbleVibrator::Close(Device& d) {
     d = {};
 }
 
-void SdlRumbleVibrator::Refresh() {
-    if (!started_)
+void SdlRumbleVibrator::Refresh(bool now) {
+    if (!Start(now))
         return;
     for (Device& d : devices_) {
         if (!SDL_JoystickGetAttached(d.joystick)) {
@@ -118,7 +136,7 @@ void SdlRumbleVibrator::SendAll(Uint16 low, Uint16 high, Uint32 ms) {
 }
 
 bool SdlRumbleVibrator::HasVibrator() {
-    Refresh();
+    Refresh(true);
     return std::any_of(devices_.begin(), devices_.end(),
                        [](const Device& d) { return d.CanRumble(); });
 }
@@ -128,6 +146,7 @@ void SdlRumbleVibrator::Vibrate(std::int64_t milliseconds) {
 }
 
 void SdlRumbleVibrator::Vibrate(const std::vector<std::int64_t>& pattern, int repeat) {
+    Refresh(true);
     std::vector<std::int64_t> steps = pattern;
     platform::CorrectVibrationPattern(steps, repeat);
     // A new request replaces whatever ran before, as on a phone: a rumble still going

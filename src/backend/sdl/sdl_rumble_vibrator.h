@@ -3,6 +3,9 @@
 // rumble through the game-controller API; joysticks without a mapping through the haptic
 // API when they offer it, else through their own rumble. Pads plugged in or out are seen
 // at the next Update. A pattern is stepped here, once a frame, until it ends or Cancel.
+// SDL's game controllers are started only once a pad may be there (`padLikely`, asked at
+// once by HasVibrator and Vibrate and at most every second by Update), so a game without a
+// pad never maps what they bring.
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/sdl/game_pads.h"
 #include "platform/vibrator.h"
 
 namespace backend {
@@ -24,7 +28,7 @@ class SdlRumbleVibrator : public platform::Vibrator {
         Uint32 milliseconds;
     };
 
-    SdlRumbleVibrator();
+    explicit SdlRumbleVibrator(std::function<bool()> padLikely = [] { return GamePadLikely(); });
     ~SdlRumbleVibrator() override;
     SdlRumbleVibrator(const SdlRumbleVibrator&) = delete;
     SdlRumbleVibrator& operator=(const SdlRumbleVibrator&) = delete;
@@ -53,12 +57,18 @@ class SdlRumbleVibrator : public platform::Vibrator {
         std::string name;
         bool CanRumble() const;
     };
-    void Refresh();
+    // Starts SDL's game controllers when a pad may be there; `now` asks again at once.
+    bool Start(bool now);
+    void Refresh(bool now = false);
     void Close(Device& d);
     void Send(Device& d, Uint16 low, Uint16 high, Uint32 ms);
     void SendAll(Uint16 low, Uint16 high, Uint32 ms);
 
+    std::function<bool()> padLikely_;
     bool started_ = false;
+    bool failed_ = false;
+    bool asked_ = false;
+    std::uint64_t askedAtMs_ = 0;
     bool haptics_ = false;
     std::vector<Device> devices_;
     platform::VibrationPattern pattern_;

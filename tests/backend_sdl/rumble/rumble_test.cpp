@@ -2,9 +2,15 @@
 // writes down the motor strengths SDL hands it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "backend/sdl/game_pads.h"
 #include "backend/sdl/sdl_rumble_vibrator.h"
 #include "core/log.h"
 #include "engine/world.h"
@@ -93,7 +99,8 @@ class RumbleTest : public ::testing::Test {
     }
 
     engine::World world;
-    backend::SdlRumbleVibrator vibrator;
+    // A virtual pad is attached once the vibrator has started SDL's controllers.
+    backend::SdlRumbleVibrator vibrator{[] { return true; }};
     Packs::SavedDataBoolObject* vibrationOn = nullptr;
     Packs::VibrateManager* manager = nullptr;
     std::vector<backend::SdlRumbleVibrator::Request> requests;
@@ -184,6 +191,91 @@ TEST_F(RumbleTest, AJoystickWithoutAMappingRumblesToo) {
     ASSERT_FALSE(stick.motor.empty());
     EXPECT_EQ(stick.motor[0].low, vibrator.lowStrength);
     EXPECT_EQ(Lengths(), (std::vector<Uint32>{200}));
+}
+
+TEST(RumbleStartTest, ControllersStartOnlyOnceAPadMayBeThere) {
+    bool plugged = false;
+    int asked = 0;
+    backend::SdlRumbleVibrator vibrator([&] {
+        ++asked;
+        return plugged;
+    });
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    EXPECT_FALSE(vibrator.HasVibrator());
+    vibrator.Vibrate(50);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "no pad, nothing started";
+    const int before = asked;
+    for (int frame = 0; frame < 30; ++frame)
+        vibrator.Update();
+    EXPECT_LE(asked - before, 1) << "the frames do not ask each time";
+
+    plugged = true;
+    EXPECT_FALSE(vibrator.HasVibrator()) << "asked at once: started, though no pad is seen yet";
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    VirtualPad pad(true);
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+    EXPECT_TRUE(vibrator.HasVibrator());
+    vibrator.Vibrate(50);
+    EXPECT_TRUE(pad.On());
+}
+
+// The system's folders as a fixture: the kernel's input devices (each with its device
+// numbers) and the device manager's records, by those numbers.
+class GamePadLikelyTest : public ::testing::Test {
+  protected:
+    GamePadLikelyTest()
+        : root(std::filesystem::temp_directory_path() /
+               ("tt-pads-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    ~GamePadLikelyTest() override { std::filesystem::remove_all(root); }
+    void Fill(const std::vector<std::array<std::string, 2>>& devices,
+              const std::vector<std::array<std::string, 2>>& records) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(input);
+        std::filesystem::create_directories(recorded);
+        for (const auto& [name, numbers] : devices) {
+            std::filesystem::create_directories(input / name);
+            if (!numbers.empty())
+                std::ofstream(input / name / "dev") << numbers << "\n";
+        }
+        for (const auto& [numbers, text] : records)
+            std::ofstream(recorded / ("c" + numbers)) << text;
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path input = root / "input";
+    std::filesystem::path recorded = root / "records";
+};
+
+TEST_F(GamePadLikelyTest, AJoystickNodeOrAJoystickRecordSaysAPadMayBeThere) {
+    const std::string keyboard = "E:ID_INPUT=1\nE:ID_INPUT_KEY=1\nE:ID_INPUT_KEYBOARD=1\n";
+    const std::string pad = "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1\nG:seat\n";
+    struct Case {
+        const char* what;
+        std::vector<std::array<std::string, 2>> devices;  // name, numbers
+        std::vector<std::array<std::string, 2>> records;  // numbers, record
+        bool likely;
+    };
+    const std::vector<Case> cases = {
+        {"no input device", {}, {}, false},
+        {"a keyboard and a mouse",
+         {{"event0", "13:64"}, {"mouse0", "13:32"}},
+         {{"13:64", keyboard}},
+         false},
+        {"a joystick node", {{"js0", "13:0"}}, {}, true},
+        {"an event device recorded as a joystick", {{"event5", "13:69"}}, {{"13:69", pad}}, true},
+        {"an event device with no record", {{"event5", "13:69"}}, {}, false},
+        {"an event device without its numbers", {{"event5", ""}}, {{"13:69", pad}}, false},
+        {"a joystick record of another device", {{"event1", "13:65"}}, {{"13:70", pad}}, false},
+    };
+    for (const Case& c : cases) {
+        Fill(c.devices, c.records);
+        EXPECT_EQ(backend::GamePadLikely(input, recorded), c.likely) << c.what;
+    }
+}
+
+TEST_F(GamePadLikelyTest, WithNoDeviceFolderToLookInSdlIsAsked) {
+    EXPECT_TRUE(backend::GamePadLikely(root / "absent", recorded));
 }
 
 }  // namespace
