@@ -2,8 +2,11 @@
 # Globbing keeps new source files from touching build files shared by others.
 # A `web/` folder holds the browser's own versions of what the desktop does otherwise: it is
 # built only for the web, which leaves out the files named after DESKTOP_ONLY instead.
+# COLD marks code no frame runs (start-up, saves, the network, the services behind menus):
+# the lean builds compile it for size, since the kernel pages a program's code in by the
+# neighbourhood of what runs, so nearly all of it is resident whether it runs or not.
 function(tt_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;DESKTOP_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "COLD" "" "DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(EMSCRIPTEN)
     foreach(file ${ARG_DESKTOP_ONLY})
@@ -20,6 +23,9 @@ function(tt_library name)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   add_library(${name} STATIC ${sources})
+  if(ARG_COLD AND TT_LEAN_LINK)
+    target_compile_options(${name} PRIVATE -Os)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   # The app links every library of src/ it finds here, so a new subsystem needs no list
