@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -194,6 +195,57 @@ TEST(SceneDrawerTest, TileOnTheMoveSharesFewLooksAndGetsItsOwnAtRest) {
         drawer.Build(board.world, 400, 400, list);
         drawer.Build(board.world, 400, 400, list);
         EXPECT_EQ(textures.painted, moved + 1) << "its own look once it keeps still";
+    }
+}
+
+// A panel that keeps still is one quad of its painted picture, placed over every pixel its
+// shape and shadow reach; once it changes size it is drawn in place for a frame, then its
+// new picture's quad covers its new reach, frame after frame.
+TEST(SceneDrawerTest, StillShapeIsOneQuadOverWhatItReaches) {
+    engine::World world;
+    world.screen.width = 400;
+    world.screen.height = 400;
+    engine::Entity* root = world.CreateEntity("Canvas");
+    root->AddComponent<engine::Canvas>()->referenceResolution = {400, 400};
+    engine::Entity* panel = world.CreateEntity("Panel", root);
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {120, 60};
+    auto* image = panel->AddComponent<engine::Image>();
+    engine::Shape shape;
+    shape.cornerRadius = 12;
+    shape.shadowBlur = 6;
+    shape.shadowOffset = {0, -4};
+    image->SetShape(shape);
+    RecordingTextures textures;
+    backend::SceneDrawer drawer(textures);
+    engine::DrawList list;
+    auto bounds = [&] {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const engine::DrawVertex& v : list.vertices()) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        return engine::DrawFRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const engine::Vec2 size : {engine::Vec2{120, 60}, engine::Vec2{200, 90}}) {
+        SCOPED_TRACE(size.x);
+        rect->sizeDelta = size;
+        drawer.Build(world, 400, 400, list);
+        ASSERT_GT(list.vertices().size(), 4u) << "drawn in place the frame it changed";
+        const engine::DrawFRect reach = bounds();
+        for (int frame = 0; frame < 3; ++frame) {
+            drawer.Build(world, 400, 400, list);
+            ASSERT_EQ(list.vertices().size(), 4u) << "frame " << frame;
+            const engine::DrawFRect quad = bounds();
+            EXPECT_LE(quad.x, reach.x);
+            EXPECT_LE(quad.y, reach.y);
+            EXPECT_GE(quad.x + quad.w, reach.x + reach.w);
+            EXPECT_GE(quad.y + quad.h, reach.y + reach.h);
+            EXPECT_LE(quad.w, reach.w + 4) << "no more than a pixel or two to spare a side";
+            EXPECT_LE(quad.h, reach.h + 4);
+        }
     }
 }
 

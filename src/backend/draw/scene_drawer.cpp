@@ -46,19 +46,6 @@ float Distance(engine::DrawPoint a, engine::DrawPoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// What a camera draws, in drawing order: larger z is farther and goes first.
-struct Item {
-    enum class What { Tile, Sprite, Particles };
-    float z;
-    int order;
-    int kind;  // renderers before particles at equal depth and order
-    std::size_t sequence;
-    const engine::Component* component;
-    What what;    // which of the three `component` is, known from the list it came from
-    void* drawn;  // what the drawer keeps of a renderer
-    bool kept;    // its piece of the last frame serves again
-};
-
 // Whether `c` and where it stands read as they did at the world's change count `at`.
 bool SameSince(const engine::Component& c, std::uint64_t at) {
     if (c.changedAt() > at)
@@ -91,7 +78,8 @@ void SceneDrawer::Build(engine::World& world, int width, int height, engine::Dra
         std::erase_if(shapeSeen_, [this](const auto& e) { return e.second.built + 1 < built_; });
     }
     lastAsked_ = {};
-    asked_.clear();
+    asked_.fill(nullptr);
+    askedCount_ = 0;
     keptPieces_ = 0;
     out_ = &out;
     pulseTime_ = world.time.time + secondsAhead * world.time.timeScale;
@@ -227,7 +215,8 @@ void SceneDrawer::DrawCamera(engine::World& world, const engine::Camera& cam) {
                          keptFrame_.screenWidth == frame.screenWidth &&
                          keptFrame_.screenHeight == frame.screenHeight &&
                          keptFrame_.clockRuns == clockRuns_ && SameSince(cam, keptFrame_.at);
-    std::vector<Item> items;
+    std::vector<Item>& items = items_;
+    items.clear();
     auto consider = [&](const engine::Renderer* r, int order, int kind, Item::What what) {
         const engine::Entity* e = r->entity();
         if (!cam.RendersLayer(e->layer()))
@@ -338,14 +327,27 @@ bool SceneDrawer::AskAgain(const Drawn& d) {
            lastAsked_.gotLook.added == d.gotLook.added;
 }
 
+std::size_t SceneDrawer::AskedSlot(const engine::DrawTexture* texture) const {
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(texture) >> 4) * 0x9E3779B97F4A7C15u >>
+                       (64 - std::countr_zero(kAskedSlots));
+    while (asked_[slot] && asked_[slot] != texture)
+        slot = (slot + 1) % kAskedSlots;
+    return slot;
+}
+
 bool SceneDrawer::AskedNow(const engine::DrawTexture* texture) const {
-    return texture && std::find(asked_.begin(), asked_.end(), texture) != asked_.end();
+    return texture && asked_[AskedSlot(texture)] == texture;
 }
 
 void SceneDrawer::NoteAsked(const engine::DrawTexture* texture) {
-    constexpr std::size_t kMostNoted = 16;
-    if (texture && asked_.size() < kMostNoted && !AskedNow(texture))
-        asked_.push_back(texture);
+    // Half full at most, so that a texture not noted is told in a probe or two.
+    if (!texture || askedCount_ >= kAskedSlots / 2)
+        return;
+    const std::size_t slot = AskedSlot(texture);
+    if (!asked_[slot]) {
+        asked_[slot] = texture;
+        ++askedCount_;
+    }
 }
 
 const engine::DrawTexture* SceneDrawer::Image(const std::string& path, float texelsPerPixel) {
@@ -771,26 +773,33 @@ void SceneDrawer::DrawShape(const void* who, engine::DrawPoint origin, engine::D
     auto [seen, added] = shapeSeen_.try_emplace(who);
     const bool still =
         upright && !added && seen->second.built + 1 >= built_ && seen->second.key == key;
-    seen->second = {key, built_};
     if (!still) {
+        seen->second = {key, built_};
         FillShape(*out_, origin, ex, ey, size, color, shape);
         return;
     }
-    // Where its pixels reach, from the part of a pixel it starts at.
-    shapeScratch_.Clear();
-    FillShape(shapeScratch_, within, ex, ey, size, color, shape);
-    if (shapeScratch_.vertices().empty())
-        return;
-    float x0 = within.x, y0 = within.y, x1 = within.x, y1 = within.y;
-    for (const engine::DrawVertex& v : shapeScratch_.vertices()) {
-        x0 = std::min(x0, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        x1 = std::max(x1, v.position.x);
-        y1 = std::max(y1, v.position.y);
+    seen->second.built = built_;
+    if (!seen->second.placed) {
+        // Where its pixels reach, from the part of a pixel it starts at.
+        shapeScratch_.Clear();
+        FillShape(shapeScratch_, within, ex, ey, size, color, shape);
+        if (shapeScratch_.vertices().empty())
+            return;
+        float x0 = within.x, y0 = within.y, x1 = within.x, y1 = within.y;
+        for (const engine::DrawVertex& v : shapeScratch_.vertices()) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        seen->second.placed = true;
+        seen->second.bx = std::floor(x0) - 1;
+        seen->second.by = std::floor(y0) - 1;
+        seen->second.w = static_cast<int>(std::ceil(x1) + 1 - seen->second.bx);
+        seen->second.h = static_cast<int>(std::ceil(y1) + 1 - seen->second.by);
     }
-    const float bx = std::floor(x0) - 1, by = std::floor(y0) - 1;
-    const int w = static_cast<int>(std::ceil(x1) + 1 - bx);
-    const int h = static_cast<int>(std::ceil(y1) + 1 - by);
+    const float bx = seen->second.bx, by = seen->second.by;
+    const int w = seen->second.w, h = seen->second.h;
     const TileLooks::Look look = shapes_.Get(key, w, h, false, [&](engine::DrawList& into) {
         FillShape(into, {within.x - bx, within.y - by}, ex, ey, size, color, shape);
     });

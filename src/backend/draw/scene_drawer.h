@@ -1,6 +1,8 @@
 #pragma once
 // Turns what the world shows into a draw list: every enabled camera's renderers and
 // particles far to near, then the screen canvases in hierarchy order.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -92,6 +94,19 @@ class SceneDrawer {
     const std::vector<TextMark>& textMarks() const { return marks_; }
 
   private:
+    // What a camera draws, in drawing order: larger z is farther and goes first.
+    struct Item {
+        enum class What { Tile, Sprite, Particles };
+        float z;
+        int order;
+        int kind;  // renderers before particles at equal depth and order
+        std::size_t sequence;
+        const engine::Component* component;
+        What what;    // which of the three `component` is, known from the list it came from
+        void* drawn;  // what the drawer keeps of a renderer
+        bool kept;    // its piece of the last frame serves again
+    };
+    std::vector<Item> items_;  // kept for its capacity
     void DrawCamera(engine::World& world, const engine::Camera& camera);
     void DrawTile(const engine::Camera& camera, const engine::MeshRenderer& tile);
     // The tile's look as one quad of its cached texture; false when it must be painted here.
@@ -137,6 +152,11 @@ class SceneDrawer {
     struct ShapeSeen {
         TileLooks::Key key{};
         long built = 0;  // the Build that drew it
+        // Its picture's rectangle about the pixel it starts in, once painted: the key tells
+        // it, so a shape that keeps still is not laid out again to find it.
+        bool placed = false;
+        float bx = 0, by = 0;
+        int w = 0, h = 0;
     };
     std::unordered_map<const void*, ShapeSeen> shapeSeen_;
     engine::DrawList shapeScratch_;
@@ -200,9 +220,14 @@ class SceneDrawer {
         TileLooks::Look gotLook;
     };
     LastAsked lastAsked_;
-    // Textures asked for in this frame (a few): a piece that draws one of them is not asked for
-    // again, since what was asked for in the last frame stays until the next.
-    std::vector<const engine::DrawTexture*> asked_;
+    // Textures asked for in this frame (a few dozen at most), by their pointers' hash: a piece
+    // that draws one of them is not asked for again, since what was asked for in the last
+    // frame stays until the next.
+    static constexpr std::size_t kAskedSlots = 64;
+    std::array<const engine::DrawTexture*, kAskedSlots> asked_{};
+    std::size_t askedCount_ = 0;
+    // Where `texture` is in `asked_`, or the empty slot it would take.
+    std::size_t AskedSlot(const engine::DrawTexture* texture) const;
     bool AskedNow(const engine::DrawTexture* texture) const;
     void NoteAsked(const engine::DrawTexture* texture);
     int keptPieces_ = 0;
