@@ -12,6 +12,10 @@ namespace GameComponents {
 
 // In with a spring over the first fifth, out with a fade over the last quarter.
 constexpr float kSpringPart = 0.2f, kFadePart = 0.25f;
+// A frame moves the banner on by a tenth of a second at most: a machine that stalls the
+// game between frames would otherwise step past its whole part, or past all of it, and the
+// player would never see it.
+constexpr float kLongestStep = 0.1f;
 
 bool LevelBanner::whole() const {
     return time_ >= showSeconds * kSpringPart && time_ <= showSeconds * (1 - kFadePart);
@@ -29,12 +33,15 @@ void LevelBanner::Update() {
     }
     if (time_ < 0 || !banner)
         return;
-    time_ += world().time.unscaledDeltaTime;
+    time_ += std::min(world().time.unscaledDeltaTime, kLongestStep);
     if (time_ >= showSeconds) {
         time_ = -1;
         banner->SetActive(false);
         return;
     }
+    // While whole it draws nothing new, and a loop that sleeps would wake with the banner's
+    // time gone and its fade unseen: it wants every frame until it hides.
+    world().RequestFrame();
     if (label && source && label->text() != source->text())
         label->SetText(source->text());
     const float in = std::min(1.0f, time_ / (showSeconds * kSpringPart));

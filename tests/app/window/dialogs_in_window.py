@@ -28,11 +28,9 @@ def press(game, button):
 
 def open_from_settings(game, button, popup):
     press(game, "Settings")
-    game.wait("the settings", lambda n: "PopupSetting" in n.get("popups", []))
-    w.settle(game, 0.6)
+    game.wait_open("PopupSetting")
     press(game, button)
-    game.wait("the popup " + popup, lambda n: popup in n.get("popups", []))
-    w.settle(game, 0.8)
+    game.wait_open(popup)
 
 
 def close_top(game):
@@ -47,7 +45,9 @@ def close_top(game):
             game.key("Escape")
         else:
             game.click(attempt["x"], attempt["y"])
-        end = time.time() + 3
+        # A slow frame may take seconds to act on the key: another way is tried only then,
+        # as a second way tried early would land on the dialog below.
+        end = time.time() + 10
         while time.time() < end:
             if len(game.state().get("popups", [])) < count:
                 w.settle(game, 0.5)

@@ -33,8 +33,7 @@ def open_popup(game, button, popup):
     s = game.state()
     b = s["buttons"][button]
     game.click(b["x"], b["y"])
-    game.wait("the popup " + popup, lambda n: popup in n.get("popups", []))
-    return w.settle(game, 0.6)
+    return game.wait_open(popup)
 
 
 def close_popup(game):

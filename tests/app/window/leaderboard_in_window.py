@@ -145,8 +145,7 @@ def open_leaderboard(game):
     game.press("RankArea")
     game.wait("the leaderboard's rows",
               lambda s: board(s).get("visible") and not board(s).get("loading"))
-    time.sleep(0.6)  # the popup's opening animation moves its buttons
-    return game.state()
+    return game.wait_open("PopupLeaderboard")
 
 
 def choose_tab(game, name, rows_at_least=1):
@@ -365,7 +364,7 @@ def main():
                 return board(s).get("failed") and toasts
             s = game.wait("the failure panel and a toast saying the score is kept",
                           failed_and_told, 30)
-            time.sleep(0.6)  # the opening animation
+            game.wait_open("PopupLeaderboard")
             for_docs(game.capture("leaderboard-failed.png"))
             s = game.state()
             if board(s)["failed"] != "serverFailed":

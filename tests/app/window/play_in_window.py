@@ -88,6 +88,41 @@ def with_browser(work, browser, **extra):
     return env
 
 
+def saved_keys(data, name):
+    """The keys of the save file DATA/NAME as the game's own dump reads them; {} while it is
+    not there or cannot be read yet."""
+    path = os.path.join(data, name)
+    if not os.path.exists(path):
+        return {}
+    out = subprocess.run([TILETRIO, "save", "dump", path], capture_output=True, text=True)
+    try:
+        return json.loads(out.stdout) if out.returncode == 0 else {}
+    except ValueError:
+        return {}
+
+
+def saved_position(keys):
+    """(level index, tiles on the board, the tray's icons) of the level snapshot in a
+    progress dump; its tray lists places in the deal."""
+    try:
+        snap = json.loads(keys["LevelSnapshot"]["value"])
+        return (snap["level"], snap["onBoard"].count("1"),
+                [snap["icons"][i] for i in snap["tray"]])
+    except (KeyError, TypeError, ValueError, IndexError):
+        return None
+
+
+def wait_saved(data, what, test, name="progress.dat", seconds=30):
+    end = time.time() + seconds
+    while True:
+        keys = saved_keys(data, name)
+        if test(keys):
+            return keys
+        if time.time() > end:
+            fail("%s is not in %s after %d s: %s" % (what, name, seconds, json.dumps(keys)[:1500]))
+        time.sleep(0.2)
+
+
 def lines(path, seconds=10, count=1):
     end = time.time() + seconds
     while time.time() < end:
@@ -123,10 +158,8 @@ def win_level(game):
 
 
 def press(game, name, popup):
-    s = game.wait(name + " in " + popup,
-                  lambda n: popup in n["popups"] and name in n["buttons"], 10)
-    settle(game, 0.4)
-    b = game.state()["buttons"][name]
+    game.wait(name + " in " + popup, lambda n: popup in n["popups"] and name in n["buttons"])
+    b = game.wait_open(popup)["buttons"][name]
     game.click(b["x"], b["y"])
 
 
@@ -178,13 +211,9 @@ def open_language_list(game):
     settle(game, 0.8)
     s = game.state()
     game.click(s["buttons"]["Settings"]["x"], s["buttons"]["Settings"]["y"])
-    game.wait("the settings popup", lambda n: "PopupSetting" in n["popups"])
-    settle(game, 0.5)
-    s = game.state()
+    s = game.wait_open("PopupSetting")
     game.click(s["buttons"]["Language"]["x"], s["buttons"]["Language"]["y"])
-    s = game.wait("the language list", lambda n: "PopupSelectLanguage" in n["popups"])
-    settle(game, 0.5)
-    return game.state()
+    return game.wait_open("PopupSelectLanguage")
 
 
 def language_mode(url, work):
@@ -275,14 +304,13 @@ def shots_mode(url, work):
         s = play_level(game, [None])
         if "PopupLevelCompleted" not in s["popups"]:
             fail("level 1 did not end in a win: " + json.dumps(s))
-        settle(game, 2.5 if server == url else 2.0)
-        s = game.state()
-        expect_language(s, texts, code, "the level-completed popup")
+        s = game.wait_open("PopupLevelCompleted")
         if server != url:
+            # The toast comes once the rank's fetch has failed, and hides after its time.
             toast = texts["ToastNoConnectionRank"][code]
-            if not any(t["text"] == toast and not t["key"] for t in s["texts"]):
-                fail("no toast says why the rank is missing: " +
-                     json.dumps(s["texts"], ensure_ascii=False))
+            s = game.wait("a toast that says why the rank is missing",
+                          lambda n: any(t["text"] == toast and not t["key"] for t in n["texts"]))
+            expect_language(s, texts, code, "the level-completed popup")
             name = "level-completed-offline-%s.png" % code
             for_docs(game.capture(name), "languages/" + name)
             # It hides itself after its time.
@@ -290,6 +318,9 @@ def shots_mode(url, work):
                       lambda n: all(t["text"] != toast for t in n["texts"]), 10)
             s = game.state()
         else:
+            # The picture the README shows: the stars lit and the score counted.
+            s = settle(game, 2.5)
+            expect_language(s, texts, code, "the level-completed popup")
             name = "level-completed-%s.png" % code
             for_docs(game.capture(name), "languages/" + name)
         game.click(s["buttons"]["Next"]["x"], s["buttons"]["Next"]["y"])
@@ -327,9 +358,7 @@ def tap_button(game, name):
 
 def open_pause(game):
     tap_button(game, "Pause")
-    game.wait("the pause dialog", lambda n: "PopupPause" in n["popups"])
-    settle(game, 0.5)
-    return game.state()
+    return game.wait_open("PopupPause")
 
 
 def follow_hints(game):
@@ -747,10 +776,14 @@ def main():
                 game.click(t["x"], t["y"])
                 game.wait("the tap to land", lambda n: (n["boardTiles"], len(n["tray"])) != before)
                 game.wait("the tray at rest", at_rest, 10)
-            settle(game, 1.0)
-            mid = game.state()
+            mid = game.wait_still("the board after the taps",
+                                  lambda n: (n["boardTiles"], n["tray"], n["trayTiles"]))
             if not mid["tray"] or mid["popups"]:
                 fail("no tray to carry over: " + json.dumps(mid))
+            # The save goes to the disk on a thread of its own, whose two flushes a loaded
+            # disk may hold up: the kill waits until the file holds this board.
+            wait_saved(data, "the board before the kill", lambda saved: saved_position(saved) ==
+                       (mid["level"], mid["boardTiles"], mid["tray"]))
             game.proc.kill()  # no chance to save on the way out
             game.proc.wait(10)
             game.log.close()

@@ -143,7 +143,8 @@ class Game:
         end = time.time() + seconds
         while time.time() < end:
             if self.proc.poll() is not None:
-                fail("the game exited while waiting for " + what)
+                fail("the game exited (%s) while waiting for %s: %s" %
+                     (self.proc.returncode, what, self.log_tail()))
             s = self.state()
             if s and test(s):
                 return s
@@ -173,6 +174,16 @@ class Game:
             time.sleep(0.05)
         fail("timed out waiting for " + what + " to come to rest; last state: " +
              json.dumps(self.state())[:1500])
+
+    def wait_open(self, popup, seconds=30):
+        """The state once the dialog `popup` is on top of the list of dialogs shown and has
+        finished opening: its panel and the buttons listed stand still. A press or a picture
+        taken after a fixed pause lands on a dialog still growing in a slow frame."""
+        self.wait("the dialog " + popup, lambda n: popup in n.get("popups", []), seconds)
+        return self.wait_still("the dialog " + popup + " opened",
+                               lambda n: (popup in n.get("popups", []),
+                                          n.get("panels", {}).get(popup), n.get("buttons"),
+                                          n.get("languages")), seconds)
 
     def find_window(self, seconds=60):
         """The game's own window: named Tile Trio and owned by its process, so that neither
