@@ -1,6 +1,7 @@
 #include "ads/help_badges.h"
 
 #include "engine/entity.h"
+#include "localisation/current_language.h"
 #include "screens/button_look.h"
 
 namespace Packs {
@@ -22,16 +23,24 @@ void Dim(engine::Text* count, bool dim) {
 void HelpBadges::OnEnable() {
     if (allowance)
         allowance->OnChanged.Subscribe(this, &HelpBadges::Refresh);
+    CurrentLanguage::OnChangedLanguage().Subscribe(this, &HelpBadges::OnLanguageChanged);
     Refresh();
 }
 
 void HelpBadges::OnDisable() {
     if (allowance)
         allowance->OnChanged.Unsubscribe(this, &HelpBadges::Refresh);
+    CurrentLanguage::OnChangedLanguage().Unsubscribe(this, &HelpBadges::OnLanguageChanged);
 }
 
 void HelpBadges::Update() {
-    // Whether an ad is ready changes without a notice of the allowance's own.
+    // Whether an ad is ready changes without a notice of the allowance's own; the counts and
+    // the ad mark's language come with their notices.
+    if (allowance && allowance->CanPayWithAd() != shownCanPay_)
+        Refresh();
+}
+
+void HelpBadges::OnLanguageChanged(std::string /*code*/) {
     Refresh();
 }
 
@@ -39,6 +48,7 @@ void HelpBadges::Refresh() {
     if (!allowance)
         return;
     const bool canPay = allowance->CanPayWithAd();
+    shownCanPay_ = canPay;
     auto show = [&](engine::Text* count, const std::string& badge) {
         if (!count)
             return;

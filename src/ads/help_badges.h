@@ -1,6 +1,8 @@
 #pragma once
 // Shows on each help button how many free uses are left, or that the next one costs an ad,
 // and dims the buttons whose paid use has no ad ready.
+#include <string>
+
 #include "ads/help_allowance.h"
 #include "engine/component.h"
 #include "engine/ui.h"
@@ -25,6 +27,9 @@ class HelpBadges : public engine::Component {
 
   private:
     void Refresh();
+    void OnLanguageChanged(std::string code);
+    // Whether an ad was ready when the badges were last shown.
+    bool shownCanPay_ = false;
 };
 
 }  // namespace Packs
