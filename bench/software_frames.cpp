@@ -92,6 +92,7 @@ void RunFrames(benchmark::State& state, FlyingBoard& board, const std::function<
         DrawWhole(drawer, board.world, renderer, list, shown);
         long long pixels = 0;
         const long squaresBefore = drawer.still().squaresPainted();
+        const long pixelsBefore = drawer.still().pixelsPainted();
         for (auto _ : state) {
             step();
             drawer.Build(board.world, kWidth, kHeight, *list);
@@ -107,6 +108,9 @@ void RunFrames(benchmark::State& state, FlyingBoard& board, const std::function<
             static_cast<double>(pixels) / static_cast<double>(state.iterations()));
         state.counters["layer_squares_painted"] =
             benchmark::Counter(static_cast<double>(drawer.still().squaresPainted() - squaresBefore),
+                               benchmark::Counter::kAvgIterations);
+        state.counters["layer_pixels_painted"] =
+            benchmark::Counter(static_cast<double>(drawer.still().pixelsPainted() - pixelsBefore),
                                benchmark::Counter::kAvgIterations);
     }
 }

@@ -85,7 +85,7 @@ bool Touches(const std::vector<engine::DrawRect>& areas, float x, float y) {
     return false;
 }
 
-// A board that stays as it is becomes the layer's squares alone, painted once.
+// A board that stays as it is becomes the layer's squares alone, painted once, whole.
 TEST(StillLayerTest, StillBoardIsTheLayerAlone) {
     Board board;
     for (int i = 0; i < 5; ++i)
@@ -99,15 +99,18 @@ TEST(StillLayerTest, StillBoardIsTheLayerAlone) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(f.BatchOf(f.textures.ImageId("t" + std::to_string(i))), -1);
     const std::size_t painted = f.textures.repainted.size();
-    EXPECT_EQ(painted, 49u);
+    long pixels = 0;
+    for (const auto& r : f.textures.repainted)
+        pixels += static_cast<long>(r.w) * r.h;
+    EXPECT_EQ(pixels, 400 * 400) << "the whole layer, once";
     f.Run(board, 5);
     EXPECT_EQ(f.textures.repainted.size(), painted) << "nothing changed, nothing painted";
 }
 
 // A tile that moves is drawn each frame over the layer, above a nearer still tile that
 // overlaps it: the nearer one keeps its place in the layer instead of leaving it (and the
-// squares under it being painted again); the squares the moving tile left are painted again
-// once, not at every step.
+// layer under it being painted again); where the moving tile was is painted again once, not
+// at every step.
 TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerAndTheStillOnesStayInIt) {
     Board board;
     engine::MeshRenderer* moving = board.Tile("moving", {0, 0, 1});
@@ -128,9 +131,11 @@ TEST(StillLayerTest, WhatMovesIsDrawnOverTheLayerAndTheStillOnesStayInIt) {
     // and only at the first step.
     EXPECT_TRUE(Touches(f.textures.repainted, 200, 200));
     EXPECT_FALSE(Touches(f.textures.repainted, 40, 40));
-    EXPECT_LE(f.textures.repainted.size(), 4u) << "the squares it left, once";
+    EXPECT_LE(f.textures.repainted.size(), 4u) << "where it was, once";
+    long pixels = 0;
     for (const auto& r : f.textures.repainted)
-        EXPECT_TRUE(r.w <= 64 && r.h <= 64);
+        pixels += static_cast<long>(r.w) * r.h;
+    EXPECT_LT(pixels, 64 * 64) << "its reach, not the squares it touched";
 }
 
 // A tile that goes leaves no picture of itself in the layer at once; one that changes its
@@ -266,6 +271,15 @@ TEST(StillLayerTest, FramesShowWhatTheCameraDraws) {
                  t[1]->transform().SetLocalPosition({-4, -4, 0});
              if (frame == 3)
                  brightness(t[0], 1);
+         }},
+        {"a farther tile that goes while the one over it fades",
+         {{0.3f, 0.2f, 1}, {-0.4f, 0, 2}, {0, 0, 0.5f}},
+         [&](const Tiles& t, int frame) {
+             fade(t[2], frame, 0, 9);
+             if (frame == 3)
+                 t[0]->entity()->SetActive(false);
+             if (frame == 6)
+                 tint(t[1], 0.7f);
          }},
         {"a nearer tile that goes while the one under it fades",
          {{0, 0, 1}, {0.5f, 0, 0}},

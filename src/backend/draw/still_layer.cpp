@@ -192,6 +192,7 @@ void StillLayer::Release() {
     if (texture_)
         maker_.Free(texture_);
     texture_ = nullptr;
+    held_.clear();
     for (auto& [who, seen] : seen_)
         seen.member = seen.painted = false;
 }
@@ -333,46 +334,45 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         return;
     }
 
-    // A square is painted again when the pieces the layer holds there changed, or one of them
-    // settled into a picture of its own.
-    content_.assign(squares_.size(), 1469598103934665603ull);
-    auto squaresOf = [this](const DrawRect& reach, auto&& f) {
-        const DrawRect r = Intersect(reach, clip_);
+    // The layer is painted again where a piece it held left it (it moved or went) and where one
+    // settled into a picture of its own: in those reaches alone; the squares they touch are
+    // shown anew.
+    dirty_.clear();
+    auto change = [this](DrawRect r) {
+        r = Intersect(r, clip_);
         if (r.w <= 0)
             return;
-        const int c0 = (r.x - clip_.x) / kSquare, c1 = (r.x + r.w - 1 - clip_.x) / kSquare;
-        const int r0 = (r.y - clip_.y) / kSquare, r1 = (r.y + r.h - 1 - clip_.y) / kSquare;
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                f(static_cast<std::size_t>(row * columns_ + col));
+        for (std::size_t i = 0; i < dirty_.size();) {
+            if (Overlap(dirty_[i], r)) {
+                r = Union(r, dirty_[i]);
+                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        dirty_.push_back(r);
     };
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        const Seen& seen = *seenOf_[k];
-        if (!seen.painted)
-            continue;
-        squaresOf(pieces_[k].reach, [&](std::size_t i) {
-            content_[i] = (content_[i] ^ seen.layerHash) * 1099511628211ull;
-        });
-    }
-    dirtySquare_.assign(squares_.size(), 0);
-    for (std::size_t i = 0; i < squares_.size(); ++i)
-        if (squares_[i].content != content_[i])
-            dirtySquare_[i] = 1;
     for (const DrawRect& r : settled_)
-        squaresOf(r, [&](std::size_t i) { dirtySquare_[i] = 1; });
-    dirty_.clear();
-    for (std::size_t i = 0; i < squares_.size(); ++i)
-        if (dirtySquare_[i])
-            dirty_.push_back(squares_[i].rect);
+        change(r);
+    for (const Held& held : held_) {
+        auto found = seen_.find(held.who);
+        if (found == seen_.end() || found->second.frame != composed_ || !found->second.painted)
+            change(held.reach);
+    }
+    held_.clear();
+    for (std::size_t k = 0; k < spans.size(); ++k)
+        if (seenOf_[k]->painted)
+            held_.push_back({spans[k].who, pieces_[k].reach});
     if (!dirty_.empty()) {
-        // Only what the layer holds and reaches into a square painted again shows in it.
+        // Only what the layer holds and reaches into an area painted again shows in it.
         paint_.Clear();
         for (std::size_t k = 0; k < spans.size(); ++k) {
             if (!seenOf_[k]->painted)
                 continue;
             const DrawRect& reach = pieces_[k].reach;
             if (std::none_of(dirty_.begin(), dirty_.end(),
-                             [&](const DrawRect& d) { return Intersect(reach, d).w > 0; }))
+                             [&](const DrawRect& d) { return Overlap(reach, d); }))
                 continue;
             ForEachPart(drawn, spans, k, [&](const Part& p) { Append(paint_, p, rebased_); });
         }
@@ -383,10 +383,12 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
                 ForEachPart(drawn, spans, k, append);
             return;
         }
-        for (std::size_t i = 0; i < squares_.size(); ++i) {
-            if (dirtySquare_[i]) {
-                squares_[i].content = content_[i];
-                squares_[i].view->id = engine::DrawTexture::NextId();
+        for (const DrawRect& d : dirty_)
+            pixelsPainted_ += static_cast<long>(d.w) * d.h;
+        for (Square& square : squares_) {
+            if (std::any_of(dirty_.begin(), dirty_.end(),
+                            [&](const DrawRect& d) { return Overlap(square.rect, d); })) {
+                square.view->id = engine::DrawTexture::NextId();
                 ++squaresPainted_;
             }
         }

@@ -1,8 +1,8 @@
 #pragma once
 // What a camera shows that stays still (the board between moves), painted once into a
-// texture of the screen's size and put on screen as a grid of squares. A square is painted
-// again only when what lies in it changed, and only a repainted square counts as changed
-// on screen. What moves is drawn each frame on top of the layer, above what keeps still
+// texture of the screen's size and put on screen as a grid of squares. It is painted again
+// only where what it holds changed, and only a square painted into counts as changed on
+// screen. What moves is drawn each frame on top of the layer, above what keeps still
 // whatever their order, until it stops. What changes where it stands (a colour fading) stays
 // in the layer as it was painted, and its reach is drawn again over the layer each frame,
 // everything there in its order, until it keeps still long enough to be painted in again.
@@ -48,14 +48,14 @@ class StillLayer {
     // the layer: composed once more as it stands, it is drawn in its order. A frame that
     // shows the same picture must still be composed while this holds.
     bool settling() const { return settling_; }
-    // Squares painted since the start, for measuring.
+    // Squares shown anew and pixels painted since the start, for measuring.
     long squaresPainted() const { return squaresPainted_; }
+    long pixelsPainted() const { return pixelsPainted_; }
 
   private:
     struct Square {
         engine::DrawRect rect;
         engine::DrawTexture* view = nullptr;
-        std::uint64_t content = 0;  // what was painted into it
     };
     struct Seen {
         std::uint64_t hash = 0;
@@ -92,12 +92,17 @@ class StillLayer {
     std::vector<char> role_;
     std::vector<engine::DrawRect> settled_;  // reaches painted in again as they are now
     std::vector<engine::DrawRect> redrawn_;  // drawn again over the layer, apart
-    std::vector<std::uint64_t> content_;
-    std::vector<char> dirtySquare_;
+    // What the layer holds a picture of, and where, as of the last composition.
+    struct Held {
+        const void* who = nullptr;
+        engine::DrawRect reach;
+    };
+    std::vector<Held> held_;
     std::vector<engine::DrawRect> dirty_;
     std::vector<int> rebased_;
     engine::DrawList paint_;
     long squaresPainted_ = 0;
+    long pixelsPainted_ = 0;
     bool settling_ = false;
 };
 

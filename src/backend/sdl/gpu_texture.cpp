@@ -134,14 +134,19 @@ bool PlainCopy(const engine::DrawList& list, const engine::DrawList::Batch& b, S
 }
 
 // Batches from `first` on that copy parts of one texture side by side (the still layer's
-// squares) and together cover a rectangle within `clip`: drawn as one copy, they cost SDL one
-// call instead of one each. How many batches were drawn; 0 when `first` is not such a copy.
-std::size_t DrawCopies(const engine::DrawList& list, std::size_t first, const SDL_Rect& clip,
-                       SDL_Renderer* renderer) {
+// squares) and together cover `reach` within `clip`: drawn as one copy, they cost SDL one call
+// instead of one each. `count` is 0 when `first` is not such a copy.
+struct Copies {
+    std::size_t count = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect reach{}, source{};
+};
+
+Copies FindCopies(const engine::DrawList& list, std::size_t first, const SDL_Rect& clip) {
     const auto& batches = list.batches();
     SDL_Rect to, from;
     if (!PlainCopy(list, batches[first], to, from))
-        return 0;
+        return {};
     SDL_Texture* texture = static_cast<const GpuTexture*>(batches[first].texture)->texture;
     const int dx = to.x - from.x, dy = to.y - from.y;
     SDL_Rect reach{};
@@ -163,21 +168,42 @@ std::size_t DrawCopies(const engine::DrawList& list, std::size_t first, const SD
         // when nothing between them is left out.
         for (const SDL_Rect& r : parts)
             if (SDL_HasIntersection(&r, &inside))
-                return 0;
+                return {};
         parts.push_back(inside);
         covered += static_cast<long long>(inside.w) * inside.h;
         SDL_UnionRect(&reach, &inside, &reach);
     }
     if (end - first < 2 || covered != static_cast<long long>(reach.w) * reach.h)
-        return 0;
-    if (covered > 0) {
-        const SDL_Rect source{reach.x - dx, reach.y - dy, reach.w, reach.h};
+        return {};
+    return {end - first, texture, reach, {reach.x - dx, reach.y - dy, reach.w, reach.h}};
+}
+
+// How many batches from `first` were drawn as one copy; 0 when `first` is not such a copy.
+std::size_t DrawCopies(const engine::DrawList& list, std::size_t first, const SDL_Rect& clip,
+                       SDL_Renderer* renderer) {
+    const Copies copies = FindCopies(list, first, clip);
+    if (copies.count > 0 && copies.reach.w > 0 && copies.reach.h > 0) {
         SDL_RenderSetClipRect(renderer, &clip);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_RenderCopy(renderer, texture, &source, &reach);
+        SDL_SetTextureColorMod(copies.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copies.texture, 255);
+        SDL_RenderCopy(renderer, copies.texture, &copies.source, &copies.reach);
     }
-    return end - first;
+    return copies.count;
+}
+
+// Whether the first thing `list` draws within `area` is an opaque copy over all of it (the
+// still layer's squares), so nothing that was there before shows.
+bool CopiedOverFirst(const engine::DrawList& list, const SDL_Rect& area) {
+    const auto& batches = list.batches();
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+        const engine::DrawList::Batch& b = batches[k];
+        SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
+        if (!SDL_IntersectRect(&clip, &area, &clip) || !Reaches(list, b, clip))
+            continue;
+        const Copies copies = FindCopies(list, k, clip);
+        return copies.count > 0 && SDL_RectEquals(&copies.reach, &area);
+    }
+    return false;
 }
 
 }  // namespace
@@ -203,11 +229,14 @@ void SubmitAreas(const engine::DrawList& list, SDL_Renderer* renderer,
     rects.clear();
     for (const engine::DrawRect& r : areas) {
         const SDL_Rect area{r.x, r.y, r.w, r.h};
-        SDL_RenderSetClipRect(renderer, &area);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, &area);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // Black below whatever leaves pixels of the area undrawn.
+        if (!CopiedOverFirst(list, area)) {
+            SDL_RenderSetClipRect(renderer, &area);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer, &area);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
         Submit(list, renderer, &area);
         rects.push_back(area);
     }

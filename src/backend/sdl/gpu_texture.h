@@ -18,8 +18,8 @@ struct GpuTexture : engine::DrawTexture {
 // pixels inside it are drawn and batches wholly outside it are skipped.
 void Submit(const engine::DrawList& list, SDL_Renderer* renderer, const SDL_Rect* within = nullptr);
 // The frame of a renderer that draws into the window's own pixels: each of `areas` filled
-// with black and `list` drawn within it, so only those pixels change; `rects` gets them for
-// presenting.
+// with black (but where the still layer's squares cover it) and `list` drawn within it, so
+// only those pixels change; `rects` gets them for presenting.
 void SubmitAreas(const engine::DrawList& list, SDL_Renderer* renderer,
                  const std::vector<engine::DrawRect>& areas, std::vector<SDL_Rect>& rects);
 // The whole of `list`, calling `atStop(i)` when everything before `stops[i]` (a place in the

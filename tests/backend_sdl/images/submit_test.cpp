@@ -167,7 +167,8 @@ engine::DrawList Squares(const Picture& picture, const Grid& g,
 
 // Squares side by side are copied as one rectangle; the pixels are those each square's own
 // copy gives, inside the rectangle drawn and outside it, and where the squares leave a gap,
-// overlap or stretch, the gap stays and each is drawn as it is.
+// overlap or stretch, the gap stays and each is drawn as it is. Drawn as a changed area of the
+// window, the area is black first wherever the squares leave it bare.
 TEST(SubmitTest, SquaresOfOnePictureCopiedAsOneDrawTheSamePixels) {
     struct Case {
         const char* name;
@@ -186,27 +187,41 @@ TEST(SubmitTest, SquaresOfOnePictureCopiedAsOneDrawTheSamePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Target reference(90), merged(90);
-        Picture forReference(reference.renderer), forMerged(merged.renderer);
-        std::vector<backend::GpuTexture> viewsA, viewsB;
-        const engine::DrawList a = Squares(forReference, c.grid, viewsA);
-        const engine::DrawList b = Squares(forMerged, c.grid, viewsB);
-        // Each square a call of its own.
-        SDL_RenderSetClipRect(reference.renderer, &c.area);
-        for (const auto& batch : a.batches())
-            SDL_RenderGeometry(
-                reference.renderer, static_cast<const backend::GpuTexture*>(batch.texture)->texture,
-                reinterpret_cast<const SDL_Vertex*>(a.vertices().data()) + batch.firstVertex,
-                batch.vertexCount, a.indices().data() + batch.firstIndex, batch.indexCount);
-        SDL_RenderFlush(reference.renderer);
-        SDL_RenderSetClipRect(reference.renderer, nullptr);
-        backend::Submit(b, merged.renderer, &c.area);
-        SDL_RenderFlush(merged.renderer);
-        int differ = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                differ += reference.At(x, y) != merged.At(x, y) ? 1 : 0;
-        EXPECT_EQ(differ, 0);
+        for (const bool area : {false, true}) {
+            SCOPED_TRACE(area ? "a changed area" : "within a rectangle");
+            Target reference(90), merged(90);
+            Picture forReference(reference.renderer), forMerged(merged.renderer);
+            std::vector<backend::GpuTexture> viewsA, viewsB;
+            const engine::DrawList a = Squares(forReference, c.grid, viewsA);
+            const engine::DrawList b = Squares(forMerged, c.grid, viewsB);
+            // Each square a call of its own.
+            SDL_RenderSetClipRect(reference.renderer, &c.area);
+            if (area) {
+                SDL_SetRenderDrawColor(reference.renderer, 0, 0, 0, 255);
+                SDL_RenderFillRect(reference.renderer, &c.area);
+            }
+            for (const auto& batch : a.batches())
+                SDL_RenderGeometry(
+                    reference.renderer,
+                    static_cast<const backend::GpuTexture*>(batch.texture)->texture,
+                    reinterpret_cast<const SDL_Vertex*>(a.vertices().data()) + batch.firstVertex,
+                    batch.vertexCount, a.indices().data() + batch.firstIndex, batch.indexCount);
+            SDL_RenderFlush(reference.renderer);
+            SDL_RenderSetClipRect(reference.renderer, nullptr);
+            if (area) {
+                std::vector<SDL_Rect> rects;
+                backend::SubmitAreas(b, merged.renderer, {{c.area.x, c.area.y, c.area.w, c.area.h}},
+                                     rects);
+            } else {
+                backend::Submit(b, merged.renderer, &c.area);
+            }
+            SDL_RenderFlush(merged.renderer);
+            int differ = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    differ += reference.At(x, y) != merged.At(x, y) ? 1 : 0;
+            EXPECT_EQ(differ, 0);
+        }
     }
 }
 
