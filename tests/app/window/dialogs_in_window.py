@@ -9,6 +9,7 @@ leaderboard (from the rank area, against a server seeded with players). Run with
 TT_TEXT_BACKDROPS=1, each capture also records its texts for the contrast check.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -100,6 +101,10 @@ def main():
     finally:
         server.terminate()
         server.wait(10)
+        if os.environ.get("KEEP_WINDOW_WORK"):
+            print("work folder: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     print("dialogs: 4 screens in %s" % OUTDIR)
 
 

@@ -148,6 +148,10 @@ def main():
         game.quit()
     finally:
         server.stop()
+        if os.environ.get("KEEP_WINDOW_WORK"):
+            print("work folder: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     if os.environ.get("TT_UPDATE_DOCS"):
         for name in SHOTS:
             shutil.copy(os.path.join(OUTDIR, name), os.path.join(DOCS, name))
