@@ -71,6 +71,25 @@ DrawRect Union(const DrawRect& a, const DrawRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Adds `r`, within `clip`, to `areas`, which overlap none of each other: whatever it
+// overlaps (at once or through what it grew into) becomes one rectangle with it, so nothing
+// in them is painted or drawn twice.
+void AddMerged(std::vector<DrawRect>& areas, DrawRect r, const DrawRect& clip) {
+    r = Intersect(r, clip);
+    if (r.w <= 0)
+        return;
+    for (std::size_t i = 0; i < areas.size();) {
+        if (Overlap(areas[i], r)) {
+            r = Union(r, areas[i]);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    areas.push_back(r);
+}
+
 // One batch's share of a piece: its vertices, and its indices, which count from the
 // batch's first vertex (`shift` vertices before the part's own first one).
 struct Part {
@@ -230,11 +249,14 @@ bool StillLayer::Prepare(const DrawRect& clip, int width, int height) {
 void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
                          const DrawRect& clip, int width, int height, DrawList& out) {
     auto append = [&](const Part& p) { Append(out, p, rebased_); };
+    auto drawAsItStands = [&] {
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            ForEachPart(drawn, spans, k, append);
+    };
     const bool layered =
         !spans.empty() && !failed_ && clip.w > 0 && clip.h > 0 && Prepare(clip, width, height);
     if (!layered) {
-        for (std::size_t k = 0; k < spans.size(); ++k)
-            ForEachPart(drawn, spans, k, append);
+        drawAsItStands();
         return;
     }
 
@@ -329,8 +351,7 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     if (composed_ % kForgetEvery == 0)
         std::erase_if(seen_, [this](const auto& e) { return e.second.frame + 1 < composed_; });
     if (!on) {
-        for (std::size_t k = 0; k < spans.size(); ++k)
-            ForEachPart(drawn, spans, k, append);
+        drawAsItStands();
         return;
     }
 
@@ -338,27 +359,12 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // settled into a picture of its own: in those reaches alone; the squares they touch are
     // shown anew.
     dirty_.clear();
-    auto change = [this](DrawRect r) {
-        r = Intersect(r, clip_);
-        if (r.w <= 0)
-            return;
-        for (std::size_t i = 0; i < dirty_.size();) {
-            if (Overlap(dirty_[i], r)) {
-                r = Union(r, dirty_[i]);
-                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
-                i = 0;
-            } else {
-                ++i;
-            }
-        }
-        dirty_.push_back(r);
-    };
     for (const DrawRect& r : settled_)
-        change(r);
+        AddMerged(dirty_, r, clip_);
     for (const Held& held : held_) {
         auto found = seen_.find(held.who);
         if (found == seen_.end() || found->second.frame != composed_ || !found->second.painted)
-            change(held.reach);
+            AddMerged(dirty_, held.reach, clip_);
     }
     held_.clear();
     for (std::size_t k = 0; k < spans.size(); ++k)
@@ -379,8 +385,7 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
         if (!maker_.Repaint(texture_, paint_, dirty_)) {
             Release();
             failed_ = true;
-            for (std::size_t k = 0; k < spans.size(); ++k)
-                ForEachPart(drawn, spans, k, append);
+            drawAsItStands();
             return;
         }
         for (const DrawRect& d : dirty_)
@@ -397,23 +402,9 @@ void StillLayer::Compose(const DrawList& drawn, const std::vector<Span>& spans,
     // The reaches drawn again over the layer; overlapping ones are drawn as one, so nothing in
     // them is drawn twice.
     redrawn_.clear();
-    for (std::size_t k = 1; k < spans.size(); ++k) {
-        if (role_[k] != kRedrawn)
-            continue;
-        DrawRect r = Intersect(pieces_[k].reach, clip_);
-        if (r.w <= 0)
-            continue;
-        for (std::size_t i = 0; i < redrawn_.size();) {
-            if (Overlap(redrawn_[i], r)) {
-                r = Union(r, redrawn_[i]);
-                redrawn_.erase(redrawn_.begin() + static_cast<std::ptrdiff_t>(i));
-                i = 0;
-            } else {
-                ++i;
-            }
-        }
-        redrawn_.push_back(r);
-    }
+    for (std::size_t k = 1; k < spans.size(); ++k)
+        if (role_[k] == kRedrawn)
+            AddMerged(redrawn_, pieces_[k].reach, clip_);
 
     // The layer, then what moves, in drawing order. The squares sample their texels a
     // quarter texel in (and the layer without filtering), so rounding in the renderer never
